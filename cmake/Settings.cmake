@@ -1,0 +1,16 @@
+# Build settings that the game reads at compile time. Secrets have no literal in the code:
+# they come from these cache variables (or, for the pass phrase, the environment at run time).
+set(HOOPSTACK_SAVE_PASSPHRASE "Dövüş-Çiğ-kök42" CACHE STRING
+    "Pass phrase of the save codec (default: 15 characters, 21 bytes of UTF-8)")
+set(ATTRIBUTION_API_KEY "" CACHE STRING "Attribution analytics key: 32 upper-case letters and digits")
+set(ANALYTICS_API_KEY "" CACHE STRING "Usage analytics key: 20 upper-case letters and digits")
+
+set(HOOPSTACK_WARNINGS -Wall -Wextra -Wpedantic)
+if(HOOPSTACK_WERROR)
+  list(APPEND HOOPSTACK_WARNINGS -Werror)
+endif()
+
+if(HOOPSTACK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

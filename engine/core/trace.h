@@ -1,0 +1,52 @@
+// The trace: one JSON object per line, {"frame":N,"time":T,"event":"NAME",...}, written only when a
+// trace file is open. Check Enabled() before building fields so that a closed trace costs nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Trace {
+public:
+    class Line;
+
+    // Opens (truncates) the trace file; false with a log line when it cannot be written.
+    static bool Open(const std::string& path);
+    // Sends lines to a string instead of a file (tests).
+    static void OpenInMemory(std::string* sink);
+    static void Close();
+    static bool Enabled();
+
+    // The clock written on each line: frames and simulated seconds since the program started.
+    static void SetClock(std::int64_t frame, double time);
+
+    // Starts a line; fields follow; the line is written when the returned object goes away.
+    static Line Event(std::string_view name);
+
+    class Line {
+    public:
+        Line& Field(std::string_view key, std::string_view value);
+        Line& Field(std::string_view key, const char* value) { return Field(key, std::string_view(value)); }
+        Line& Field(std::string_view key, std::int64_t value);
+        Line& Field(std::string_view key, int value) { return Field(key, static_cast<std::int64_t>(value)); }
+        Line& Field(std::string_view key, double value);
+        Line& Field(std::string_view key, float value) { return Field(key, static_cast<double>(value)); }
+        Line& Field(std::string_view key, bool value);
+        ~Line();
+        Line(const Line&) = delete;
+        Line& operator=(const Line&) = delete;
+
+    private:
+        friend class Trace;
+        explicit Line(bool active) : _active(active) {}
+        void Key(std::string_view key);
+        bool _active;
+    };
+};
+
+// Appends `text` to `out` as a JSON string literal (with quotes and escapes).
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace engine
