@@ -94,6 +94,12 @@ struct Quaternion {
     Quaternion Normalized() const;
 };
 
+// Linear RGBA, each channel 0..1.
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    constexpr bool operator==(const Color&) const = default;
+};
+
 namespace mathf {
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -1,0 +1,21 @@
+#include "engine/core/component.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+World& Component::GetWorld() const { return _gameObject->GetWorld(); }
+
+void Component::Enabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    if (value) {
+        if (_awoken && !_removed && _gameObject->ActiveInHierarchy()) GetWorld().EnableComponent(*this);
+    } else if (_live) {
+        GetWorld().DisableComponent(*this);
+    }
+}
+
+}  // namespace engine

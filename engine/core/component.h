@@ -1,0 +1,68 @@
+// The base of every behaviour on a scene object. The World calls the lifecycle hooks in the frame order
+// (Awake, OnEnable, Start, FixedUpdate, triggers, Update, LateUpdate, OnDisable, OnDestroy).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+
+    bool Enabled() const { return _enabled; }
+    void Enabled(bool value);
+    // Enabled, awake and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const { return _live; }
+    // Grows at each OnEnable, so that a system can tell a re-enable from staying enabled.
+    std::uint32_t EnableSerial() const { return _enableSerial; }
+
+    template <typename T>
+    T* GetComponent() const;
+
+    // Trigger messages reach components even while they are disabled.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _live = false;  // OnEnable ran and OnDisable has not
+    bool _started = false;
+    bool _removed = false;  // destroyed; gone at the end of the frame
+    bool _pendingAwake = false;  // created inside a deferral
+    std::uint32_t _enableSerial = 0;
+};
+
+}  // namespace engine
+
+// Component::GetComponent is defined with GameObject.
+#include "engine/core/game_object.h"

@@ -1,0 +1,78 @@
+// Every engine object (scene object, transform, component) lives behind a checked handle: a slot index
+// plus a generation. A Ref<T> reads as none once its target has been destroyed, so anything that may
+// outlive its target keeps a Ref, never a raw pointer across frames. The handle table is process-wide
+// and slots are reused with a new generation, so a stale Ref never sees a newer object.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::uint32_t HandleIndex() const { return _handleIndex; }
+    std::uint32_t HandleGeneration() const { return _handleGeneration; }
+
+    // Looks up a live object; nullptr when the slot was released or reused.
+    static Object* Resolve(std::uint32_t index, std::uint32_t generation);
+
+private:
+    std::uint32_t _handleIndex;
+    std::uint32_t _handleGeneration;
+};
+
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* target) {  // NOLINT: implicit by design, as with a pointer
+        if (target) {
+            _index = target->HandleIndex();
+            _generation = target->HandleGeneration();
+        }
+    }
+    Ref(const T& target) : Ref(&target) {}
+    template <typename U, typename = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) : _index(other.RawIndex()), _generation(other.RawGeneration()) {}
+
+    // The target, or nullptr when it was destroyed (or never set).
+    T* Get() const {
+        if (_generation == 0) return nullptr;
+        return static_cast<T*>(Object::Resolve(_index, _generation));
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+    bool operator==(const T* p) const { return Get() == p; }
+
+    void Reset() { _index = 0; _generation = 0; }
+    std::uint32_t RawIndex() const { return _index; }
+    std::uint32_t RawGeneration() const { return _generation; }
+    static Ref FromRaw(std::uint32_t index, std::uint32_t generation) {
+        Ref r;
+        r._index = index;
+        r._generation = generation;
+        return r;
+    }
+
+private:
+    std::uint32_t _index = 0;
+    std::uint32_t _generation = 0;  // 0 means none
+};
+
+// A checked downcast of a handle: none when the target is not a U.
+template <typename U, typename T>
+Ref<U> RefCast(const Ref<T>& ref) {
+    return Ref<U>(dynamic_cast<U*>(ref.Get()));
+}
+
+}  // namespace engine

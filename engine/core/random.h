@@ -1,0 +1,30 @@
+// The shared, seedable random generator. The engine (mt19937) is fully specified by the standard and
+// the mappings are ours, so a seed gives the same numbers on every platform.
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed = 5489u) : _engine(seed) {}
+    void Seed(std::uint32_t seed) { _engine.seed(seed); }
+
+    // 0..1, both ends included.
+    float Value() { return static_cast<float>(static_cast<double>(_engine()) / 4294967295.0); }
+    // a..b, both ends included.
+    float Range(float a, float b) { return a + (b - a) * Value(); }
+    // a..b-1; a when the range is empty.
+    int Range(int a, int b) {
+        if (b <= a) return a;
+        auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
+        return static_cast<int>(a + static_cast<std::int64_t>(_engine() % span));
+    }
+
+private:
+    std::mt19937 _engine;
+};
+
+}  // namespace engine

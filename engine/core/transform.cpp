@@ -1,0 +1,105 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+namespace {
+
+Vector3 Divide(Vector3 a, Vector3 b) {
+    auto safe = [](float x, float y) { return y != 0 ? x / y : 0.0f; };
+    return {safe(a.x, b.x), safe(a.y, b.y), safe(a.z, b.z)};
+}
+
+}  // namespace
+
+Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::Position(Vector3 value) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(value) : value;
+}
+
+Quaternion Transform::Rotation() const {
+    return _parent ? (_parent->Rotation() * _localRotation).Normalized() : _localRotation;
+}
+
+void Transform::Rotation(Quaternion value) {
+    _localRotation = _parent ? (Quaternion::Inverse(_parent->Rotation()) * value).Normalized() : value.Normalized();
+}
+
+Vector3 Transform::LossyScale() const {
+    return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 inParent = _localPosition + _localRotation * Vector3::Scale(_localScale, local);
+    return _parent ? _parent->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 inParent = _parent ? _parent->InverseTransformPoint(world) : world;
+    return Divide(Quaternion::Inverse(_localRotation) * (inParent - _localPosition), _localScale);
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    assert((!parent || !parent->IsChildOf(*this)) && "SetParent: a transform cannot become its own descendant");
+    if (parent && parent->IsChildOf(*this)) return;
+    Vector3 position = Position();
+    Quaternion rotation = Rotation();
+    Vector3 scale = LossyScale();
+    bool wasActive = _owner->ActiveInHierarchy();
+    DetachFromParent();
+    _parent = parent;
+    if (parent) parent->_children.push_back(this);
+    if (worldPositionStays) {
+        Position(position);
+        Rotation(rotation);
+        _localScale = parent ? Divide(scale, parent->LossyScale()) : scale;
+    }
+    _owner->HierarchyActivityMayHaveChanged(wasActive);
+}
+
+void Transform::DetachFromParent() {
+    if (!_parent) return;
+    auto& siblings = _parent->_children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    _parent = nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) return 0;
+    const auto& siblings = _parent->_children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const Transform* child : current->_children)
+            if (child->_owner->Name() == name) { next = child; break; }
+        if (!next) return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+}  // namespace engine

@@ -1,0 +1,445 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+
+namespace engine {
+namespace {
+
+World* g_current = nullptr;
+constexpr double kTimeTolerance = 1e-9;
+
+class MapRemap final : public FieldRemap {
+public:
+    void Add(Object* original, Object* copy) { _map.emplace(original, copy); }
+    Object* Remap(Object* original) const override {
+        auto it = _map.find(original);
+        return it == _map.end() ? original : it->second;
+    }
+
+private:
+    std::unordered_map<Object*, Object*> _map;
+};
+
+}  // namespace
+
+World::World() : _previousCurrent(g_current) { g_current = this; }
+
+World::~World() {
+    // No callbacks on teardown: the world and everything in it simply go away.
+    _components.clear();
+    _objects.clear();
+    if (g_current == this) g_current = _previousCurrent;
+}
+
+World& World::Current() {
+    assert(g_current && "no current World");
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *_objects.back();
+    if (parent) {
+        object._transform._parent = parent;
+        parent->_children.push_back(&object._transform);
+        object._activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
+    }
+    return object;
+}
+
+void World::ComponentAdded(Component& component) {
+    _components.push_back(&component);
+    if (_deferDepth > 0) {
+        component._pendingAwake = true;
+        _deferred.push_back(&component);
+        return;
+    }
+    if (component._gameObject->_activeInHierarchy) Awaken(component);
+}
+
+void World::Awaken(Component& component) {
+    component._awoken = true;
+    component.Awake();
+    if (component._enabled && !component._removed && component._gameObject->_activeInHierarchy && !component._live)
+        EnableComponent(component);
+}
+
+void World::EnableComponent(Component& component) {
+    component._live = true;
+    ++component._enableSerial;
+    component.OnEnable();
+}
+
+void World::DisableComponent(Component& component) {
+    component._live = false;
+    component.OnDisable();
+}
+
+void World::BeginDeferAwake() { ++_deferDepth; }
+
+void World::EndDeferAwake() {
+    assert(_deferDepth > 0);
+    if (--_deferDepth > 0) return;
+    // Awake may create components; with the deferral over they wake at once, so this list only shrinks.
+    for (std::size_t i = 0; i < _deferred.size(); ++i) {
+        Component* c = _deferred[i];
+        c->_pendingAwake = false;
+        if (!c->_removed && c->_gameObject->_activeInHierarchy && !c->_awoken) Awaken(*c);
+    }
+    _deferred.clear();
+}
+
+void World::DiscardUnawakened(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    root._transform.DetachFromParent();
+    for (GameObject* o : subtree) {
+        o->_destroyed = true;
+        for (auto& c : o->_components) c->_removed = true;
+    }
+    std::erase_if(_deferred, [](Component* c) { return c->_removed; });
+    _anyRemoved = true;
+    RemoveDestroyed();
+}
+
+void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    std::size_t begin = out.size();
+    out.push_back(&root);
+    for (std::size_t i = begin; i < out.size(); ++i)
+        for (Transform* child : out[i]->_transform._children) out.push_back(&child->GetGameObject());
+    // Breadth-first order is fine for flags; callbacks want parents before children, which it keeps.
+}
+
+std::vector<GameObject*>& World::BorrowScratch() {
+    if (_scratchDepth == _scratch.size()) _scratch.emplace_back();
+    auto& list = _scratch[_scratchDepth++];
+    list.clear();
+    return list;
+}
+
+void World::ReturnScratch() { --_scratchDepth; }
+
+void World::ChangeActivity(GameObject& root, bool active) {
+    auto& changed = BorrowScratch();
+    changed.push_back(&root);
+    root._activeInHierarchy = active;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        for (Transform* child : changed[i]->_transform._children) {
+            GameObject& c = child->GetGameObject();
+            bool childActive = active && c._activeSelf;
+            if (c._activeInHierarchy == childActive) continue;
+            c._activeInHierarchy = childActive;
+            changed.push_back(&c);
+        }
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject& o = *changed[i];
+        if (o._destroyed || o._activeInHierarchy != active) continue;  // a callback toggled it back
+        if (active) Activate(o);
+        else Deactivate(o);
+    }
+    ReturnScratch();
+}
+
+void World::Activate(GameObject& object) {
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._removed || c._pendingAwake) continue;
+        if (!c._awoken) {
+            Awaken(c);
+        } else if (c._enabled && !c._live) {
+            EnableComponent(c);
+        }
+        if (!object._activeInHierarchy) return;
+    }
+}
+
+void World::Deactivate(GameObject& object) {
+    ++object._deactivations;
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._live) DisableComponent(c);
+    }
+}
+
+void World::Destroy(GameObject& object, float delay) {
+    _pendingDestroys.push_back({Ref<Object>(&object), _time + std::max(0.0f, delay)});
+}
+
+void World::Destroy(Component& component, float delay) {
+    _pendingDestroys.push_back({Ref<Object>(&component), _time + std::max(0.0f, delay)});
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object._transform.Root().GetGameObject();
+    if (&root != &object) LogWarning("DontDestroyOnLoad on a child object keeps its whole root: " + root.Name());
+    root._keepAcrossLoads = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : _objects)
+        if (!o->_destroyed && o->_name == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (const auto& o : _objects) {
+        if (o->_destroyed || o->_transform._parent || o->_name != rootName) continue;
+        if (slash == std::string_view::npos) return o.get();
+        if (Transform* t = o->_transform.Find(path.substr(slash + 1))) return &t->GetGameObject();
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : _objects)
+        if (!o->_destroyed && o->_activeInHierarchy && o->_tag == tag) return o.get();
+    return nullptr;
+}
+
+GameObject& World::Instantiate(const GameObject& original) {
+    const Transform& t = original.GetTransform();
+    return Instantiate(original, t.Position(), t.Rotation());
+}
+
+GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation) {
+    MapRemap remap;
+    struct Pair {
+        const Component* original;
+        Component* copy;
+    };
+    std::vector<Pair> components;
+    BeginDeferAwake();
+
+    // Objects first, parents before children, so that every reference target exists before fields copy.
+    std::vector<std::pair<const GameObject*, GameObject*>> objects;
+    auto copyObject = [&](const GameObject& source, Transform* parent) -> GameObject& {
+        GameObject& copy = CreateGameObject(source._name, parent);
+        copy._tag = source._tag;
+        copy._layer = source._layer;
+        copy._activeSelf = source._activeSelf;
+        copy._activeInHierarchy = source._activeSelf && (!parent || parent->GetGameObject()._activeInHierarchy);
+        copy._transform._localPosition = source._transform._localPosition;
+        copy._transform._localRotation = source._transform._localRotation;
+        copy._transform._localScale = source._transform._localScale;
+        remap.Add(const_cast<GameObject*>(&source), &copy);
+        remap.Add(const_cast<Transform*>(&source._transform), &copy._transform);
+        objects.emplace_back(&source, &copy);
+        return copy;
+    };
+    GameObject& root = copyObject(original, nullptr);
+    root._transform._localScale = original._transform.LossyScale();
+    root._transform._localPosition = position;
+    root._transform._localRotation = rotation;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        for (const Transform* child : objects[i].first->_transform._children)
+            copyObject(child->GetGameObject(), &objects[i].second->_transform);
+
+    for (auto& [source, copy] : objects) {
+        for (const auto& c : source->_components) {
+            if (c->_removed) continue;
+            const ComponentType* type = ComponentRegistry::Instance().Find(*c);
+            if (!type) {
+                LogError("Instantiate: component type not registered on " + source->Path());
+                continue;
+            }
+            Component& made = type->add(*copy);
+            made._enabled = c->_enabled;
+            remap.Add(const_cast<Component*>(c.get()), &made);
+            components.push_back({c.get(), &made});
+        }
+    }
+    for (const Pair& p : components) {
+        const ComponentType* type = ComponentRegistry::Instance().Find(*p.original);
+        CopyFields(*type->fields, p.original, p.copy, remap);
+    }
+    EndDeferAwake();
+    return root;
+}
+
+// ---------------------------------------------------------------- destroys
+
+void World::FlushDestroys() {
+    for (std::size_t i = 0; i < _pendingDestroys.size();) {
+        if (_pendingDestroys[i].dueTime > _time + kTimeTolerance) {
+            ++i;
+            continue;
+        }
+        Object* target = _pendingDestroys[i].target.Get();
+        _pendingDestroys.erase(_pendingDestroys.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!target) continue;
+        if (auto* object = dynamic_cast<GameObject*>(target)) DestroyNow(*object);
+        else if (auto* component = dynamic_cast<Component*>(target)) DestroyNow(*component);
+    }
+    RemoveDestroyed();
+}
+
+void World::DestroyNow(GameObject& root) {
+    if (root._destroyed) return;
+    auto& subtree = BorrowScratch();
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) o->_destroyed = true;
+    for (GameObject* o : subtree) {
+        ++o->_deactivations;
+        for (std::size_t i = 0; i < o->_components.size(); ++i)
+            if (o->_components[i]->_live) DisableComponent(*o->_components[i]);
+    }
+    for (GameObject* o : subtree) {
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            if (c._removed) continue;
+            if (c._awoken) c.OnDestroy();
+            c._removed = true;
+        }
+    }
+    ReturnScratch();
+    root._transform.DetachFromParent();
+    _anyRemoved = true;
+}
+
+void World::DestroyNow(Component& component) {
+    if (component._removed) return;
+    if (component._live) DisableComponent(component);
+    if (component._awoken) component.OnDestroy();
+    component._removed = true;
+    _anyRemoved = true;
+}
+
+void World::RemoveDestroyed() {
+    if (!_anyRemoved) return;
+    _anyRemoved = false;
+    std::erase_if(_components, [](Component* c) { return c->_removed; });
+    for (auto& o : _objects)
+        if (!o->_destroyed) std::erase_if(o->_components, [](const auto& c) { return c->_removed; });
+    std::erase_if(_objects, [](const auto& o) { return o->_destroyed; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::SetSceneBuilder(SceneBuilder builder, std::vector<std::string> sceneNames) {
+    _sceneBuilder = std::move(builder);
+    _sceneNames = std::move(sceneNames);
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    if (!_sceneBuilder || buildIndex < 0 || buildIndex >= SceneCount()) {
+        LogError("LoadScene: no scene with build index " + std::to_string(buildIndex));
+        return false;
+    }
+    _activeScene = Scene{buildIndex, _sceneNames[static_cast<std::size_t>(buildIndex)]};
+    _timeSinceLevelLoad = 0;
+    return _sceneBuilder(*this, buildIndex);
+}
+
+void World::LoadScene(int buildIndex) { _requestedScene = buildIndex; }
+
+void World::ReloadScene(int buildIndex) {
+    Scene previous = _activeScene;
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        GameObject& o = *_objects[i];
+        if (!o._destroyed && !o._transform._parent && !o._keepAcrossLoads) DestroyNow(o);
+    }
+    RemoveDestroyed();
+    Scene next{buildIndex, buildIndex >= 0 && buildIndex < SceneCount() ? _sceneNames[static_cast<std::size_t>(buildIndex)] : std::string()};
+    activeSceneChanged.Invoke(previous, next);
+    sceneUnloaded.Invoke(previous);
+    LoadSceneNow(buildIndex);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::AddSystem(SystemPhase phase, std::unique_ptr<WorldSystem> system) {
+    _systems.push_back({phase, std::move(system)});
+}
+
+void World::RunSystems(SystemPhase phase, float deltaTime) {
+    for (auto& entry : _systems)
+        if (entry.phase == phase) entry.system->Step(*this, deltaTime);
+}
+
+template <typename Hook>
+void World::ForEachLive(Hook hook) {
+    // Components added during the loop wait for the next one.
+    for (std::size_t i = 0, n = _components.size(); i < n; ++i) {
+        Component* c = _components[i];
+        if (c->_live && !c->_removed) hook(*c);
+    }
+}
+
+void World::RunStarts() {
+    ForEachLive([](Component& c) {
+        if (c._started) return;
+        c._started = true;
+        c.Start();
+    });
+}
+
+void World::Frame(float frameTime) {
+    const float dt = std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    ++_frameCount;
+    _deltaTime = dt;
+    _time += dt;
+    _timeSinceLevelLoad += dt;
+    Trace::SetClock(_frameCount, _time);
+
+    // 2. Start
+    RunStarts();
+
+    // 3. Fixed steps: FixedUpdate, then physics with its trigger messages
+    _accumulator += dt;
+    while (_accumulator + kTimeTolerance >= kFixedDeltaTime) {
+        _accumulator -= kFixedDeltaTime;
+        _inFixedStep = true;
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        RunSystems(SystemPhase::Physics, kFixedDeltaTime);
+        _inFixedStep = false;
+    }
+
+    // 4. Update
+    ForEachLive([](Component& c) { c.Update(); });
+    // 5.-7. routines, tweens, animators and effects
+    RunSystems(SystemPhase::Routines, dt);
+    RunSystems(SystemPhase::Tweens, dt);
+    RunSystems(SystemPhase::Animators, dt);
+    RunSystems(SystemPhase::Effects, dt);
+    // 8. LateUpdate
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+
+    // 9. End of frame: destroys, a requested scene load, drawing
+    FlushDestroys();
+    if (_requestedScene >= 0) {
+        int scene = _requestedScene;
+        _requestedScene = -1;
+        ReloadScene(scene);
+    }
+    RunSystems(SystemPhase::Render, dt);
+}
+
+void World::ApplicationPause(bool paused) {
+    ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void World::ApplicationQuit() {
+    if (_quit) return;
+    _quit = true;
+    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        GameObject& o = *_objects[i];
+        if (!o._destroyed && !o._transform._parent) DestroyNow(o);
+    }
+    RemoveDestroyed();
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// The world: owns the scene objects, runs the frame in the documented order, holds time, the shared
+// random generator and this frame's input, and performs deferred destroys and scene reloads.
+//
+// Frame order (World::Frame):
+//   1. input and application events (the backend, before Frame)
+//   2. Start of components that became live and have not started, in creation order
+//   3. fixed steps of 0.02 s for the accumulated frame time: FixedUpdate, then the physics system
+//   4. Update          5. timed routines       6. tweens       7. animators, then effects
+//   8. LateUpdate      9. end of frame: due destroys, a requested scene load, then rendering
+// Loops visit only what existed when they began; creations and destroys during a loop are deferred.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/random.h"
+
+namespace engine {
+
+// A phase hook run by the frame: the engine modules (physics, routines, tweens, ...) plug in here so
+// that the core depends on none of them.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void Step(World& world, float deltaTime) = 0;
+};
+
+enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
+
+struct Scene {
+    int buildIndex = -1;
+    std::string name;
+};
+
+class World {
+public:
+    static constexpr float kFixedDeltaTime = 0.02f;
+    static constexpr float kMaxFrameTime = 1.0f / 3.0f;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to; the most recently created live one.
+    static World& Current();
+    static bool HasCurrent();
+
+    // ---- objects
+    GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Takes effect at the end of the frame in which `delay` seconds have passed.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component, float delay = 0);
+    // A deep copy of `original`, placed at its world pose without a parent; references into the copied
+    // subtree point at the copies.
+    GameObject& Instantiate(const GameObject& original);
+    GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
+    void DontDestroyOnLoad(GameObject& object);
+    // First live object with that name (roots and children, creation order).
+    GameObject* Find(std::string_view name) const;
+    // An object by its path from a root ("Runner/Stack/Slot1").
+    GameObject* FindByPath(std::string_view path) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+    template <typename T>
+    T* FindObjectOfType() const {
+        for (const auto& o : _objects)
+            if (!o->_destroyed && o->_activeInHierarchy)
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    // Components created inside a deferral get Awake/OnEnable, in creation order, when the outermost
+    // deferral ends: a loader creates everything and sets fields first.
+    void BeginDeferAwake();
+    void EndDeferAwake();
+    // Removes objects created in a deferral that failed, without any callback.
+    void DiscardUnawakened(GameObject& object);
+
+    // ---- scenes
+    using SceneBuilder = std::function<bool(World&, int buildIndex)>;
+    void SetSceneBuilder(SceneBuilder builder, std::vector<std::string> sceneNames);
+    // Builds a scene now (start-up); false if the builder failed.
+    bool LoadSceneNow(int buildIndex);
+    // Reloads at the end of this frame.
+    void LoadScene(int buildIndex);
+    const Scene& ActiveScene() const { return _activeScene; }
+    int SceneCount() const { return static_cast<int>(_sceneNames.size()); }
+    Event<Scene, Scene> activeSceneChanged;
+    Event<Scene> sceneUnloaded;
+
+    // ---- the frame
+    void Frame(float frameTime);
+    void ApplicationPause(bool paused);
+    // OnApplicationQuit to every live component, then every object is disabled and destroyed.
+    void ApplicationQuit();
+    bool HasQuit() const { return _quit; }
+
+    void AddSystem(SystemPhase phase, std::unique_ptr<WorldSystem> system);
+    template <typename T>
+    T* GetSystem() const {
+        for (const auto& entry : _systems)
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
+        return nullptr;
+    }
+
+    // ---- time, randomness, input
+    float DeltaTime() const { return _inFixedStep ? kFixedDeltaTime : _deltaTime; }
+    float FixedDeltaTime() const { return kFixedDeltaTime; }
+    double Time() const { return _time; }
+    float TimeSinceLevelLoad() const { return static_cast<float>(_timeSinceLevelLoad); }
+    std::int64_t FrameCount() const { return _frameCount; }
+    engine::Random& Random() { return _random; }
+    InputState& Input() { return _input; }
+    const InputState& Input() const { return _input; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct PendingDestroy {
+        Ref<Object> target;
+        double dueTime;
+    };
+    struct SystemEntry {
+        SystemPhase phase;
+        std::unique_ptr<WorldSystem> system;
+    };
+
+    void ComponentAdded(Component& component);
+    void Awaken(Component& component);
+    // Sets the cached hierarchy activity of `root`'s subtree, then runs Awake/OnEnable or OnDisable
+    // for what changed, parents first.
+    void ChangeActivity(GameObject& root, bool active);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    std::vector<GameObject*>& BorrowScratch();
+    void ReturnScratch();
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void RunSystems(SystemPhase phase, float deltaTime);
+    void RunStarts();
+    template <typename Hook>
+    void ForEachLive(Hook hook);
+    void FlushDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void RemoveDestroyed();
+    void ReloadScene(int buildIndex);
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components;  // creation order
+    std::vector<Component*> _deferred;
+    int _deferDepth = 0;
+    std::vector<PendingDestroy> _pendingDestroys;
+    bool _anyRemoved = false;
+    // Subtree lists, one per nesting level of callbacks, reused so that toggling costs no allocation.
+    std::deque<std::vector<GameObject*>> _scratch;  // a deque: nested borrows keep outer lists in place
+    std::size_t _scratchDepth = 0;
+
+    std::vector<SystemEntry> _systems;
+    SceneBuilder _sceneBuilder;
+    std::vector<std::string> _sceneNames;
+    Scene _activeScene;
+    int _requestedScene = -1;
+
+    float _deltaTime = 0;
+    double _time = 0;
+    double _timeSinceLevelLoad = 0;
+    double _accumulator = 0;
+    bool _inFixedStep = false;
+    std::int64_t _frameCount = 0;
+    bool _quit = false;
+    engine::Random _random;
+    InputState _input;
+    World* _previousCurrent = nullptr;
+};
+
+// Shorthands for game code, on the current world.
+inline float DeltaTime() { return World::Current().DeltaTime(); }
+inline float FixedDeltaTime() { return World::Current().FixedDeltaTime(); }
+inline float TimeSinceLevelLoad() { return World::Current().TimeSinceLevelLoad(); }
+inline engine::Random& SharedRandom() { return World::Current().Random(); }
+inline void Destroy(GameObject& object, float delay = 0) { World::Current().Destroy(object, delay); }
+inline void Destroy(Component& component, float delay = 0) { World::Current().Destroy(component, delay); }
+inline GameObject& Instantiate(const GameObject& original) { return World::Current().Instantiate(original); }
+
+}  // namespace engine

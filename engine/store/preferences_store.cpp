@@ -1,0 +1,75 @@
+#include "engine/store/preferences_store.h"
+
+#include <utility>
+
+#include "engine/store/backend.h"
+
+namespace engine {
+
+PreferencesStore::PreferencesStore(std::unique_ptr<detail::PreferencesBackend> backend, Values initial)
+    : _backend(std::move(backend)), _values(std::move(initial)) {}
+
+PreferencesStore::~PreferencesStore() = default;
+
+bool PreferencesStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = _values.find(key);
+    return it != _values.end() ? it->second : std::string(defaultValue);
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        _values.emplace(std::string(key), std::string(value));
+    } else {
+        it->second.assign(value);
+    }
+    if (_pendingKeys.find(key) == _pendingKeys.end()) _pendingKeys.emplace(key);
+}
+
+void PreferencesStore::DeleteKey(std::string_view key) {
+    if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
+    // A key set and deleted before a Save is never written, so it is never reported.
+    if (auto it = _pendingKeys.find(key); it != _pendingKeys.end()) _pendingKeys.erase(it);
+}
+
+void PreferencesStore::DeleteAll() {
+    _values.clear();
+    _pendingKeys.clear();
+}
+
+bool PreferencesStore::Save() {
+    if (!_backend->Write(_values)) return false;
+    // Taken out first so that a listener that sets keys again starts the next batch.
+    auto written = std::exchange(_pendingKeys, {});
+    if (_flushListener) {
+        for (const std::string& key : written) _flushListener(key);
+    }
+    return true;
+}
+
+void PreferencesStore::SetFlushListener(std::function<void(std::string_view key)> listener) {
+    _flushListener = std::move(listener);
+}
+
+std::unique_ptr<PreferencesStore> OpenMemoryStore() {
+    return std::make_unique<PreferencesStore>(detail::MakeMemoryBackend(), PreferencesStore::Values{});
+}
+
+namespace {
+
+std::unique_ptr<PreferencesStore>& ProcessStore() {
+    static std::unique_ptr<PreferencesStore> store = OpenMemoryStore();
+    return store;
+}
+
+}  // namespace
+
+PreferencesStore& Preferences() { return *ProcessStore(); }
+
+void SetPreferences(std::unique_ptr<PreferencesStore> store) {
+    ProcessStore() = store ? std::move(store) : OpenMemoryStore();
+}
+
+}  // namespace engine
