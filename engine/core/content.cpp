@@ -1,0 +1,22 @@
+#include "engine/core/content.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::filesystem::path& Dir() {
+    static std::filesystem::path dir = [] {
+        const char* env = std::getenv("HOOPSTACK_CONTENT_DIR");
+        return std::filesystem::path(env && *env ? env : HOOPSTACK_CONTENT_DIR);
+    }();
+    return dir;
+}
+
+}  // namespace
+
+const std::filesystem::path& ContentDir() { return Dir(); }
+void SetContentDir(std::filesystem::path dir) { Dir() = std::move(dir); }
+
+}  // namespace engine
