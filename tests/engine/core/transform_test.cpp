@@ -42,13 +42,13 @@ TEST(Transform, ReparentingWithoutKeepingTakesLocalPose) {
     ExpectNear(child.Position(), {11, 0, 0});
 }
 
-TEST(Transform, RefusesToBecomeItsOwnDescendant) {
+TEST(TransformDeathTest, RefusesToBecomeItsOwnDescendant) {
     World world;
     Transform& a = world.CreateGameObject("A").GetTransform();
     Transform& b = world.CreateGameObject("B", &a).GetTransform();
     b.SetParent(nullptr);
     b.SetParent(&a);
-    a.SetParent(&b);
+    EXPECT_DEBUG_DEATH(a.SetParent(&b), "own descendant");
     EXPECT_EQ(a.Parent(), nullptr);
     EXPECT_EQ(b.Parent(), &a);
     EXPECT_TRUE(b.IsChildOf(a));
