@@ -365,8 +365,9 @@ void World::AddSystem(SystemPhase phase, std::unique_ptr<WorldSystem> system) {
 }
 
 void World::RunSystems(SystemPhase phase, float deltaTime) {
-    for (auto& entry : _systems)
-        if (entry.phase == phase) entry.system->Step(*this, deltaTime);
+    // By index: a system may be installed lazily from inside another one's step; it runs from the next pass.
+    for (std::size_t i = 0, n = _systems.size(); i < n; ++i)
+        if (_systems[i].phase == phase) _systems[i].system->Step(*this, deltaTime);
 }
 
 template <typename Hook>

@@ -50,8 +50,7 @@ bool WriteAll(int fd, std::string_view data) {
 
 // 0 on success, else the errno. Folders whose file system cannot sync them (EINVAL) count as synced.
 int SyncDirectory(const std::filesystem::path& dir) {
-    const std::filesystem::path target = dir.empty() ? std::filesystem::path(".") : dir;
-    int fd = OpenRetrying(target.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = OpenRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return errno;
     int err = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
@@ -171,13 +170,31 @@ public:
     }
 
 private:
+    // The file is JSON, which holds only UTF-8: a key or value that is not valid UTF-8 is written with
+    // U+FFFD in place of the bad bytes, and a warning names it so that the change is not silent.
     static std::string Serialise(const PreferencesStore::Values& values) {
         nlohmann::json json = nlohmann::json::object();
-        for (const auto& [key, value] : values) json[key] = value;
-        // Invalid UTF-8 in a value becomes U+FFFD rather than an exception.
+        for (const auto& [key, value] : values) {
+            if (!IsUtf8(key) || !IsUtf8(value)) {
+                LogWarning("preferences key " + nlohmann::json(key).dump(-1, ' ', false,
+                                                                         nlohmann::json::error_handler_t::replace) +
+                           " holds bytes that are not UTF-8; they are saved as U+FFFD");
+            }
+            json[key] = value;
+        }
         std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
         text += '\n';
         return text;
+    }
+
+    static bool IsUtf8(const std::string& text) {
+        // The JSON writer is the authority on what it accepts; asking it avoids a second decoder.
+        try {
+            (void)nlohmann::json(text).dump();
+            return true;
+        } catch (const nlohmann::json::type_error&) {
+            return false;
+        }
     }
 
     std::filesystem::path _dir;
@@ -192,8 +209,15 @@ void SetBeforeRenameHook(BeforeRenameHook hook) { Hook() = std::move(hook); }
 }  // namespace detail
 
 std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir) {
+    // An empty folder means none could be resolved; writing into whatever the working folder is
+    // would scatter saves, so such a store keeps its values in memory and every Save reports it.
+    if (dir.empty()) {
+        LogError("no data directory given; preferences will not be saved");
+        return std::make_unique<PreferencesStore>(
+            std::make_unique<detail::FileBackend>(dir, "no data directory given"), PreferencesStore::Values{});
+    }
     std::error_code ec;
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(dir, ec);
     if (ec) LogError("cannot create data directory " + dir.string() + ": " + ec.message());
 
     const std::filesystem::path file = dir / detail::kFileName;

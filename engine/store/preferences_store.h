@@ -51,7 +51,7 @@ private:
 // Opens DIR/preferences.json, creating DIR if missing. A file that cannot be parsed (not JSON, not an
 // object of strings) is renamed aside to preferences.json.damaged-<UTC time, e.g. 20261223T101500Z>
 // with a warning naming the new file, and the store starts empty. Never returns null: when the folder
-// or file cannot be used the error is logged and Save will report it.
+// or file cannot be used (or `dir` is empty) the error is logged and every Save reports it.
 std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir);
 
 // A store whose Save always succeeds and keeps the data only in memory (tests and tools).

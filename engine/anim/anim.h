@@ -1,0 +1,215 @@
+// Animators: state machines read from controller files (content/anim/*.json), advanced once per frame
+// in the animators phase, that send animation events by name to the receivers on their object.
+//
+// A controller file:
+//
+//   {"defaultState": "Idle",
+//    "triggers": ["Shoot"],                       optional; triggers named by transitions are added
+//    "bools": ["Grounded"],                       optional
+//    "states": [
+//      {"name": "Idle", "speed": 1,
+//       "clip": {"name": "idle", "length": 1.0, "loop": true,
+//                "events": [{"time": 0.5, "function": "Footstep"}]}}],
+//    "transitions": [
+//      {"from": "Any", "to": "Shoot", "trigger": "Shoot"},
+//      {"from": "Shoot", "to": "Idle", "exitTime": 1.0, "bools": {"Grounded": true}}]}
+//
+// Playback rules:
+// - A state's playhead counts seconds since it was entered (times the state's and the animator's speed).
+//   NormalizedTime() is that over the clip length and keeps growing: 2.25 is a quarter into the third
+//   loop. A clip that does not loop holds its last pose past 1.
+// - A transition is ready when all its conditions hold: its trigger is pending, the normalised time has
+//   reached its exitTime, its bools match. Any-state transitions are looked at first, then the current
+//   state's, each group in file order; the first ready one is taken at once (no blending), and the
+//   target starts at time 0. Taking a transition consumes its trigger and only that one. An exitTime
+//   counts from the state's entry, once: a loop with exitTime 0.5 may leave half way through its first
+//   pass, or at any later moment its other conditions hold. An any-state transition with "toSelf": false
+//   does not fire while its target is the current state, and its trigger stays pending.
+// - Transitions are looked at when the frame's advance begins, right after each transition, and when the
+//   playhead reaches an exitTime inside the frame, so a long frame walks through a chain of states with
+//   the time each really plays. At most kMaxTransitionsPerFrame are taken per frame (guards a cycle of
+//   instant transitions).
+// - An event fires when the playhead passes its time: positions in (before, after] of the frame's
+//   advance, including the start position when the state was just entered or jumped to with Play. Each
+//   loop pass fires the clip's events again; a state left at the moment it is entered fires none. A
+//   receiver that calls Play (or disables the animator) ends the frame's advance there.
+// - A disabled animator (or one on an inactive object) is frozen: no time, no transitions, no events.
+//   Its state and pending triggers stay as they were.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- controller data
+
+struct AnimationEvent {
+    float time = 0;  // seconds into the clip
+    std::string function;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 1;  // seconds, above zero
+    bool loop = false;
+    std::vector<AnimationEvent> events;  // sorted by time
+};
+
+struct AnimatorState {
+    std::string name;
+    AnimationClip clip;
+    float speed = 1;  // not negative
+};
+
+struct AnimatorBoolCondition {
+    int parameter = -1;  // index into AnimatorController::bools
+    bool value = true;
+};
+
+struct AnimatorTransition {
+    static constexpr int kAnyState = -1;
+    int from = kAnyState;  // state index, or kAnyState
+    int to = 0;
+    int trigger = -1;        // index into AnimatorController::triggers, or -1
+    float exitTime = -1;     // normalised time, or below zero for none
+    bool toSelf = true;      // an any-state transition may re-enter the state it leaves
+    std::vector<AnimatorBoolCondition> bools;
+
+    bool HasExitTime() const { return exitTime >= 0; }
+};
+
+struct AnimatorController {
+    std::string name;  // the file name, for messages
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorTransition> transitions;
+    std::vector<std::string> triggers;
+    std::vector<std::string> bools;
+    int defaultState = 0;
+
+    // Index or -1.
+    int FindState(std::string_view stateName) const;
+    int FindTrigger(std::string_view triggerName) const;
+    int FindBool(std::string_view boolName) const;
+};
+
+// A controller or an error naming the file and the field ("player.json: states[2].clip.length: ...").
+struct AnimatorControllerLoad {
+    std::shared_ptr<const AnimatorController> controller;
+    std::string error;
+
+    bool Ok() const { return error.empty(); }
+};
+
+// Parses a controller; `sourceName` names it in errors.
+AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_view sourceName);
+AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName);
+// Reads ContentDir()/"anim"/fileName once per process; later calls give the same controller (or error).
+AnimatorControllerLoad LoadAnimatorController(std::string_view fileName);
+
+// ---------------------------------------------------------------- events
+
+// Implemented by components that take animation events (a component may also derive from Component).
+// Every receiver on the animator's object gets each event, enabled or not, in component order; the return
+// value says whether it knew the function. An event no receiver knows is logged once per animator.
+class AnimationEventReceiver {
+public:
+    virtual ~AnimationEventReceiver() = default;
+    virtual bool OnAnimationEvent(std::string_view function) = 0;
+};
+
+// ---------------------------------------------------------------- the component
+
+class Animator final : public Component {
+public:
+    static constexpr int kMaxTransitionsPerFrame = 16;
+
+    // The controller file under content/anim; setting it loads the controller and enters its default state.
+    const std::string& Controller() const { return _controller; }
+    void Controller(std::string_view fileName);
+    // The controller in use, or nullptr when none is set or it failed to load.
+    const AnimatorController* ControllerData() const { return _data.get(); }
+
+    // Pending until a transition consumes it; an unknown name is ignored (and logged once).
+    void SetTrigger(std::string_view triggerName);
+    void ResetTrigger(std::string_view triggerName);
+    bool IsTriggerSet(std::string_view triggerName) const;
+    void SetBool(std::string_view boolName, bool value);
+    bool GetBool(std::string_view boolName) const;
+
+    // Jumps to a state at once, at a normalised time; there is one layer, so `layer` is -1 or 0.
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0);
+
+    // Empty when there is no controller.
+    const std::string& CurrentStateName() const;
+    bool IsInState(std::string_view stateName) const;
+    int CurrentStateIndex() const { return _state; }
+    float NormalizedTime() const;
+    // Seconds into the clip for posing: wrapped for a loop, held at the end otherwise.
+    float ClipTime() const;
+    const AnimationClip* CurrentClip() const;
+
+    // "ui" makes SetTrigger write ui_trigger lines to the trace (the canvas's animator), else anim_trigger.
+    const std::string& TraceAs() const { return _traceAs; }
+    void TraceAs(std::string_view value) { _traceAs = value; }
+
+    float Speed() const { return _speed; }
+    void Speed(float value) { _speed = value < 0 ? 0 : value; }
+
+    // Called by the animators phase; public for tools that step an animator by hand.
+    void Advance(float deltaTime);
+
+    static void Reflect(Fields<Animator>& fields) {
+        fields.Add("_controller", &Animator::_controller);
+        fields.Add("_traceAs", &Animator::_traceAs);
+    }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    bool EnsureLoaded();
+    // Loaded, else logs (once) why `operation` is ignored.
+    bool Usable(std::string_view operation, std::string_view name);
+    void Enter(int state, double time);
+    bool TransitionReady(const AnimatorTransition& transition) const;
+    bool FollowTransitions(int& taken);
+    double NextExitPoint() const;
+    // Sends the events in (from, to] (and at `from` just after an entry); false when a receiver jumped
+    // the animator or disabled it, which ends this frame's advance.
+    bool FireEvents(double from, double to);
+    void Deliver(const AnimationEvent& event);
+    void WarnOnce(std::string_view what, std::string_view name);
+
+    std::string _controller;
+    std::string _traceAs;  // "ui": triggers go to the trace as ui_trigger
+
+    std::shared_ptr<const AnimatorController> _data;
+    bool _loadTried = false;
+    int _state = -1;
+    double _time = 0;  // seconds of the current state's playback
+    bool _atEntry = false;
+    std::uint32_t _jumps = 0;  // grows with every Play and entry, so a receiver's jump ends the advance
+    float _speed = 1;
+    std::vector<char> _triggers;
+    std::vector<char> _bools;
+    std::vector<std::string> _warned;
+    std::vector<AnimationEventReceiver*> _receivers;  // scratch, reused
+};
+
+// ---------------------------------------------------------------- installation
+
+// Adds the animators phase to a world (once). An animator waking in a world without it adds it itself;
+// calling this at set-up only fixes the moment.
+void InstallAnimators(World& world);
+void RegisterAnimComponents();
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/anim/anim.h"
+#include "engine/anim/animator_system.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+
+namespace engine {
+
+void Animator::Awake() {
+    if (!_traceAs.empty() && _traceAs != "ui")
+        LogWarning("Animator on " + GetGameObject().Path() + ": _traceAs \"" + _traceAs + "\" is not \"ui\"; traced as anim_trigger");
+    _receivers.reserve(4);
+    EnsureLoaded();
+    detail::AnimatorSystem::Of(GetWorld()).Add(*this);
+}
+
+void Animator::OnDestroy() {
+    if (auto* system = GetWorld().GetSystem<detail::AnimatorSystem>()) system->Remove(*this);
+}
+
+void Animator::Controller(std::string_view fileName) {
+    _controller = fileName;
+    _data.reset();
+    _loadTried = false;
+    _state = -1;
+    _warned.clear();
+    EnsureLoaded();
+}
+
+bool Animator::EnsureLoaded() {
+    if (_data) return true;
+    if (_loadTried || _controller.empty()) return false;
+    _loadTried = true;
+    AnimatorControllerLoad load = LoadAnimatorController(_controller);
+    if (!load.Ok()) {
+        LogError("Animator on " + GetGameObject().Path() + ": " + load.error);
+        return false;
+    }
+    _data = std::move(load.controller);
+    _triggers.assign(_data->triggers.size(), 0);
+    _bools.assign(_data->bools.size(), 0);
+    Enter(_data->defaultState, 0);
+    return true;
+}
+
+bool Animator::Usable(std::string_view operation, std::string_view name) {
+    if (EnsureLoaded()) return true;
+    // A controller that failed to load was reported when it was read.
+    if (_controller.empty()) WarnOnce(std::string(operation) + " without a _controller:", name);
+    return false;
+}
+
+void Animator::WarnOnce(std::string_view what, std::string_view name) {
+    // Matched piecewise: a call repeated every frame must not build a string each time.
+    for (const std::string& key : _warned)
+        if (key.size() == what.size() + 1 + name.size() && key.starts_with(what) && key[what.size()] == ':' && key.ends_with(name))
+            return;
+    _warned.push_back(std::string(what) + ":" + std::string(name));
+    LogWarning("Animator on " + GetGameObject().Path() + " (" + _controller + "): " + std::string(what) + " \"" +
+               std::string(name) + "\"");
+}
+
+// ---------------------------------------------------------------- parameters
+
+void Animator::SetTrigger(std::string_view triggerName) {
+    if (Trace::Enabled()) {
+        if (_traceAs == "ui") Trace::Event("ui_trigger").Field("name", triggerName);
+        else Trace::Event("anim_trigger").Field("object", GetGameObject().Name()).Field("name", triggerName);
+    }
+    if (!Usable("SetTrigger", triggerName)) return;
+    int index = _data->FindTrigger(triggerName);
+    if (index < 0) return WarnOnce("SetTrigger: no trigger named", triggerName);
+    _triggers[static_cast<std::size_t>(index)] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view triggerName) {
+    if (!Usable("ResetTrigger", triggerName)) return;
+    int index = _data->FindTrigger(triggerName);
+    if (index < 0) return WarnOnce("ResetTrigger: no trigger named", triggerName);
+    _triggers[static_cast<std::size_t>(index)] = 0;
+}
+
+bool Animator::IsTriggerSet(std::string_view triggerName) const {
+    if (!_data) return false;
+    int index = _data->FindTrigger(triggerName);
+    return index >= 0 && _triggers[static_cast<std::size_t>(index)] != 0;
+}
+
+void Animator::SetBool(std::string_view boolName, bool value) {
+    if (!Usable("SetBool", boolName)) return;
+    int index = _data->FindBool(boolName);
+    if (index < 0) return WarnOnce("SetBool: no bool named", boolName);
+    _bools[static_cast<std::size_t>(index)] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(std::string_view boolName) const {
+    if (!_data) return false;
+    int index = _data->FindBool(boolName);
+    return index >= 0 && _bools[static_cast<std::size_t>(index)] != 0;
+}
+
+// ---------------------------------------------------------------- state
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (layer != -1 && layer != 0) return WarnOnce("Play: there is only layer 0, not layer", std::to_string(layer));
+    if (!Usable("Play", stateName)) return;
+    int state = _data->FindState(stateName);
+    if (state < 0) return WarnOnce("Play: no state named", stateName);
+    double t = std::isfinite(normalizedTime) && normalizedTime > 0 ? normalizedTime : 0.0;
+    Enter(state, t * _data->states[static_cast<std::size_t>(state)].clip.length);
+}
+
+void Animator::Enter(int state, double time) {
+    _state = state;
+    _time = time;
+    _atEntry = true;
+    ++_jumps;
+}
+
+const std::string& Animator::CurrentStateName() const {
+    static const std::string none;
+    return _data && _state >= 0 ? _data->states[static_cast<std::size_t>(_state)].name : none;
+}
+
+bool Animator::IsInState(std::string_view stateName) const { return _data && _state >= 0 && CurrentStateName() == stateName; }
+
+const AnimationClip* Animator::CurrentClip() const {
+    return _data && _state >= 0 ? &_data->states[static_cast<std::size_t>(_state)].clip : nullptr;
+}
+
+float Animator::NormalizedTime() const {
+    const AnimationClip* clip = CurrentClip();
+    return clip ? static_cast<float>(_time / clip->length) : 0.0f;
+}
+
+float Animator::ClipTime() const {
+    const AnimationClip* clip = CurrentClip();
+    if (!clip) return 0;
+    return static_cast<float>(clip->loop ? std::fmod(_time, static_cast<double>(clip->length)) : std::min(_time, static_cast<double>(clip->length)));
+}
+
+// ---------------------------------------------------------------- playback
+
+bool Animator::TransitionReady(const AnimatorTransition& t) const {
+    if (t.trigger >= 0 && !_triggers[static_cast<std::size_t>(t.trigger)]) return false;
+    if (t.HasExitTime() && _time < static_cast<double>(t.exitTime) * CurrentClip()->length) return false;
+    for (const AnimatorBoolCondition& b : t.bools)
+        if ((_bools[static_cast<std::size_t>(b.parameter)] != 0) != b.value) return false;
+    return true;
+}
+
+bool Animator::FollowTransitions(int& taken) {
+    bool any = false;
+    while (true) {
+        const AnimatorTransition* ready = nullptr;
+        for (int pass = 0; pass < 2 && !ready; ++pass) {
+            const int from = pass == 0 ? AnimatorTransition::kAnyState : _state;
+            for (const AnimatorTransition& t : _data->transitions) {
+                if (t.from != from) continue;
+                if (from == AnimatorTransition::kAnyState && !t.toSelf && t.to == _state) continue;
+                if (TransitionReady(t)) {
+                    ready = &t;
+                    break;
+                }
+            }
+        }
+        if (!ready) return any;
+        if (taken >= kMaxTransitionsPerFrame) {
+            WarnOnce("a cycle of instant transitions; this frame stops in state", CurrentStateName());
+            return any;
+        }
+        if (ready->trigger >= 0) _triggers[static_cast<std::size_t>(ready->trigger)] = 0;
+        Enter(ready->to, 0);
+        ++taken;
+        any = true;
+    }
+}
+
+double Animator::NextExitPoint() const {
+    double next = std::numeric_limits<double>::infinity();
+    const double length = CurrentClip()->length;
+    for (const AnimatorTransition& t : _data->transitions) {
+        if (!t.HasExitTime() || (t.from != _state && t.from != AnimatorTransition::kAnyState)) continue;
+        double point = static_cast<double>(t.exitTime) * length;
+        if (point > _time && point < next) next = point;
+    }
+    return next;
+}
+
+void Animator::Advance(float deltaTime) {
+    if (!_data || _state < 0) return;
+    double remaining = std::max(0.0, static_cast<double>(deltaTime) * _speed);  // animator seconds
+    int taken = 0;
+    FollowTransitions(taken);
+    while (true) {
+        const double rate = _data->states[static_cast<std::size_t>(_state)].speed;
+        const double from = _time;
+        const double end = from + remaining * rate;
+        const double next = NextExitPoint();
+        const double stop = std::min(end, next);
+        if (!FireEvents(from, stop)) return;
+        _time = stop;
+        _atEntry = false;
+        remaining = rate > 0 ? std::max(0.0, remaining - (stop - from) / rate) : 0.0;
+        if (stop < next) return;  // the frame ends before the next exit point
+        FollowTransitions(taken);
+    }
+}
+
+bool Animator::FireEvents(double from, double to) {
+    const AnimationClip& clip = _data->states[static_cast<std::size_t>(_state)].clip;
+    if (clip.events.empty()) return true;
+    const std::uint32_t jumps = _jumps;
+    const bool withStart = _atEntry;
+    auto visit = [&](double position, const AnimationEvent& event) {
+        if (position < from || position > to || (position == from && !withStart)) return true;
+        _time = position;  // receivers see the event's own time
+        Deliver(event);
+        return _jumps == jumps && IsActiveAndEnabled();
+    };
+    if (!clip.loop) {
+        for (const AnimationEvent& event : clip.events)
+            if (!visit(event.time, event)) return false;
+        return true;
+    }
+    const double length = clip.length;
+    // One pass earlier than `from` falls in, for an event at the very end of a loop.
+    const auto first = std::max<long long>(0, static_cast<long long>(std::floor(from / length)) - 1);
+    const auto last = static_cast<long long>(std::floor(to / length));
+    for (long long pass = first; pass <= last; ++pass)
+        for (const AnimationEvent& event : clip.events)
+            if (!visit(static_cast<double>(pass) * length + event.time, event)) return false;
+    return true;
+}
+
+void Animator::Deliver(const AnimationEvent& event) {
+    _receivers.clear();
+    GetGameObject().GetComponents<AnimationEventReceiver>(_receivers);
+    bool known = false;
+    for (AnimationEventReceiver* receiver : _receivers) known = receiver->OnAnimationEvent(event.function) || known;
+    if (!known) WarnOnce("no receiver knows the animation event", event.function);
+}
+
+}  // namespace engine

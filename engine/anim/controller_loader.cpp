@@ -1,0 +1,318 @@
+// Reading animator controller files. Every error names the file and the field it is about, e.g.
+// "player.json: transitions[3].to: no state named \"Jump\"", and nothing of a bad file is used.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/anim/anim.h"
+#include "engine/core/content.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kAnyState = "Any";
+
+// Walks the document keeping the field path for messages; the first error wins.
+class ControllerParser {
+public:
+    explicit ControllerParser(std::string_view source) : _source(source) {}
+
+    AnimatorControllerLoad Parse(const Json& root) {
+        auto controller = std::make_shared<AnimatorController>();
+        controller->name = _source;
+        if (ParseRoot(root, *controller)) return {std::move(controller), {}};
+        return {nullptr, std::move(_error)};
+    }
+
+private:
+    // ---- the path of the field being read
+    struct Scope {
+        ControllerParser& parser;
+        Scope(ControllerParser& p, std::string name) : parser(p) { parser._path.push_back(std::move(name)); }
+        ~Scope() { parser._path.pop_back(); }
+    };
+
+    bool Fail(std::string message) {
+        if (!_error.empty()) return false;
+        _error = _source;
+        std::string where;
+        for (const std::string& part : _path) {
+            if (!where.empty() && part.front() != '[') where += '.';
+            where += part;
+        }
+        if (!where.empty()) _error += ": " + where;
+        _error += ": " + message;
+        return false;
+    }
+
+    bool CheckKeys(const Json& object, std::initializer_list<std::string_view> allowed) {
+        if (!object.is_object()) return Fail("expected an object, got " + JsonTypeName(object));
+        for (const auto& [key, value] : object.items()) {
+            if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
+            Scope s(*this, key);
+            return Fail("unknown field");
+        }
+        return true;
+    }
+
+    // ---- values
+    bool ReadString(const Json& object, const char* key, std::string& out, bool required) {
+        Scope s(*this, key);
+        if (!object.contains(key)) return required ? Fail("missing") : true;
+        const Json& v = object[key];
+        if (!v.is_string()) return Fail("expected a string, got " + JsonTypeName(v));
+        out = v.get<std::string>();
+        if (out.empty()) return Fail("must not be empty");
+        return true;
+    }
+    bool ReadNumber(const Json& object, const char* key, float& out, bool required, float minimum, bool minimumAllowed) {
+        Scope s(*this, key);
+        if (!object.contains(key)) return required ? Fail("missing") : true;
+        const Json& v = object[key];
+        if (!v.is_number()) return Fail("expected a number, got " + JsonTypeName(v));
+        float value = v.get<float>();
+        bool ok = minimumAllowed ? value >= minimum : value > minimum;
+        if (!ok || !std::isfinite(value)) {
+            std::ostringstream text;
+            text << "expected a number " << (minimumAllowed ? "of at least " : "above ") << minimum << ", got " << v.dump();
+            return Fail(text.str());
+        }
+        out = value;
+        return true;
+    }
+    bool ReadBool(const Json& object, const char* key, bool& out) {
+        Scope s(*this, key);
+        if (!object.contains(key)) return true;
+        const Json& v = object[key];
+        if (!v.is_boolean()) return Fail("expected a boolean, got " + JsonTypeName(v));
+        out = v.get<bool>();
+        return true;
+    }
+    bool ReadNames(const Json& object, const char* key, std::vector<std::string>& out) {
+        Scope s(*this, key);
+        if (!object.contains(key)) return true;
+        const Json& list = object[key];
+        if (!list.is_array()) return Fail("expected an array of names, got " + JsonTypeName(list));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Scope item(*this, "[" + std::to_string(i) + "]");
+            if (!list[i].is_string() || list[i].get<std::string>().empty())
+                return Fail("expected a name, got " + JsonTypeName(list[i]));
+            std::string name = list[i].get<std::string>();
+            if (std::find(out.begin(), out.end(), name) != out.end()) return Fail("\"" + name + "\" is listed twice");
+            out.push_back(std::move(name));
+        }
+        return true;
+    }
+
+    // ---- structure
+    bool ParseRoot(const Json& root, AnimatorController& c) {
+        if (!CheckKeys(root, {"defaultState", "triggers", "bools", "states", "transitions"})) return false;
+        if (!ReadNames(root, "triggers", c.triggers) || !ReadNames(root, "bools", c.bools)) return false;
+        {
+            Scope s(*this, "states");
+            if (!root.contains("states")) return Fail("missing");
+            const Json& states = root["states"];
+            if (!states.is_array() || states.empty()) return Fail("expected a non-empty array of states");
+            for (std::size_t i = 0; i < states.size(); ++i) {
+                Scope item(*this, "[" + std::to_string(i) + "]");
+                if (!ParseState(states[i], c)) return false;
+            }
+        }
+        std::string defaultState;
+        if (!ReadString(root, "defaultState", defaultState, false)) return false;
+        if (!defaultState.empty()) {
+            c.defaultState = c.FindState(defaultState);
+            if (c.defaultState < 0) {
+                Scope s(*this, "defaultState");
+                return Fail("no state named \"" + defaultState + "\"");
+            }
+        }
+        if (root.contains("transitions")) {
+            Scope s(*this, "transitions");
+            const Json& transitions = root["transitions"];
+            if (!transitions.is_array()) return Fail("expected an array, got " + JsonTypeName(transitions));
+            for (std::size_t i = 0; i < transitions.size(); ++i) {
+                Scope item(*this, "[" + std::to_string(i) + "]");
+                if (!ParseTransition(transitions[i], c)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool ParseState(const Json& json, AnimatorController& c) {
+        if (!CheckKeys(json, {"name", "clip", "speed"})) return false;
+        AnimatorState state;
+        if (!ReadString(json, "name", state.name, true)) return false;
+        if (state.name == kAnyState || c.FindState(state.name) >= 0) {
+            Scope s(*this, "name");
+            return Fail("\"" + state.name + "\" " + (state.name == kAnyState ? "is reserved for any-state transitions" : "names two states"));
+        }
+        if (!ReadNumber(json, "speed", state.speed, false, 0, true)) return false;
+        Scope s(*this, "clip");
+        if (!json.contains("clip")) return Fail("missing");
+        if (!ParseClip(json["clip"], state.clip)) return false;
+        if (state.clip.name.empty()) state.clip.name = state.name;
+        c.states.push_back(std::move(state));
+        return true;
+    }
+
+    bool ParseClip(const Json& json, AnimationClip& clip) {
+        if (!CheckKeys(json, {"name", "length", "loop", "events"})) return false;
+        if (!ReadString(json, "name", clip.name, false)) return false;
+        if (!ReadNumber(json, "length", clip.length, true, 0, false)) return false;
+        if (!ReadBool(json, "loop", clip.loop)) return false;
+        if (!json.contains("events")) return true;
+        Scope s(*this, "events");
+        const Json& events = json["events"];
+        if (!events.is_array()) return Fail("expected an array, got " + JsonTypeName(events));
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            Scope item(*this, "[" + std::to_string(i) + "]");
+            if (!CheckKeys(events[i], {"time", "function"})) return false;
+            AnimationEvent event;
+            if (!ReadNumber(events[i], "time", event.time, true, 0, true)) return false;
+            if (event.time > clip.length) {
+                Scope t(*this, "time");
+                return Fail("lies after the clip's end (" + events[i]["time"].dump() + " > length)");
+            }
+            if (!ReadString(events[i], "function", event.function, true)) return false;
+            clip.events.push_back(std::move(event));
+        }
+        std::stable_sort(clip.events.begin(), clip.events.end(),
+                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        return true;
+    }
+
+    bool ParseTransition(const Json& json, AnimatorController& c) {
+        if (!CheckKeys(json, {"from", "to", "trigger", "exitTime", "bools", "toSelf"})) return false;
+        AnimatorTransition t;
+        std::string from, to, trigger;
+        if (!ReadString(json, "from", from, true) || !ReadString(json, "to", to, true)) return false;
+        if (from != kAnyState) {
+            t.from = c.FindState(from);
+            if (t.from < 0) {
+                Scope s(*this, "from");
+                return Fail("no state named \"" + from + "\" (use \"Any\" for any state)");
+            }
+        }
+        t.to = c.FindState(to);
+        if (t.to < 0) {
+            Scope s(*this, "to");
+            return Fail("no state named \"" + to + "\"");
+        }
+        if (!ReadString(json, "trigger", trigger, false)) return false;
+        if (!trigger.empty()) {
+            t.trigger = c.FindTrigger(trigger);
+            if (t.trigger < 0) {
+                t.trigger = static_cast<int>(c.triggers.size());
+                c.triggers.push_back(trigger);
+            }
+        }
+        if (!ReadNumber(json, "exitTime", t.exitTime, false, 0, true)) return false;
+        if (!ReadBool(json, "toSelf", t.toSelf)) return false;
+        if (json.contains("bools")) {
+            Scope s(*this, "bools");
+            const Json& bools = json["bools"];
+            if (!bools.is_object()) return Fail("expected an object of names and booleans, got " + JsonTypeName(bools));
+            for (const auto& [name, value] : bools.items()) {
+                Scope item(*this, name);
+                if (!value.is_boolean()) return Fail("expected a boolean, got " + JsonTypeName(value));
+                int index = c.FindBool(name);
+                if (index < 0) return Fail("not listed in \"bools\"");
+                t.bools.push_back({index, value.get<bool>()});
+            }
+        }
+        if (t.trigger < 0 && !t.HasExitTime() && t.bools.empty()) return Fail("needs a trigger, an exitTime or bools");
+        c.transitions.push_back(std::move(t));
+        return true;
+    }
+
+    std::string _source;
+    std::vector<std::string> _path;
+    std::string _error;
+};
+
+// "line L, column C" of the byte where the JSON reader stopped.
+std::string JsonErrorPosition(std::string_view text, std::size_t byte) {
+    std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+struct ControllerCache {
+    std::mutex mutex;
+    std::map<std::string, AnimatorControllerLoad, std::less<>> byPath;
+};
+
+ControllerCache& Cache() {
+    static ControllerCache cache;
+    return cache;
+}
+
+}  // namespace
+
+int AnimatorController::FindState(std::string_view stateName) const {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == stateName) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindTrigger(std::string_view triggerName) const {
+    for (std::size_t i = 0; i < triggers.size(); ++i)
+        if (triggers[i] == triggerName) return static_cast<int>(i);
+    return -1;
+}
+
+int AnimatorController::FindBool(std::string_view boolName) const {
+    for (std::size_t i = 0; i < bools.size(); ++i)
+        if (bools[i] == boolName) return static_cast<int>(i);
+    return -1;
+}
+
+AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_view sourceName) {
+    return ControllerParser(sourceName).Parse(json);
+}
+
+AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName) {
+    try {
+        return ParseAnimatorController(Json::parse(text), sourceName);
+    } catch (const Json::parse_error& e) {
+        std::string what = e.what();
+        std::size_t at = what.find("column ");
+        std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
+        std::string description = colon == std::string::npos ? what : what.substr(colon + 2);
+        return {nullptr, std::string(sourceName) + ": " + JsonErrorPosition(text, e.byte) + ": malformed JSON: " + description};
+    }
+}
+
+AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
+    const std::filesystem::path path = ContentDir() / "anim" / std::filesystem::path(fileName);
+    const std::string key = path.lexically_normal().string();
+    ControllerCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.byPath.find(key); it != cache.byPath.end()) return it->second;
+
+    AnimatorControllerLoad result;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        result.error = "anim/" + std::string(fileName) + ": cannot be read (" + path.string() + ")";
+    } else {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        result = ParseAnimatorControllerText(buffer.str(), std::string(fileName));
+    }
+    cache.byPath.emplace(key, result);
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/physics/physics_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/physics/camera.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace detail {
+
+void FillRaycastHit(Collider& collider, Rigidbody* body, const Ray& ray, float distance, Vector3 normal, RaycastHit& hit) {
+    hit.point = ray.GetPoint(distance);
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = &collider;
+    hit.rigidbody = body;
+    hit.transform = body ? &body->GetTransform() : &collider.GetTransform();
+}
+
+}  // namespace detail
+
+PhysicsSystem& PhysicsSystem::Of(World& world) {
+    if (auto* system = world.GetSystem<PhysicsSystem>()) return *system;
+    auto owned = std::make_unique<PhysicsSystem>();
+    PhysicsSystem& system = *owned;
+    world.AddSystem(SystemPhase::Physics, std::move(owned));
+    return system;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsSystem::Add(Collider& collider) {
+    std::uint32_t index;
+    if (!_freeProxies.empty()) {
+        index = _freeProxies.back();
+        _freeProxies.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(_proxies.size());
+        _proxies.emplace_back();
+    }
+    detail::Proxy& proxy = _proxies[index];
+    proxy.collider = &collider;
+    proxy.object = &collider.GetGameObject();
+    Rigidbody* body = collider.GetComponent<Rigidbody>();
+    proxy.body = body && body->_registered ? body : nullptr;
+    proxy.serial = _nextSerial++;
+    if (_nextSerial == 0) _nextSerial = 1;  // 0 means "not registered"
+    collider._serial = proxy.serial;
+    collider._proxy = index;
+    RefreshProxy(proxy);
+    _broadPhase.Add(index);
+    ++_colliderCount;
+}
+
+void PhysicsSystem::Remove(Collider& collider) {
+    std::uint32_t index = collider._proxy;
+    _proxies[index] = detail::Proxy{};
+    _freeProxies.push_back(index);
+    _broadPhase.Remove(index);
+    collider._serial = 0;
+    --_colliderCount;
+}
+
+void PhysicsSystem::Add(Rigidbody& body) {
+    _bodies.push_back(&body);
+    body._registered = true;
+    LinkBody(body.GetGameObject(), &body);
+}
+
+void PhysicsSystem::Remove(Rigidbody& body) {
+    std::erase(_bodies, &body);
+    body._registered = false;
+    LinkBody(body.GetGameObject(), nullptr);
+}
+
+void PhysicsSystem::Remove(Camera& camera) { std::erase(_cameras, &camera); }
+
+void PhysicsSystem::LinkBody(GameObject& object, Rigidbody* body) {
+    for (const auto& component : object.Components()) {
+        auto* collider = dynamic_cast<Collider*>(component.get());
+        if (collider && collider->_serial != 0) _proxies[collider->_proxy].body = body;
+    }
+}
+
+void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
+    proxy.shape = proxy.collider->Placed();
+    proxy.box = proxy.shape.Aabb();
+    proxy.flags = 0;
+    if (proxy.collider->IsTrigger()) proxy.flags |= detail::kProxyTrigger;
+    if (proxy.body && !proxy.body->IsKinematic()) proxy.flags |= detail::kProxyDynamic;
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::Step(World& /*world*/, float deltaTime) {
+    for (detail::Proxy& proxy : _proxies)
+        if (proxy.collider) RefreshProxy(proxy);
+    _solver.Begin(_bodies, _proxies, _gravity, deltaTime);
+    _broadPhase.FindPairs(_proxies, _broadPhaseKind, _pairs);
+    SplitPairs();
+    _solver.Solve(_proxies, _contactPairs, _gravity, deltaTime);
+
+    auto& overlapping = _triggers.Current();
+    overlapping.clear();
+    for (const detail::ProxyPair& pair : _triggerCandidates) {
+        const detail::Proxy& a = _proxies[pair.a];
+        const detail::Proxy& b = _proxies[pair.b];
+        if (detail::Overlap(a.shape, b.shape)) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
+    }
+    _triggers.Update();
+    _triggers.Deliver(_proxies);
+}
+
+void PhysicsSystem::SplitPairs() {
+    _contactPairs.clear();
+    _triggerCandidates.clear();
+    for (const detail::ProxyPair& pair : _pairs) {
+        const detail::Proxy& a = _proxies[pair.a];
+        const detail::Proxy& b = _proxies[pair.b];
+        if (a.object == b.object) continue;  // an object never meets itself
+        if ((a.flags | b.flags) & detail::kProxyTrigger) _triggerCandidates.push_back(pair);
+        else _contactPairs.push_back(pair);
+    }
+    // Contacts resolve in registration order, whichever broad phase found them.
+    std::sort(_contactPairs.begin(), _contactPairs.end(),
+              [](const detail::ProxyPair& x, const detail::ProxyPair& y) { return x.key < y.key; });
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) const {
+    hit = RaycastHit{};
+    if (ray.direction == Vector3::Zero() || !(maxDistance >= 0)) return false;
+    const detail::Proxy* best = nullptr;
+    float bestDistance = maxDistance;
+    Vector3 bestNormal;
+    const auto mask = static_cast<std::uint32_t>(layerMask);
+    for (const detail::Proxy& proxy : _proxies) {
+        if (!proxy.collider) continue;
+        int layer = proxy.object->Layer();
+        if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
+        if (!_queriesHitTriggers && proxy.collider->IsTrigger()) continue;
+        float distance = 0;
+        Vector3 normal;
+        if (!detail::RaycastShape(proxy.collider->Placed(), ray, bestDistance, distance, normal)) continue;
+        // Equal distances go to the collider registered first, so the answer never depends on slots.
+        if (best && (distance > bestDistance || (distance == bestDistance && proxy.serial > best->serial))) continue;
+        best = &proxy;
+        bestDistance = distance;
+        bestNormal = normal;
+    }
+    if (!best) return false;
+    detail::FillRaycastHit(*best->collider, best->body, ray, bestDistance, bestNormal, hit);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// The physics world's entry for one collider, refreshed from the scene at the start of each step.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/physics/shapes.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+
+namespace detail {
+
+enum ProxyFlags : std::uint8_t {
+    kProxyTrigger = 1,  // reports overlaps
+    kProxyDynamic = 2,  // belongs to a non-kinematic rigid body
+};
+
+struct Proxy {
+    Collider* collider = nullptr;  // nullptr: a free slot
+    GameObject* object = nullptr;
+    Rigidbody* body = nullptr;     // the live rigid body on the collider's object
+    std::uint32_t serial = 0;      // registration order; a re-enabled collider gets a new one
+    std::uint8_t flags = 0;
+    PlacedShape shape;
+    Bounds box;  // around the shape, grown by this step's motion for dynamic bodies
+};
+
+// Two proxies whose boxes overlap. `a` is the one registered first; `key` orders pairs by registration.
+struct ProxyPair {
+    std::uint64_t key = 0;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+};
+
+inline std::uint64_t PairKey(std::uint32_t serialA, std::uint32_t serialB) {
+    return serialA < serialB ? (std::uint64_t{serialA} << 32) | serialB : (std::uint64_t{serialB} << 32) | serialA;
+}
+
+}  // namespace detail
+}  // namespace engine

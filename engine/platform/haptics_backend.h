@@ -1,0 +1,43 @@
+// Where haptic pulses go. The game names a pulse by its operation and the library preset it plays; a
+// backend turns that into whatever the device can do. The default records each pulse in the trace
+// (headless runs); a device backend (e.g. an SDL rumble) is installed by the platform at start-up and
+// maps each preset to its own pattern.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace engine {
+
+// The preset patterns of the haptics library, by their library numbers.
+enum class HapticPreset : int {
+    None = -1,
+    Selection = 0,
+    Success = 1,
+    Warning = 2,
+    Failure = 3,
+    LightImpact = 4,
+    MediumImpact = 5,
+    HeavyImpact = 6,
+    RigidImpact = 7,
+    SoftImpact = 8,
+};
+
+class HapticsBackend {
+public:
+    virtual ~HapticsBackend() = default;
+    // Plays `preset` at once. `operationName` is the game's name for the pulse ("LightImpact").
+    virtual void Pulse(std::string_view operationName, HapticPreset preset) = 0;
+};
+
+// Writes a `haptic` trace event with field `name` per pulse; plays nothing.
+class TraceHapticsBackend final : public HapticsBackend {
+public:
+    void Pulse(std::string_view operationName, HapticPreset preset) override;
+};
+
+// Installs the backend that plays every later pulse; null puts the trace backend back.
+void SetHapticsBackend(std::unique_ptr<HapticsBackend> backend);
+HapticsBackend& Haptics();
+
+}  // namespace engine

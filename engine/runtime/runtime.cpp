@@ -1,0 +1,130 @@
+#include "engine/runtime/runtime.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/anim/anim.h"
+#include "engine/core/content.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/fx/fx.h"
+#include "engine/physics/physics.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/preferences_store.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+
+void InstallEngine(World& world) {
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterFxComponents();
+    RegisterUiComponents();
+    InstallPhysics(world);
+    InstallRoutines(world);
+    InstallTweens(world);
+    InstallAnimators(world);
+    InstallEffects(world);
+}
+
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
+
+Runtime::~Runtime() {
+    _world.reset();
+    if (_traceOpened) Trace::Close();
+    if (_started) SetPreferences(nullptr);
+}
+
+namespace {
+
+std::unique_ptr<PreferencesStore> OpenStore(const std::optional<std::string>& dataDir) {
+    std::filesystem::path dir = ResolveDataDir(dataDir);
+    if (dir.empty()) {
+        LogWarning("no data folder: progress is kept only while the game runs");
+        return OpenMemoryStore();
+    }
+    return OpenFileStore(dir);
+}
+
+}  // namespace
+
+bool Runtime::Start(std::string& error) {
+    if (_started) return error = "the runtime has already started", false;
+    _started = true;
+
+    // Input first: a bad script is a usage error and should not leave a trace file behind.
+    InputScript script;
+    if (!_options.scriptPath.empty()) {
+        if (!LoadInputScript(_options.scriptPath, script, error)) return false;
+        if (!CheckInputScriptFits(script, _options.scriptPath, _options.screenSize, error)) return false;
+    }
+    _platform = std::make_unique<HeadlessPlatform>(_options.screenSize, std::move(script), _options.touch);
+
+    const std::filesystem::path contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
+    if (!scenes.Ok()) return error = scenes.error, false;
+    if (_options.firstScene < 0 || _options.firstScene >= static_cast<int>(scenes.scenes.size()))
+        return error = "no scene with build index " + std::to_string(_options.firstScene), false;
+
+    if (!_options.tracePath.empty()) {
+        if (!Trace::Open(_options.tracePath)) return error = "cannot write the trace file " + _options.tracePath, false;
+        _traceOpened = true;
+    }
+    Trace::SetClock(0, 0);
+
+    SetPreferences(OpenStore(_options.dataDir));
+    Preferences().SetFlushListener([](std::string_view key) { Trace::Event("store_write").Field("key", key); });
+
+    _world = std::make_unique<World>();
+    _world->Random().Seed(_options.seed);
+    _world->Input().screenSize = _options.screenSize;
+    InstallEngine(*_world);
+    if (_options.registerGame) _options.registerGame(*_world);
+    InstallSceneBuilder(*_world, scenes.scenes, contentDir);
+    if (!_world->LoadSceneNow(_options.firstScene)) {
+        const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
+        return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
+    }
+
+    // Whole frames: a limit between two frame ends still runs the frame that crosses it.
+    std::int64_t secondsLimit =
+        _options.maxSeconds > 0 ? static_cast<std::int64_t>(std::ceil(_options.maxSeconds * 60.0 - 1e-6)) : 0;
+    _frameLimit = secondsLimit;
+    if (_options.maxFrames > 0 && (_frameLimit == 0 || _options.maxFrames < _frameLimit)) _frameLimit = _options.maxFrames;
+    _summary.sceneName = _world->ActiveScene().name;
+    return true;
+}
+
+bool Runtime::Step() {
+    if (_finished || !_world) return false;
+    if (_world->HasQuit()) {
+        Finish(false);
+        return false;
+    }
+    _platform->BeginFrame(*_world);
+    if (_options.beforeFrame) _options.beforeFrame(*_world);
+    _world->Frame(_platform->FrameTime());
+    ++_summary.frames;
+    if (_world->HasQuit()) Finish(false);
+    else if (_frameLimit > 0 && _summary.frames >= _frameLimit) Finish(true);
+    return !_finished;
+}
+
+void Runtime::Run() {
+    while (Step()) {
+    }
+}
+
+void Runtime::Finish(bool quitApplication) {
+    _finished = true;
+    _summary.seconds = _world->Time();
+    _summary.sceneName = _world->ActiveScene().name;
+    _summary.objects = 0;
+    for (const auto& object : _world->Objects())
+        if (!object->IsDestroyed()) ++_summary.objects;
+    if (quitApplication) _world->ApplicationQuit();
+}
+
+}  // namespace engine

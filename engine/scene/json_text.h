@@ -1,0 +1,17 @@
+// Reading JSON text files with errors that point at the offending line (scene files, scene lists).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/core/fields.h"
+
+namespace engine::detail {
+
+// False with "<fileName>: cannot be read" when the file cannot be opened.
+bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
+// False with "<fileName>: line L, column C: malformed JSON: ..." when the text is not JSON.
+bool ParseJsonText(std::string_view text, std::string_view fileName, Json& out, std::string& error);
+
+}  // namespace engine::detail

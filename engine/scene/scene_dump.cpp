@@ -1,0 +1,79 @@
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/core/component_registry.h"
+#include "engine/scene/scene_loader.h"
+
+namespace engine {
+namespace {
+
+// Fields are floats; written as doubles they show noise (0.44999998807907104). The shortest decimal
+// that reads back as the same float keeps a dump readable and loads to the same values.
+void TidyFloats(Json& json) {
+    if (json.is_number_float()) {
+        // + 0 turns a negative zero into zero.
+        const float value = static_cast<float>(json.get<double>()) + 0.0f;
+        char text[32];
+        for (int digits = 6; digits <= 9; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+            if (std::strtof(text, nullptr) == value) break;
+        }
+        json = std::strtod(text, nullptr);
+    } else if (json.is_structured()) {
+        for (Json& item : json) TidyFloats(item);
+    }
+}
+
+Json DumpTree(const GameObject& object);
+
+}  // namespace
+
+Json DumpObject(const GameObject& object) {
+    Json out = DumpTree(object);
+    TidyFloats(out);
+    return out;
+}
+
+namespace {
+
+Json DumpTree(const GameObject& object) {
+    const Transform& transform = object.GetTransform();
+    Json out = Json::object();
+    out["name"] = object.Name();
+    out["tag"] = object.Tag();
+    out["layer"] = object.Layer();
+    out["active"] = object.ActiveSelf();
+    out["transform"] = Json{{"position", FieldTraits<Vector3>::Save(transform.LocalPosition())},
+                            {"rotation", FieldTraits<Quaternion>::Save(transform.LocalRotation())},
+                            {"scale", FieldTraits<Vector3>::Save(transform.LocalScale())}};
+    Json components = Json::array();
+    for (const auto& component : object.Components()) {
+        const ComponentType* type = ComponentRegistry::Instance().Find(*component);
+        if (!type) {
+            // Shown, not hidden: a dump with it will not load, which is the point.
+            components.push_back(Json{{"type", std::string("unregistered ") + typeid(*component).name()}});
+            continue;
+        }
+        Json entry = SaveFields(*type->fields, component.get());
+        entry["type"] = type->name;
+        if (!component->Enabled()) entry["enabled"] = false;
+        components.push_back(std::move(entry));
+    }
+    out["components"] = std::move(components);
+    Json children = Json::array();
+    for (const Transform* child : transform.Children()) children.push_back(DumpTree(child->GetGameObject()));
+    out["children"] = std::move(children);
+    return out;
+}
+
+}  // namespace
+
+Json DumpScene(const World& world) {
+    Json objects = Json::array();
+    for (const auto& object : world.Objects())
+        if (!object->IsDestroyed() && !object->GetTransform().Parent()) objects.push_back(DumpObject(*object));
+    return Json{{"objects", std::move(objects)}};
+}
+
+}  // namespace engine

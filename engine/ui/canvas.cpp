@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/anim.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Canvas
+
+void Canvas::Awake() { detail::UiSystem::Of(GetWorld()).Add(*this); }
+
+void Canvas::OnDestroy() {
+    if (auto* system = GetWorld().GetSystem<detail::UiSystem>()) system->Remove(*this);
+}
+
+float Canvas::ScaleFactor(Vector2 screenSize) const {
+    if (_referenceResolution.x <= 0 || _referenceResolution.y <= 0 || screenSize.x <= 0 || screenSize.y <= 0) return 1;
+    return std::min(screenSize.x / _referenceResolution.x, screenSize.y / _referenceResolution.y);
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 pixels, Vector2 screenSize) const {
+    return (pixels - screenSize * 0.5f) / ScaleFactor(screenSize);
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 point, Vector2 screenSize) const {
+    return point * ScaleFactor(screenSize) + screenSize * 0.5f;
+}
+
+Animator* Canvas::StateAnimator() const { return GetComponent<Animator>(); }
+
+// ---------------------------------------------------------------- UIElement
+
+Vector2 UIElement::LocalPosition() const {
+    const Vector3 p = GetTransform().LocalPosition();
+    return {p.x, p.y};
+}
+
+void UIElement::LocalPosition(Vector2 value) {
+    Transform& t = GetTransform();
+    t.LocalPosition({value.x, value.y, t.LocalPosition().z});
+}
+
+Canvas* UIElement::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+
+Rect UIElement::CanvasRect() const {
+    const Canvas* canvas = GetCanvas();
+    if (!canvas) return {};
+    const Transform& space = canvas->GetTransform();
+    const Vector3 centre = space.InverseTransformPoint(GetTransform().Position());
+    const Vector3 scale = GetTransform().LossyScale();
+    const Vector3 canvasScale = space.LossyScale();
+    auto ratio = [](float a, float b) { return b != 0 ? std::fabs(a / b) : 0.0f; };
+    const Vector2 half{_size.x * ratio(scale.x, canvasScale.x) * 0.5f, _size.y * ratio(scale.y, canvasScale.y) * 0.5f};
+    const Vector2 c{centre.x, centre.y};
+    return {c - half, c + half};
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+// The UI model: a canvas of elements laid out in canvas units, fill images, texts, buttons clicked by the
+// pointer and panels shown by the canvas animator's state; and 3D text on scene objects.
+//
+// Layout: an element's transform is its rectangle's centre, local X/Y in canvas units relative to its
+// parent (the canvas's centre for a top element), Y up; `_size` is its width and height, scaled by the
+// transforms' scale. The canvas covers a screen by one uniform scale: its reference resolution
+// (1080x1920) fits inside the screen and the remainder widens the canvas, so canvas units map to pixels
+// by ScaleFactor() around the screen's centre.
+//
+// Once a frame, in the effects phase (after the animators, before LateUpdate), the UI phase
+//   1. shows each UIPanel under a canvas that has an Animator exactly while the animator's current state
+//      is one of the panel's `_states` (the panel's object is activated or deactivated);
+//   2. hit-tests pointer button 0: a press that goes down on a button and comes up inside the same
+//      button clicks it. The topmost button wins: later canvases over earlier ones, within a canvas the
+//      later one in depth-first order. Only enabled, interactable buttons on active objects count.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Animator;
+
+struct Rect {
+    Vector2 min, max;
+
+    Vector2 Center() const { return (min + max) * 0.5f; }
+    Vector2 Size() const { return max - min; }
+    // Edges included.
+    bool Contains(Vector2 point) const { return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y; }
+};
+
+class Canvas final : public Component {
+public:
+    static constexpr Vector2 kReferenceResolution{1080, 1920};
+
+    Vector2 ReferenceResolution() const { return _referenceResolution; }
+    void ReferenceResolution(Vector2 value) { _referenceResolution = value; }
+    // Pixels per canvas unit on a screen of that size.
+    float ScaleFactor(Vector2 screenSize) const;
+    // Pixels (origin bottom-left) to canvas units (origin at the centre) and back.
+    Vector2 ScreenToCanvas(Vector2 pixels, Vector2 screenSize) const;
+    Vector2 CanvasToScreen(Vector2 point, Vector2 screenSize) const;
+    // The animator on the canvas's own object whose state picks the panels, or nullptr.
+    Animator* StateAnimator() const;
+
+    static void Reflect(Fields<Canvas>& fields) { fields.Add("_referenceResolution", &Canvas::_referenceResolution); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Vector2 _referenceResolution = kReferenceResolution;
+};
+
+class UIElement final : public Component {
+public:
+    // The transform's local X/Y (the rectangle's centre relative to the parent); setting keeps local Z.
+    Vector2 LocalPosition() const;
+    void LocalPosition(Vector2 value);
+    Vector2 Size() const { return _size; }
+    void Size(Vector2 value) { _size = value; }
+
+    // The nearest canvas up the parent chain, or nullptr.
+    Canvas* GetCanvas() const;
+    // The rectangle in its canvas's units (rotation is not applied); empty without a canvas.
+    Rect CanvasRect() const;
+
+    static void Reflect(Fields<UIElement>& fields) { fields.Add("_size", &UIElement::_size); }
+
+private:
+    Vector2 _size{100, 100};
+};
+
+class Text final : public Component {
+public:
+    const std::string& Value() const { return _text; }
+    // Reuses the string's storage, so a countdown rewritten every frame does not allocate.
+    void Value(std::string_view value) { _text.assign(value); }
+    float FontSize() const { return _fontSize; }
+    void FontSize(float value) { _fontSize = value; }
+    engine::Color Color() const { return _color; }
+    void Color(engine::Color value) { _color = value; }
+
+    static void Reflect(Fields<Text>& fields) {
+        fields.Add("_text", &Text::_text);
+        fields.Add("_fontSize", &Text::_fontSize);
+        fields.Add("_color", &Text::_color);
+    }
+
+private:
+    std::string _text;
+    float _fontSize = 40;
+    engine::Color _color;
+};
+
+enum class ImageFillMethod { Horizontal, Vertical };
+
+template <>
+struct EnumNames<ImageFillMethod> {
+    static std::span<const char* const> Get() {
+        static constexpr const char* names[] = {"Horizontal", "Vertical"};
+        return names;
+    }
+};
+
+class Image final : public Component {
+public:
+    // Kept within 0..1 (a NaN reads as 0): a full bar stays full, an empty one empty.
+    float FillAmount() const { return _fillAmount; }
+    void FillAmount(float value);
+    ImageFillMethod FillMethod() const { return _fillMethod; }
+    void FillMethod(ImageFillMethod value) { _fillMethod = value; }
+    engine::Color Color() const { return _color; }
+    void Color(engine::Color value) { _color = value; }
+
+    static void Reflect(Fields<Image>& fields) {
+        fields.Add("_color", &Image::_color);
+        fields.Add("_fillAmount", &Image::_fillAmount);
+        fields.Add("_fillMethod", &Image::_fillMethod);
+    }
+
+protected:
+    void Awake() override;  // clamps a scene file's fill amount
+
+private:
+    engine::Color _color;
+    float _fillAmount = 1;
+    ImageFillMethod _fillMethod = ImageFillMethod::Horizontal;
+};
+
+class Button final : public Component {
+public:
+    // Raised on each click, before the named handler.
+    Event<> onClick;
+
+    // The name a scene file binds the click to ("CanvasController.btn_Start"); see RegisterButtonHandler.
+    const std::string& OnClickHandler() const { return _onClick; }
+    void OnClickHandler(std::string_view name) { _onClick.assign(name); }
+    bool Interactable() const { return _interactable; }
+    void Interactable(bool value) { _interactable = value; }
+
+    // What a pointer click does: onClick, then the handler named by `_onClick` (an unknown name is logged
+    // once per button).
+    void Click();
+
+    static void Reflect(Fields<Button>& fields) {
+        fields.Add("_onClick", &Button::_onClick);
+        fields.Add("_interactable", &Button::_interactable);
+    }
+
+private:
+    std::string _onClick;
+    bool _interactable = true;
+    bool _warnedUnknownHandler = false;
+};
+
+// Named click handlers for scene files, registered by the game at start-up; a name registered again
+// replaces the earlier handler.
+using ButtonHandler = std::function<void(Button&)>;
+void RegisterButtonHandler(std::string name, ButtonHandler handler);
+void UnregisterButtonHandler(std::string_view name);
+
+class UIPanel final : public Component {
+public:
+    const std::vector<std::string>& States() const { return _states; }
+    void States(std::vector<std::string> value) { _states = std::move(value); }
+    bool ShowsIn(std::string_view stateName) const;
+
+    static void Reflect(Fields<UIPanel>& fields) { fields.Add("_states", &UIPanel::_states); }
+
+private:
+    std::vector<std::string> _states;  // the canvas animator states in which the panel shows
+};
+
+// Text drawn in the 3D scene at its object's transform (slot labels and the like).
+class Text3D final : public Component {
+public:
+    const std::string& Value() const { return _text; }
+    void Value(std::string_view value) { _text.assign(value); }
+    engine::Color Color() const { return _color; }
+    void Color(engine::Color value) { _color = value; }
+    // Height of a line in world units.
+    float Size() const { return _size; }
+    void Size(float value) { _size = value; }
+
+    static void Reflect(Fields<Text3D>& fields) {
+        fields.Add("_text", &Text3D::_text);
+        fields.Add("_color", &Text3D::_color);
+        fields.Add("_size", &Text3D::_size);
+    }
+
+private:
+    std::string _text;
+    engine::Color _color;
+    float _size = 1;
+};
+
+// Adds the UI phase to a world (once). A canvas waking in a world without it adds it itself; calling
+// this at set-up only fixes the moment.
+void InstallUi(World& world);
+void RegisterUiComponents();
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/anim/anim.h"
+
+namespace engine::detail {
+namespace {
+
+// Every UIPanel below `parent`, active or not: a hidden panel must be found to be shown again.
+void CollectPanels(const Transform& parent, std::vector<UIPanel*>& out) {
+    for (const Transform* child : parent.Children()) {
+        if (UIPanel* panel = child->GetGameObject().GetComponent<UIPanel>()) out.push_back(panel);
+        CollectPanels(*child, out);
+    }
+}
+
+// The last button in depth-first order (drawn last, so on top) whose rectangle holds `point`.
+void FindTopButton(const Transform& parent, Vector2 point, Button*& top) {
+    for (const Transform* child : parent.Children()) {
+        const GameObject& object = child->GetGameObject();
+        if (!object.ActiveInHierarchy()) continue;
+        Button* button = object.GetComponent<Button>();
+        if (button && button->IsActiveAndEnabled() && button->Interactable())
+            if (const UIElement* element = object.GetComponent<UIElement>(); element && element->CanvasRect().Contains(point))
+                top = button;
+        FindTopButton(*child, point, top);
+    }
+}
+
+}  // namespace
+
+void UiSystem::Step(World& world, float /*deltaTime*/) {
+    // Index loops: a panel's activation may wake a new canvas, which waits for the next frame.
+    const std::size_t count = _canvases.size();
+    for (std::size_t i = 0; i < count && i < _canvases.size(); ++i)
+        if (_canvases[i]->IsActiveAndEnabled()) ShowPanels(*_canvases[i]);
+    HandlePointer(world.Input());
+}
+
+void UiSystem::ShowPanels(Canvas& canvas) {
+    const Animator* animator = canvas.StateAnimator();
+    if (!animator || !animator->ControllerData()) return;
+    _panels.clear();
+    CollectPanels(canvas.GetTransform(), _panels);
+    const std::string& state = animator->CurrentStateName();
+    for (UIPanel* panel : _panels)
+        if (panel->Enabled()) panel->GetGameObject().SetActive(panel->ShowsIn(state));
+}
+
+Button* UiSystem::HitTest(Vector2 pixels, Vector2 screenSize) {
+    Button* top = nullptr;
+    for (Canvas* canvas : _canvases) {
+        if (!canvas->IsActiveAndEnabled()) continue;
+        const Vector2 point = canvas->ScreenToCanvas(pixels, screenSize);
+        const GameObject& root = canvas->GetGameObject();
+        Button* own = root.GetComponent<Button>();
+        if (own && own->IsActiveAndEnabled() && own->Interactable())
+            if (const UIElement* element = root.GetComponent<UIElement>(); element && element->CanvasRect().Contains(point))
+                top = own;
+        FindTopButton(canvas->GetTransform(), point, top);
+    }
+    return top;
+}
+
+void UiSystem::HandlePointer(const InputState& input) {
+    // A press and its release may fall in the same frame: the press is taken first.
+    if (input.pointerDown) _pressed = HitTest(input.pointerPosition, input.screenSize);
+    if (!input.pointerUp) return;
+    Button* pressed = _pressed.Get();
+    _pressed.Reset();
+    if (pressed && HitTest(input.pointerPosition, input.screenSize) == pressed) pressed->Click();
+}
+
+}  // namespace engine::detail

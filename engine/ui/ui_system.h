@@ -1,0 +1,41 @@
+// The UI phase (effects phase, after the animators): panels follow their canvas animator's state, then
+// the pointer's press and release are hit-tested against the buttons.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/ui/ui.h"
+
+namespace engine::detail {
+
+class UiSystem final : public WorldSystem {
+public:
+    static UiSystem& Of(World& world) {
+        if (auto* system = world.GetSystem<UiSystem>()) return *system;
+        auto owned = std::make_unique<UiSystem>();
+        UiSystem& system = *owned;
+        world.AddSystem(SystemPhase::Effects, std::move(owned));
+        return system;
+    }
+
+    void Add(Canvas& canvas) { _canvases.push_back(&canvas); }
+    void Remove(Canvas& canvas) { std::erase(_canvases, &canvas); }
+
+    void Step(World& world, float deltaTime) override;
+
+    // The topmost live, interactable button under a screen point, or nullptr.
+    Button* HitTest(Vector2 pixels, Vector2 screenSize);
+
+private:
+    void ShowPanels(Canvas& canvas);
+    void HandlePointer(const InputState& input);
+
+    std::vector<Canvas*> _canvases;  // in wake order; later ones lie on top
+    std::vector<UIPanel*> _panels;   // scratch, reused every frame
+    Ref<Button> _pressed;
+};
+
+}  // namespace engine::detail

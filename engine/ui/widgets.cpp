@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+struct NamedHandler {
+    std::string name;
+    ButtonHandler handler;
+};
+
+std::vector<NamedHandler>& Handlers() {
+    static std::vector<NamedHandler> handlers;
+    return handlers;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Image
+
+void Image::FillAmount(float value) { _fillAmount = value >= 0 ? std::min(value, 1.0f) : 0.0f; }
+
+void Image::Awake() { FillAmount(_fillAmount); }
+
+// ---------------------------------------------------------------- Button
+
+void RegisterButtonHandler(std::string name, ButtonHandler handler) {
+    for (NamedHandler& entry : Handlers())
+        if (entry.name == name) return void(entry.handler = std::move(handler));
+    Handlers().push_back({std::move(name), std::move(handler)});
+}
+
+void UnregisterButtonHandler(std::string_view name) {
+    std::erase_if(Handlers(), [name](const NamedHandler& entry) { return entry.name == name; });
+}
+
+void Button::Click() {
+    onClick.Invoke();
+    if (_onClick.empty()) return;
+    for (const NamedHandler& entry : Handlers()) {
+        if (entry.name != _onClick) continue;
+        ButtonHandler handler = entry.handler;  // a copy: the handler may change the registry
+        if (handler) handler(*this);
+        return;
+    }
+    if (_warnedUnknownHandler) return;
+    _warnedUnknownHandler = true;
+    LogWarning("Button on " + GetGameObject().Path() + ": no click handler named \"" + _onClick + "\"");
+}
+
+// ---------------------------------------------------------------- UIPanel
+
+bool UIPanel::ShowsIn(std::string_view stateName) const {
+    return std::find(_states.begin(), _states.end(), stateName) != _states.end();
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "game/save/save_manager.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/store/preferences_store.h"
+#include "game/save/helper.h"
+
+namespace {
+
+// Keeps an undecodable text next to its key so that nothing is lost; an earlier copy with other
+// contents stays too, and the new one takes the next free numbered name. `reason` names the failing
+// step or member, never the contents, so it may be logged.
+void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
+    engine::PreferencesStore& store = engine::Preferences();
+    for (int n = 1;; ++n) {
+        std::string name = key + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (store.HasKey(name) && store.GetString(name) != text) continue;
+        store.SetString(name, text);
+        engine::LogError("save entry \"" + key + "\" could not be read (" + reason +
+                         "); its record starts from defaults and the text is kept under \"" + name + "\"");
+        return;
+    }
+}
+
+}  // namespace
+
+SaveManager::SaveManager()
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave") {}
+
+void SaveManager::Save() {
+    Write(_gameSave, Helper::Serialize(GameSaveState));
+    Write(_settingsSave, Helper::Serialize(SettingsState));
+    Write(_storeSave, Helper::Serialize(StoreItemState));
+    Write(_dataSave, Helper::Serialize(DataSaveState));
+    engine::Preferences().Save();
+}
+
+void SaveManager::Write(const std::string& key, const std::string& json) const {
+    if (std::optional<std::string> text = Helper::Encrypt(json)) {
+        engine::Preferences().SetString(key, *text);
+    } else {
+        // The old text stays: better an older record than none.
+        engine::LogError("save entry \"" + key + "\" could not be encrypted; it keeps its previous value");
+    }
+}
+
+template <typename Record>
+Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const {
+    engine::PreferencesStore& store = engine::Preferences();
+    if (!store.HasKey(key)) return Record();
+    std::string text = store.GetString(key);
+    std::string reason;
+    if (std::optional<std::string> json = Helper::Decrypt(text, &reason)) {
+        if (std::optional<Record> record = Helper::Deserialize<Record>(*json, &reason)) return std::move(*record);
+    }
+    unreadable = UnreadableEntry{std::move(text), std::move(reason)};
+    return Record();
+}
+
+void SaveManager::Load() {
+    // Nothing is written until all four records are restored.
+    std::array<std::optional<UnreadableEntry>, 4> unreadable;
+    GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0]);
+    SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1]);
+    StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2]);
+    DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3]);
+    const std::array<const std::string*, 4> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (unreadable[i]) KeepUnreadable(*keys[i], unreadable[i]->text, unreadable[i]->reason);
+    Save();
+}
+
+void SaveManager::ResetSave() { engine::Preferences().DeleteAll(); }
+
+void SaveManager::OnSceneChange(engine::Scene /*currentScene*/, engine::Scene /*newScene*/) { Save(); }
+
+void SaveManager::OnNewScene(engine::Scene /*scene*/) { Save(); }
+
+void SaveManager::Awake() {
+    Instance = this;
+    Load();
+}
+
+void SaveManager::Start() {
+    engine::World& world = GetWorld();
+    _sceneChangeToken =
+        world.activeSceneChanged.Add([this](engine::Scene current, engine::Scene next) { OnSceneChange(current, next); });
+    _sceneUnloadToken = world.sceneUnloaded.Add([this](engine::Scene scene) { OnNewScene(scene); });
+    _subscribed = true;
+}
+
+void SaveManager::OnApplicationQuit() { Save(); }
+
+void SaveManager::OnDisable() { Save(); }
+
+void SaveManager::OnDestroy() {
+    if (_subscribed) {
+        engine::World& world = GetWorld();
+        world.activeSceneChanged.Remove(_sceneChangeToken);
+        world.sceneUnloaded.Remove(_sceneUnloadToken);
+        _subscribed = false;
+    }
+    Save();
+}

@@ -1,0 +1,65 @@
+// Owns the four save records. At creation it becomes Instance (the newest manager wins) and restores the
+// records from the preferences store; it writes all four back after every record change and whenever
+// the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "game/save/save_states.h"
+
+class SaveManager final : public engine::Component {
+public:
+    static inline engine::Ref<SaveManager> Instance;
+
+    ::GameSaveState GameSaveState;
+    SettingsSaveState SettingsState;
+    ::StoreItemState StoreItemState;
+    ::DataSaveState DataSaveState;
+
+    SaveManager();
+
+    // Writes the four records, in key order game, settings, store, data, and flushes the store.
+    void Save();
+    // Replaces the four records with what the store holds (defaults for a missing key), then saves.
+    // A text that cannot be decoded starts its record from defaults; the text is kept under
+    // "<key>.unreadable" and an error names the key.
+    void Load();
+    // Deletes every entry of the store; the records in memory stay and go back with the next Save.
+    void ResetSave();
+
+    void OnSceneChange(engine::Scene currentScene, engine::Scene newScene);
+    void OnNewScene(engine::Scene scene);
+
+    void OnApplicationQuit() override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    // A stored text that could not be decoded, and why (the reason never quotes the text).
+    struct UnreadableEntry {
+        std::string text;
+        std::string reason;
+    };
+
+    template <typename Record>
+    Record Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const;
+    void Write(const std::string& key, const std::string& json) const;
+
+    std::string _gameSave;
+    std::string _settingsSave;
+    std::string _storeSave;
+    std::string _dataSave;
+
+    bool _subscribed = false;
+    engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;
+    engine::Event<engine::Scene>::Token _sceneUnloadToken = 0;
+};

@@ -1,0 +1,22 @@
+#include "game/services/api_key.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+
+ApiKeyProblem CheckApiKey(std::string_view key, std::size_t length) {
+    if (key.empty()) return ApiKeyProblem::Missing;
+    bool wellFormed = key.size() == length && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    return wellFormed ? ApiKeyProblem::None : ApiKeyProblem::Malformed;
+}
+
+void WarnAboutApiKey(std::string_view serviceName, ApiKeyProblem problem, std::size_t length) {
+    if (problem == ApiKeyProblem::None) return;
+    std::string message(serviceName);
+    message += problem == ApiKeyProblem::Missing ? " analytics key is not set" : " analytics key is malformed";
+    message += " (expected " + std::to_string(length) + " upper-case letters and digits); the service stays off";
+    engine::LogWarning(message);
+}

@@ -1,0 +1,46 @@
+#include "game/services/attribution_client.h"
+
+#include <vector>
+
+#include "engine/core/trace.h"
+#include "game/services/api_key.h"
+
+namespace {
+
+constexpr std::string_view kService = "attribution";
+
+std::vector<std::unique_ptr<AttributionClient>>& SharedClients() {
+    static std::vector<std::unique_ptr<AttributionClient>> clients;
+    return clients;
+}
+
+}  // namespace
+
+AttributionClient::AttributionClient(std::string apiKey)
+    : _apiKey(std::move(apiKey)), _problem(CheckApiKey(_apiKey, kKeyLength)), _on(_problem == ApiKeyProblem::None) {}
+
+AttributionClient::~AttributionClient() = default;
+
+AttributionClient& AttributionClient::SharedInstance(std::string_view apiKey) {
+    AttributionClient* client = nullptr;
+    for (const auto& existing : SharedClients())
+        if (existing->_apiKey == apiKey) client = existing.get();
+    if (client == nullptr) {
+        SharedClients().push_back(std::unique_ptr<AttributionClient>(new AttributionClient(std::string(apiKey))));
+        client = SharedClients().back().get();
+    }
+    if (engine::Trace::Enabled())
+        engine::Trace::Event("analytics")
+            .Field("service", kService)
+            .Field("call", "shared_instance")
+            .Field("active", client->_on);
+    return *client;
+}
+
+// An off client says why at every attempt, so each start-up and resume leaves its own warning.
+void AttributionClient::Connect() {
+    if (_on) ++_connections;
+    if (engine::Trace::Enabled())
+        engine::Trace::Event("analytics").Field("service", kService).Field("call", "connect").Field("active", _on);
+    WarnAboutApiKey(kService, _problem, kKeyLength);
+}

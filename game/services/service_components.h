@@ -1,0 +1,4 @@
+// Makes the service components known to scene files by name.
+#pragma once
+
+void RegisterServiceComponents();

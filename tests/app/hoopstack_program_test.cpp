@@ -1,0 +1,125 @@
+// Runs the real hoopstack program as a user would.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "hoopstack-app-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    struct Outcome {
+        int exitCode = -1;
+        std::string out;
+        std::string err;
+    };
+
+    // Arguments are single-quoted for the shell; none of ours contain a quote.
+    Outcome Run(const std::vector<std::string>& args) {
+        std::string command = "'" + std::string(HOOPSTACK_EXE) + "'";
+        for (const std::string& a : args) command += " '" + a + "'";
+        command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+        // The data folder and display of the machine running the tests stay out of it.
+        std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "' ";
+        int status = std::system((env + command).c_str());
+        Outcome o;
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.out = Read(dir / "out");
+        o.err = Read(dir / "err");
+        return o;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ProgramTest, WithoutArgumentsRunsTheFirstSceneHeadlessAndSaysWhatItDid) {
+    Outcome o = Run({});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("headless: 300 frames, 5.000 simulated seconds"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(" objects"), std::string::npos) << o.out;
+}
+
+TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--headless", "--seed", "x"}, "bad value \"x\" for --seed"},
+        {{"--screen", "10by10"}, "bad value \"10by10\" for --screen"},
+        {{"--headless", "--autoplay"}, "--autoplay is not available in this build"},
+        {{"--screenshot", "shot.png"}, "--screenshot is not available in this build"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = Run(c.args);
+        EXPECT_EQ(o.exitCode, 2) << c.args.front();
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+    }
+}
+
+TEST_F(ProgramTest, HelpListsTheOptions) {
+    Outcome o = Run({"--help"});
+    EXPECT_EQ(o.exitCode, 0);
+    for (const char* option : {"--headless", "--script", "--seed", "--trace", "--data-dir", "--max-seconds", "--screen"})
+        EXPECT_NE(o.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ProgramTest, ABadScriptLineStopsTheRunNamingTheLine) {
+    fs::path script = Write("input.txt", "0 down 10 10\n0.5 drag 20 20\n");
+    Outcome o = Run({"--headless", "--script", script.string()});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.err.find(script.string() + ":2: unknown event \"drag\""), std::string::npos) << o.err;
+}
+
+TEST_F(ProgramTest, TheSameScriptAndSeedGiveTheSameTrace) {
+    fs::path script = Write("input.txt", "0.2 down 500 500\n0.4 move 600 700\n0.9 up\n1.2 down 100 100\n1.3 up\n");
+    std::vector<std::string> traces;
+    for (int run = 0; run < 2; ++run) {
+        fs::path trace = dir / ("trace" + std::to_string(run) + ".jsonl");
+        Outcome o = Run({"--headless", "--script", script.string(), "--seed", "7", "--max-seconds", "2", "--trace", trace.string()});
+        ASSERT_EQ(o.exitCode, 0) << o.err;
+        ASSERT_TRUE(fs::exists(trace));
+        traces.push_back(Read(trace));
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST_F(ProgramTest, DumpScenePrintsTheLoadedScene) {
+    Outcome o = Run({"--dump-scene"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("{", 0), 0u);
+    EXPECT_NE(o.out.find("\"objects\""), std::string::npos);
+    EXPECT_NE(o.out.find("\"components\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "anim_fixture.h"
+#include "engine/anim/anim.h"
+#include "engine/core/content.h"
+
+namespace engine {
+namespace {
+
+struct BadController {
+    const char* name;
+    const char* json;
+    const char* error;  // expected part of the message
+};
+
+class ControllerErrors : public ::testing::TestWithParam<BadController> {};
+
+TEST_P(ControllerErrors, NameTheFileAndTheField) {
+    AnimatorControllerLoad load = ParseAnimatorControllerText(GetParam().json, "bad.json");
+    EXPECT_FALSE(load.Ok());
+    EXPECT_EQ(load.controller, nullptr);
+    EXPECT_NE(load.error.find(GetParam().error), std::string::npos) << load.error;
+    EXPECT_EQ(load.error.rfind("bad.json: ", 0), 0u) << load.error;
+}
+
+#define CLIP R"("clip": {"length": 1})"
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ControllerErrors,
+    ::testing::Values(
+        BadController{"no_states", "{}", "bad.json: states: missing"},
+        BadController{"empty_states", R"({"states": []})", "states: expected a non-empty array"},
+        BadController{"unknown_top_field", R"({"states": [{"name": "A", )" CLIP R"(}], "layers": 2})", "bad.json: layers: unknown field"},
+        BadController{"unknown_state_field", R"({"states": [{"name": "A", "colour": 1, )" CLIP R"(}]})", "states[0].colour: unknown field"},
+        BadController{"state_without_name", R"({"states": [{)" CLIP R"(}]})", "states[0].name: missing"},
+        BadController{"state_without_clip", R"({"states": [{"name": "A"}]})", "states[0].clip: missing"},
+        BadController{"zero_length", R"({"states": [{"name": "A", "clip": {"length": 0}}]})", "states[0].clip.length: expected a number above 0, got 0"},
+        BadController{"length_as_text", R"({"states": [{"name": "A", "clip": {"length": "1"}}]})", "states[0].clip.length: expected a number, got a string"},
+        BadController{"negative_speed", R"({"states": [{"name": "A", "speed": -1, )" CLIP R"(}]})", "states[0].speed: expected a number of at least 0"},
+        BadController{"loop_as_number", R"({"states": [{"name": "A", "clip": {"length": 1, "loop": 1}}]})", "states[0].clip.loop: expected a boolean"},
+        BadController{"event_after_end", R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 1.5, "function": "F"}]}}]})",
+                      "states[0].clip.events[0].time: lies after the clip's end"},
+        BadController{"event_without_function", R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 0.5}]}}]})",
+                      "states[0].clip.events[0].function: missing"},
+        BadController{"twin_states", R"({"states": [{"name": "A", )" CLIP R"(}, {"name": "A", )" CLIP R"(}]})", "states[1].name: \"A\" names two states"},
+        BadController{"state_named_any", R"({"states": [{"name": "Any", )" CLIP R"(}]})", "states[0].name: \"Any\" is reserved"},
+        BadController{"unknown_default", R"({"defaultState": "B", "states": [{"name": "A", )" CLIP R"(}]})", "defaultState: no state named \"B\""},
+        BadController{"twin_triggers", R"({"triggers": ["T", "T"], "states": [{"name": "A", )" CLIP R"(}]})", "triggers[1]: \"T\" is listed twice"},
+        BadController{"transition_to_nowhere", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "Any", "to": "B", "trigger": "T"}]})",
+                      "transitions[0].to: no state named \"B\""},
+        BadController{"transition_from_nowhere", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "C", "to": "A", "trigger": "T"}]})",
+                      "transitions[0].from: no state named \"C\""},
+        BadController{"transition_without_condition", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "A", "to": "A"}]})",
+                      "transitions[0]: needs a trigger, an exitTime or bools"},
+        BadController{"negative_exit_time", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "A", "to": "A", "exitTime": -1}]})",
+                      "transitions[0].exitTime: expected a number of at least 0"},
+        BadController{"undeclared_bool", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "A", "to": "A", "bools": {"Up": true}}]})",
+                      "transitions[0].bools.Up: not listed in \"bools\""},
+        BadController{"malformed_json", "{\n  \"states\": [,]\n}", "bad.json: line 2, column 14: malformed JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef CLIP
+
+TEST(ControllerParse, ReadsStatesTransitionsAndParameters) {
+    AnimatorControllerLoad load = ParseAnimatorControllerText(R"({
+        "defaultState": "Run", "triggers": ["Declared"], "bools": ["Up"],
+        "states": [
+          {"name": "Idle", "clip": {"length": 2, "loop": true,
+            "events": [{"time": 1.5, "function": "Late"}, {"time": 0.5, "function": "Early"}]}},
+          {"name": "Run", "speed": 1.5, "clip": {"name": "run_cycle", "length": 0.8}}],
+        "transitions": [
+          {"from": "Any", "to": "Idle", "trigger": "Stop", "toSelf": false},
+          {"from": "Run", "to": "Idle", "exitTime": 2, "bools": {"Up": false}}]})",
+                                                              "good.json");
+    ASSERT_TRUE(load.Ok()) << load.error;
+    const AnimatorController& c = *load.controller;
+    EXPECT_EQ(c.name, "good.json");
+    EXPECT_EQ(c.defaultState, 1);
+    EXPECT_EQ(c.triggers, (std::vector<std::string>{"Declared", "Stop"}));
+    ASSERT_EQ(c.states.size(), 2u);
+    EXPECT_EQ(c.states[0].clip.name, "Idle");  // a clip without a name takes its state's
+    EXPECT_TRUE(c.states[0].clip.loop);
+    ASSERT_EQ(c.states[0].clip.events.size(), 2u);
+    EXPECT_EQ(c.states[0].clip.events[0].function, "Early");  // sorted by time
+    EXPECT_EQ(c.states[1].clip.name, "run_cycle");
+    EXPECT_FLOAT_EQ(c.states[1].speed, 1.5f);
+    ASSERT_EQ(c.transitions.size(), 2u);
+    EXPECT_EQ(c.transitions[0].from, AnimatorTransition::kAnyState);
+    EXPECT_EQ(c.transitions[0].trigger, 1);
+    EXPECT_FALSE(c.transitions[0].toSelf);
+    EXPECT_FALSE(c.transitions[0].HasExitTime());
+    EXPECT_EQ(c.transitions[1].from, 1);
+    EXPECT_FLOAT_EQ(c.transitions[1].exitTime, 2.0f);
+    ASSERT_EQ(c.transitions[1].bools.size(), 1u);
+    EXPECT_FALSE(c.transitions[1].bools[0].value);
+}
+
+TEST(ControllerParse, ShippedSampleLoads) {
+    AnimatorControllerLoad load = LoadAnimatorController("sample.json");
+    ASSERT_TRUE(load.Ok()) << load.error;
+    EXPECT_EQ(load.controller->states[static_cast<std::size_t>(load.controller->defaultState)].name, "Idle");
+}
+
+// Controller files in a scratch content folder.
+class ControllerFiles : public ::testing::Test {
+protected:
+    ControllerFiles() : _previous(ContentDir()) {
+        _dir = std::filesystem::temp_directory_path() /
+               ("hoopstack-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir / "anim");
+        SetContentDir(_dir);
+    }
+    ~ControllerFiles() override {
+        SetContentDir(_previous);
+        std::filesystem::remove_all(_dir);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(_dir / "anim" / name) << text; }
+
+    std::filesystem::path _dir;
+    std::filesystem::path _previous;
+};
+
+TEST_F(ControllerFiles, MissingFileNamesIt) {
+    AnimatorControllerLoad load = LoadAnimatorController("nowhere.json");
+    EXPECT_FALSE(load.Ok());
+    EXPECT_NE(load.error.find("anim/nowhere.json: cannot be read"), std::string::npos) << load.error;
+}
+
+TEST_F(ControllerFiles, EachFileIsReadOnce) {
+    Write("once.json", R"({"states": [{"name": "First", "clip": {"length": 1}}]})");
+    AnimatorControllerLoad first = LoadAnimatorController("once.json");
+    ASSERT_TRUE(first.Ok()) << first.error;
+    Write("once.json", R"({"states": [{"name": "Second", "clip": {"length": 1}}]})");
+    AnimatorControllerLoad again = LoadAnimatorController("once.json");
+    EXPECT_EQ(again.controller, first.controller);
+    EXPECT_EQ(again.controller->states[0].name, "First");
+
+    Write("broken.json", R"({"states": 3})");
+    EXPECT_NE(LoadAnimatorController("broken.json").error.find("broken.json: states: expected"), std::string::npos);
+    Write("broken.json", R"({"states": [{"name": "Fixed", "clip": {"length": 1}}]})");
+    EXPECT_FALSE(LoadAnimatorController("broken.json").Ok());  // the error is kept too
+}
+
+TEST_F(ControllerFiles, CycleOfInstantTransitionsIsCutEachFrameAndLoggedOnce) {
+    Write("cycle.json", R"({"states": [{"name": "A", "clip": {"length": 1}}, {"name": "B", "clip": {"length": 1}}],
+        "transitions": [{"from": "A", "to": "B", "exitTime": 0}, {"from": "B", "to": "A", "exitTime": 0}]})");
+    testing::LogCapture log;
+    World world;
+    Animator& animator = world.CreateGameObject("Spinner").AddComponent<Animator>();
+    animator.Controller("cycle.json");
+    world.Frame(1.0f / 60.0f);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(log.Count("a cycle of instant transitions"), 1);
+    EXPECT_TRUE(animator.IsInState("A"));  // an even number of hops per frame
+}
+
+}  // namespace
+}  // namespace engine

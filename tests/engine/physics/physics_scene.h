@@ -1,0 +1,73 @@
+// Small builders for physics tests: colliders on fresh objects, a trigger journal, whole fixed steps.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+
+namespace engine::testing {
+
+// One frame of exactly one fixed step.
+inline void Steps(World& world, int count = 1) {
+    for (int i = 0; i < count; ++i) world.Frame(World::kFixedDeltaTime);
+}
+
+// Writes "Enter A<B" / "Stay A<B" (receiver < other) into a shared journal.
+class TriggerLog : public Component {
+public:
+    static inline std::vector<std::string>* journal = nullptr;
+
+    explicit TriggerLog(std::string label = {}) : _label(std::move(label)) {}
+
+    std::function<void(Collider&)> onEnter;  // runs after the entry is written
+
+    void OnTriggerEnter(Collider& other) override {
+        Write("Enter", other);
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerStay(Collider& other) override { Write("Stay", other); }
+
+private:
+    void Write(const char* what, Collider& other) {
+        std::string self = _label.empty() ? GetGameObject().Name() : _label;
+        if (journal) journal->push_back(std::string(what) + " " + self + "<" + other.GetGameObject().Name());
+    }
+    std::string _label;
+};
+
+struct TriggerJournal {
+    std::vector<std::string> lines;
+    TriggerJournal() { TriggerLog::journal = &lines; }
+    ~TriggerJournal() { TriggerLog::journal = nullptr; }
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        out.swap(lines);
+        return out;
+    }
+};
+
+inline SphereCollider& AddSphere(World& world, const std::string& name, Vector3 position, float radius,
+                                 bool trigger = false, Transform* parent = nullptr) {
+    GameObject& object = world.CreateGameObject(name, parent);
+    object.GetTransform().LocalPosition(position);
+    auto& sphere = object.AddComponent<SphereCollider>();
+    sphere.Radius(radius);
+    sphere.IsTrigger(trigger);
+    return sphere;
+}
+
+inline BoxCollider& AddBox(World& world, const std::string& name, Vector3 position, Vector3 size,
+                           Vector3 eulerDegrees = {}, bool trigger = false) {
+    GameObject& object = world.CreateGameObject(name);
+    object.GetTransform().LocalPosition(position);
+    object.GetTransform().LocalEulerAngles(eulerDegrees);
+    auto& box = object.AddComponent<BoxCollider>();
+    box.Size(size);
+    box.IsTrigger(trigger);
+    return box;
+}
+
+}  // namespace engine::testing

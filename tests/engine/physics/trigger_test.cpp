@@ -1,0 +1,254 @@
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics.h"
+#include "tests/engine/physics/physics_scene.h"
+
+namespace engine {
+namespace {
+
+using testing::AddBox;
+using testing::AddSphere;
+using testing::Steps;
+using testing::TriggerJournal;
+using testing::TriggerLog;
+using Lines = std::vector<std::string>;
+
+class Triggers : public ::testing::Test {
+protected:
+    Triggers() { InstallPhysics(world); }
+
+    // A logged sphere; `x` places it on the X axis.
+    SphereCollider& Ball(const std::string& name, float x, bool trigger, float radius = 0.5f) {
+        SphereCollider& s = AddSphere(world, name, {x, 0, 0}, radius, trigger);
+        s.GetGameObject().AddComponent<TriggerLog>();
+        return s;
+    }
+
+    TriggerJournal journal;
+    World world;
+};
+
+TEST_F(Triggers, EntryOnFirstStepThenStayOnEachLaterStepForBothObjects) {
+    Ball("Zone", 0, true);
+    Ball("Ball", 0.6f, false);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Ball<Zone"}));
+    for (int step = 0; step < 3; ++step) {
+        Steps(world);
+        EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Ball", "Stay Ball<Zone"})) << "step " << step;
+    }
+}
+
+TEST_F(Triggers, WhichPairsReport) {
+    struct Case {
+        bool firstTrigger, secondTrigger;
+        float gap;  // centre distance; the radii sum to 1
+        bool reports;
+    };
+    const Case cases[] = {
+        {true, false, 0.9f, true},
+        {false, true, 0.9f, true},
+        {true, true, 0.9f, true},
+        {false, false, 0.9f, false},  // two solid colliders: no message
+        {true, false, 1.0f, false},   // touching is not overlapping
+        {true, true, 1.1f, false},
+    };
+    for (const Case& c : cases) {
+        World local;
+        InstallPhysics(local);
+        AddSphere(local, "A", {}, 0.5f, c.firstTrigger).GetGameObject().AddComponent<TriggerLog>();
+        AddSphere(local, "B", {0, 0, c.gap}, 0.5f, c.secondTrigger).GetGameObject().AddComponent<TriggerLog>();
+        Steps(local, 2);
+        EXPECT_EQ(!journal.Take().empty(), c.reports)
+            << "triggers " << c.firstTrigger << "/" << c.secondTrigger << " at " << c.gap;
+    }
+}
+
+TEST_F(Triggers, LeavingForgetsThePairWithoutAMessageAndComingBackEntersAgain) {
+    Ball("Zone", 0, true);
+    SphereCollider& ball = Ball("Ball", 0.5f, false);
+    Steps(world, 2);
+    journal.Take();
+    ball.GetTransform().Position({5, 0, 0});
+    Steps(world, 2);
+    EXPECT_EQ(journal.Take(), Lines{});
+    ball.GetTransform().Position({0.5f, 0, 0});
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Ball<Zone"}));
+}
+
+// Each way of taking the ball's collider out of the physics world, and of bringing it back.
+TEST_F(Triggers, DisablingOrDeactivatingDropsThePairAndReturningInsideEntersAgain) {
+    struct Way {
+        const char* name;
+        void (*leave)(GameObject& ball, Collider& collider, GameObject& parent);
+        void (*back)(GameObject& ball, Collider& collider, GameObject& parent);
+    };
+    const Way ways[] = {
+        {"collider disabled", [](GameObject&, Collider& c, GameObject&) { c.Enabled(false); },
+         [](GameObject&, Collider& c, GameObject&) { c.Enabled(true); }},
+        {"object deactivated", [](GameObject& o, Collider&, GameObject&) { o.SetActive(false); },
+         [](GameObject& o, Collider&, GameObject&) { o.SetActive(true); }},
+        {"parent deactivated", [](GameObject&, Collider&, GameObject& p) { p.SetActive(false); },
+         [](GameObject&, Collider&, GameObject& p) { p.SetActive(true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        World local;
+        InstallPhysics(local);
+        AddSphere(local, "Zone", {}, 0.5f, true).GetGameObject().AddComponent<TriggerLog>();
+        GameObject& parent = local.CreateGameObject("Parent");
+        SphereCollider& ball = AddSphere(local, "Ball", {0.5f, 0, 0}, 0.5f, false, &parent.GetTransform());
+        ball.GetGameObject().AddComponent<TriggerLog>();
+        Steps(local, 2);
+        journal.Take();
+
+        way.leave(ball.GetGameObject(), ball, parent);
+        Steps(local, 2);
+        EXPECT_EQ(journal.Take(), Lines{});
+        EXPECT_EQ(local.GetSystem<PhysicsSystem>()->TriggerPairCount(), 0u);
+
+        way.back(ball.GetGameObject(), ball, parent);
+        Steps(local);
+        EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Ball<Zone"}));
+        Steps(local);
+        EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Ball", "Stay Ball<Zone"}));
+    }
+}
+
+TEST_F(Triggers, ReEnablingBetweenTwoStepsStillEntersAgain) {
+    Ball("Zone", 0, true);
+    SphereCollider& ball = Ball("Ball", 0.5f, false);
+    Steps(world, 2);
+    journal.Take();
+    ball.Enabled(false);
+    ball.Enabled(true);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Ball<Zone"}));
+}
+
+TEST_F(Triggers, ADestroyedColliderLeavesWithoutAMessage) {
+    Ball("Zone", 0, true);
+    SphereCollider& ball = Ball("Ball", 0.5f, false);
+    Steps(world, 2);
+    journal.Take();
+    world.Destroy(ball.GetGameObject());
+    Steps(world, 2);  // gone at the end of the first frame
+    EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Ball", "Stay Ball<Zone"}));
+    EXPECT_EQ(world.GetSystem<PhysicsSystem>()->ColliderCount(), 1u);
+}
+
+TEST_F(Triggers, EveryComponentHearsInComponentOrderEvenWhenDisabled) {
+    SphereCollider& zone = AddSphere(world, "Zone", {}, 0.5f, true);
+    auto& first = zone.GetGameObject().AddComponent<TriggerLog>("first");
+    zone.GetGameObject().AddComponent<TriggerLog>("second");
+    first.Enabled(false);
+    AddSphere(world, "Ball", {0.5f, 0, 0}, 0.5f);
+    Steps(world, 2);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter first<Ball", "Enter second<Ball", "Stay first<Ball", "Stay second<Ball"}));
+}
+
+TEST_F(Triggers, EntriesGoOutBeforeStaysInRegistrationOrderWhateverThePositions) {
+    // Registered Z, A, B; placed so that a sweep along Z meets them the other way round.
+    AddSphere(world, "Z", {0, 0, 10}, 3, true).GetGameObject().AddComponent<TriggerLog>();
+    SphereCollider& a = Ball("A", 0, false);
+    a.GetTransform().Position({0, 0, 9});
+    SphereCollider& b = Ball("B", 0, false);
+    b.GetTransform().Position({50, 0, 0});
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Z<A", "Enter A<Z"}));
+    b.GetTransform().Position({0, 0, 8.8f});  // now also overlaps A
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Z<B", "Enter B<Z", "Stay Z<A", "Stay A<Z"}));
+}
+
+TEST_F(Triggers, AHandlerThatDeactivatesTheOtherObjectStopsThatPairsMessages) {
+    SphereCollider& zone = Ball("Zone", 0, true);
+    SphereCollider& ball = Ball("Ball", 0.5f, false);
+    Ball("Late", -0.5f, false);  // a later pair with the zone still gets its messages
+    GameObject& ballObject = ball.GetGameObject();
+    zone.GetGameObject().GetComponent<TriggerLog>()->onEnter = [&](Collider& other) {
+        if (&other == &ball) ballObject.SetActive(false);
+    };
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Zone<Late", "Enter Late<Zone"}));
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Late", "Stay Late<Zone"}));
+}
+
+TEST_F(Triggers, ABoxIsTestedInItsOwnOrientation) {
+    struct Case {
+        Vector3 euler;
+        Vector3 probe;
+        bool inside;
+    };
+    // A 4 x 1 x 1 bar along X; turned 90 degrees about Y it lies along Z.
+    const Case cases[] = {
+        {{0, 0, 0}, {1.8f, 0, 0}, true},
+        {{0, 90, 0}, {1.8f, 0, 0}, false},
+        {{0, 90, 0}, {0, 0, 1.8f}, true},
+        {{0, 0, 90}, {0, 1.8f, 0}, true},
+        {{0, 45, 0}, {1.2f, 0, -1.2f}, true},
+        {{0, 45, 0}, {1.2f, 0, 1.2f}, false},
+    };
+    for (const Case& c : cases) {
+        World local;
+        InstallPhysics(local);
+        AddBox(local, "Bar", {}, {4, 1, 1}, c.euler, true).GetGameObject().AddComponent<TriggerLog>();
+        AddSphere(local, "Probe", c.probe, 0.05f);
+        Steps(local);
+        EXPECT_EQ(journal.Take().size(), c.inside ? 1u : 0u)
+            << "turned " << c.euler.x << "," << c.euler.y << "," << c.euler.z << " probe " << c.probe.x << ","
+            << c.probe.y << "," << c.probe.z;
+    }
+}
+
+TEST_F(Triggers, ShapesFollowTheLossyScale) {
+    GameObject& parent = world.CreateGameObject("Parent");
+    parent.GetTransform().LocalScale({3, 1, 1});
+    SphereCollider& zone = AddSphere(world, "Zone", {}, 0.5f, true, &parent.GetTransform());
+    zone.GetGameObject().AddComponent<TriggerLog>();
+    AddSphere(world, "Far", {0, 1.2f, 0}, 0.05f);  // inside only because the radius grows with the largest axis
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Far"}));
+    EXPECT_NEAR(zone.Bounds().extents.y, 1.5f, 1e-5f);
+}
+
+// The sweep must find exactly the pairs that brute force finds, so both runs write the same journal.
+TEST(TriggerBroadPhase, SweepAndAllPairsAgreeOnAMovingCrowd) {
+    auto run = [](BroadPhaseKind kind) {
+        TriggerJournal journal;
+        World world;
+        InstallPhysics(world);
+        world.GetSystem<PhysicsSystem>()->BroadPhase(kind);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> x(-3, 3), z(0, 60), size(0.2f, 2.5f);
+        std::vector<Transform*> movers;
+        for (int i = 0; i < 300; ++i) {
+            std::string name = "C" + std::to_string(i);
+            Collider* c = nullptr;
+            if (i % 3 == 0) c = &AddBox(world, name, {x(random), 0, z(random)}, {size(random), 1, size(random)},
+                                         {0, x(random) * 30, 0}, i % 2 == 0);
+            else c = &AddSphere(world, name, {x(random), 0, z(random)}, size(random) * 0.5f, i % 4 == 1);
+            c->GetGameObject().AddComponent<TriggerLog>();
+            if (i % 5 == 0) movers.push_back(&c->GetTransform());
+        }
+        for (int step = 0; step < 40; ++step) {
+            for (Transform* t : movers) t->Position(t->Position() + Vector3(0, 0, 0.3f));
+            Steps(world);
+        }
+        return journal.Take();
+    };
+    Lines sweep = run(BroadPhaseKind::SortAndSweep);
+    Lines brute = run(BroadPhaseKind::AllPairs);
+    EXPECT_GT(sweep.size(), 500u);
+    EXPECT_EQ(sweep, brute);
+}
+
+}  // namespace
+}  // namespace engine

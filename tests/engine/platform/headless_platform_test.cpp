@@ -1,0 +1,78 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/headless.h"
+
+namespace engine {
+namespace {
+
+InputScript Script(const char* text) {
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript(text, "test", script, error)) << error;
+    return script;
+}
+
+// One frame's input as a short text: "D" down, "H" held, "U" up, touch count and phase, position.
+std::string Snapshot(const InputState& in) {
+    static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    std::string s;
+    s += in.pointerDown ? "D" : "-";
+    s += in.pointerHeld ? "H" : "-";
+    s += in.pointerUp ? "U" : "-";
+    s += " " + std::to_string(in.touchCount);
+    if (in.touchCount > 0) s += std::string(" ") + phases[static_cast<int>(in.firstTouchPhase)];
+    s += " " + std::to_string(static_cast<int>(in.pointerPosition.x)) + "," + std::to_string(static_cast<int>(in.pointerPosition.y));
+    return s;
+}
+
+std::vector<std::string> RunFrames(HeadlessPlatform& platform, World& world, int frames) {
+    std::vector<std::string> out;
+    for (int i = 0; i < frames; ++i) {
+        platform.BeginFrame(world);
+        out.push_back(Snapshot(world.Input()));
+        world.Frame(platform.FrameTime());
+    }
+    return out;
+}
+
+TEST(HeadlessPlatform, DeliversEventsAsPointerAndFirstTouchInTheFrameTheyFallDue) {
+    World world;
+    // Frame k ends at k/60 s: 1/60 falls due in frame 1, 0.05 (3/60) in frame 3.
+    HeadlessPlatform platform({800, 600}, Script("0.0166666666667 down 10 20\n0.05 move 30 40\n0.06 up\n"));
+    EXPECT_EQ(RunFrames(platform, world, 6), (std::vector<std::string>{
+                                           "DH- 1 Began 10,20",
+                                           "-H- 1 Stationary 10,20",
+                                           "-H- 1 Moved 30,40",
+                                           "--U 1 Ended 30,40",
+                                           "--- 0 30,40",
+                                           "--- 0 30,40",
+                                       }));
+    EXPECT_TRUE(world.Input().touchSupported);
+    EXPECT_EQ(world.Input().screenSize, (Vector2{800, 600}));
+    EXPECT_TRUE(platform.ScriptDone());
+    EXPECT_FLOAT_EQ(platform.FrameTime(), 1.0f / 60);
+}
+
+TEST(HeadlessPlatform, APressAndReleaseInOneFrameAreSeenInTwo) {
+    World world;
+    HeadlessPlatform platform({1080, 1920}, Script("0 down 5 5\n0 move 6 6\n0 up\n0 down 7 7\n"));
+    EXPECT_EQ(RunFrames(platform, world, 4), (std::vector<std::string>{
+                                           "DH- 1 Began 5,5",
+                                           "--U 1 Ended 6,6",
+                                           "DH- 1 Began 7,7",
+                                           "-H- 1 Stationary 7,7",
+                                       }));
+}
+
+TEST(HeadlessPlatform, WithTouchOffOnlyThePointerMoves) {
+    World world;
+    HeadlessPlatform platform({1080, 1920}, Script("0 down 5 5\n"), false);
+    EXPECT_EQ(RunFrames(platform, world, 1), (std::vector<std::string>{"DH- 0 5,5"}));
+    EXPECT_FALSE(world.Input().touchSupported);
+}
+
+}  // namespace
+}  // namespace engine

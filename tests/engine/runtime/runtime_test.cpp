@@ -1,0 +1,222 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/fx/fx.h"
+#include "engine/routine/routine.h"
+#include "engine/runtime/runtime.h"
+#include "engine/store/preferences_store.h"
+#include "engine/tween/tween.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wanders by random waits and random tween targets, follows the first touch, and writes all of it to
+// the trace, so that any difference between two runs shows in the trace.
+class Wanderer final : public Component {
+public:
+    float _reach = 5;
+    std::string _saveKey;
+    static inline int quits = 0;
+
+    static void Reflect(Fields<Wanderer>& fields) {
+        fields.Add("_reach", &Wanderer::_reach);
+        fields.Add("_saveKey", &Wanderer::_saveKey);
+    }
+    void OnApplicationQuit() override { ++quits; }
+
+protected:
+    void Start() override {
+        StartRoutine(*this, Wander());
+        if (!_saveKey.empty()) {
+            Preferences().SetString(_saveKey, "1");
+            Preferences().Save();
+        }
+    }
+    void Update() override {
+        const InputState& in = GetWorld().Input();
+        if (in.touchCount > 0) {
+            Vector3 p = GetTransform().Position();
+            GetTransform().Position({p.x + in.firstTouchPosition.x * 0.001f, p.y, p.z});
+            Trace::Event("touch").Field("object", GetGameObject().Name()).Field("phase", static_cast<int>(in.firstTouchPhase));
+        }
+    }
+
+private:
+    Routine Wander() {
+        for (;;) {
+            Random& random = GetWorld().Random();
+            co_await WaitForSeconds(random.Range(0.1f, 0.3f));
+            Vector3 target{random.Range(-_reach, _reach), 0, random.Range(-_reach, _reach)};
+            DoMove(GetTransform(), target, 0.4f).OnComplete([this] {
+                Vector3 p = GetTransform().Position();
+                Trace::Event("arrived").Field("object", GetGameObject().Name()).Field("x", p.x).Field("z", p.z);
+            });
+        }
+    }
+};
+
+void RegisterTestTypes(World&) { ComponentRegistry::Instance().Register<Wanderer>("Wanderer"); }
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "hoopstack-runtime-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        Write("content/scenes.json", R"({"scenes": [{"index": 0, "name": "Field", "file": "scenes/field.json"}]})");
+        Write("content/scenes/field.json", R"({"objects": [
+            {"name": "A", "components": [{"type": "Wanderer"}]},
+            {"name": "B", "components": [{"type": "Wanderer", "_reach": 9}]},
+            {"name": "Group", "children": [{"name": "C", "components": [{"type": "Wanderer", "_reach": 2}]}]}]})");
+        Write("input.txt", "0.1 down 100 200\n0.3 move 300 400\n0.6 up\n1.0 down 50 50\n1.1 up\n");
+        Wanderer::quits = 0;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path file = dir / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    RuntimeOptions Options() const {
+        RuntimeOptions o;
+        o.contentDir = dir / "content";
+        o.dataDir = (dir / "data").string();
+        o.scriptPath = (dir / "input.txt").string();
+        o.maxSeconds = 2;
+        o.registerGame = RegisterTestTypes;
+        return o;
+    }
+    // A whole run with its trace in `traceName`; returns the trace.
+    std::string TracedRun(std::uint32_t seed, const std::string& traceName) {
+        RuntimeOptions o = Options();
+        o.seed = seed;
+        o.tracePath = (dir / traceName).string();
+        Runtime runtime(std::move(o));
+        std::string error;
+        EXPECT_TRUE(runtime.Start(error)) << error;
+        runtime.Run();
+        return Read(dir / traceName);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RuntimeTest, TheSameSceneScriptAndSeedGiveTheSameTraceByteForByte) {
+    std::string first = TracedRun(11, "first.jsonl");
+    std::string second = TracedRun(11, "second.jsonl");
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 40) << "the run should have traced its wandering";
+    EXPECT_NE(first.find("\"event\":\"touch\""), std::string::npos);
+    EXPECT_NE(first.find("\"event\":\"arrived\""), std::string::npos);
+    EXPECT_NE(TracedRun(12, "other.jsonl"), first) << "the seed must matter";
+}
+
+TEST_F(RuntimeTest, RunsTheHooksAndStopsAtTheTimeLimit) {
+    RuntimeOptions o = Options();
+    o.maxSeconds = 1;
+    std::size_t objectsWhenRegistering = 99;
+    o.registerGame = [&](World& world) {
+        objectsWhenRegistering = world.Objects().size();
+        RegisterTestTypes(world);
+    };
+    std::vector<bool> pressedBeforeFrame;
+    o.beforeFrame = [&](World& world) { pressedBeforeFrame.push_back(world.Input().pointerDown); };
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    EXPECT_EQ(objectsWhenRegistering, 0u) << "the game registers its types before the scene loads";
+    EXPECT_EQ(runtime.GetWorld().ActiveScene().name, "Field");
+    runtime.Run();
+
+    RunSummary summary = runtime.Summary();
+    EXPECT_TRUE(runtime.Finished());
+    EXPECT_FALSE(runtime.Step());
+    EXPECT_EQ(summary.frames, 60);
+    EXPECT_NEAR(summary.seconds, 1.0, 1e-4);
+    EXPECT_EQ(summary.objects, 4u);
+    EXPECT_EQ(summary.sceneName, "Field");
+    EXPECT_EQ(Wanderer::quits, 3) << "the time limit quits the application";
+    ASSERT_EQ(pressedBeforeFrame.size(), 60u);
+    // The script presses at 0.1 s: frame 6 ends at 6/60 s.
+    EXPECT_TRUE(pressedBeforeFrame[5]);
+    EXPECT_EQ(std::count(pressedBeforeFrame.begin(), pressedBeforeFrame.end(), true), 2);
+}
+
+TEST_F(RuntimeTest, StoreWritesGoToTheDataFolderAndTheTrace) {
+    Write("content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Wanderer", "_saveKey": "Seen"}]}]})");
+    std::string trace = TracedRun(1, "trace.jsonl");
+    EXPECT_NE(trace.find("{\"frame\":1,\"time\":0.0167,\"event\":\"store_write\",\"key\":\"Seen\"}"), std::string::npos) << trace;
+    EXPECT_NE(Read(dir / "data" / "preferences.json").find("\"Seen\""), std::string::npos);
+}
+
+TEST_F(RuntimeTest, TheSampleSceneRunsOnEveryEngineSystem) {
+    RuntimeOptions o;
+    o.dataDir = (dir / "data").string();
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    World& world = runtime.GetWorld();
+    EXPECT_EQ(world.ActiveScene().name, "sample");
+    GameObject* ball = world.FindByPath("Ball");
+    GameObject* sparks = world.FindByPath("Hoop/Sparks");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(sparks, nullptr);
+    const float startHeight = ball->GetTransform().Position().y;
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(runtime.Step());
+    EXPECT_LT(ball->GetTransform().Position().y, startHeight - 0.5f) << "the physics phase runs";
+    EXPECT_GT(sparks->GetComponent<ParticleSystem>()->ParticleCount(), 0) << "the effects phase runs";
+}
+
+TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
+    struct Case {
+        const char* file;  // rewritten before the start; empty: nothing
+        const char* text;
+        std::string trace;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"input.txt", "0 down 1 1\n0.5 up 3\n", "", "input.txt:2: up takes no coordinates"},
+        {"input.txt", "0 down 5000 1\n", "", "input.txt:1: position 5000 1 is outside the 1080x1920 screen"},
+        {"content/scenes.json", R"({"scenes": [{"index": 1, "name": "X", "file": "x.json"}]})", "", "build indices"},
+        {"content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "",
+         "scene 0 (scenes/field.json) did not load"},
+        {"", "", "/nonexistent/dir/trace.jsonl", "cannot write the trace file /nonexistent/dir/trace.jsonl"},
+    };
+    SetLogToStderr(false);
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        if (*c.file) Write(c.file, c.text);
+        RuntimeOptions o = Options();
+        o.tracePath = c.trace;
+        Runtime runtime(std::move(o));
+        std::string error;
+        EXPECT_FALSE(runtime.Start(error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    SetLogToStderr(true);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_loader.h"
+#include "scene_test_types.h"
+
+namespace engine {
+namespace {
+
+using testing::Marker;
+using testing::Probe;
+
+class SceneLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::RegisterSceneTestTypes();
+        Probe::awakened.clear();
+    }
+    World world;
+};
+
+constexpr const char* kRunnerScene = R"({"objects": [
+  {"name": "Runner", "tag": "Player", "layer": 3,
+   "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+   "components": [
+     {"type": "Probe", "_count": 7, "_speed": 2.5, "_flag": true, "_label": "lead", "_offset": [0, 1, 0],
+      "_tuning": {"speed": 4}, "_target": "Runner/Stack/Slot2", "_anchor": "Runner/Stack",
+      "_partner": "Runner/Stack/Slot1:Probe", "_list": ["Runner/Stack/Slot1", null, "Goal"]},
+     {"type": "Marker", "enabled": false}],
+   "children": [
+     {"name": "Stack", "transform": {"position": [0, 1, 0], "rotation": [0, 0, 0.7071068, 0.7071068]},
+      "children": [
+        {"name": "Slot1", "components": [{"type": "Probe", "_label": "first"}]},
+        {"name": "Slot2", "active": false, "components": [{"type": "Probe"}]}]}]},
+  {"name": "Goal", "components": [{"type": "Probe", "_partner": "Runner"}]}
+]})";
+
+TEST_F(SceneLoaderTest, BuildsObjectsTransformsAndFieldsInFileOrder) {
+    SceneLoadResult result = LoadSceneText(world, kRunnerScene, "runner.json");
+    ASSERT_TRUE(result) << result.error;
+    ASSERT_EQ(result.roots.size(), 2u);
+
+    GameObject& runner = *result.roots[0];
+    EXPECT_EQ(runner.Name(), "Runner");
+    EXPECT_EQ(runner.Tag(), "Player");
+    EXPECT_EQ(runner.Layer(), 3);
+    EXPECT_EQ(runner.GetTransform().LocalPosition(), (Vector3{1, 2, 3}));
+    EXPECT_NEAR(runner.GetTransform().LocalEulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(runner.GetTransform().LocalScale(), (Vector3{2, 2, 2}));
+    GameObject* stack = world.FindByPath("Runner/Stack");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_NEAR(stack->GetTransform().LocalEulerAngles().z, 90, 1e-3) << "four numbers are a quaternion";
+    EXPECT_EQ(result.roots[1]->Name(), "Goal");
+
+    Probe& probe = *runner.GetComponent<Probe>();
+    EXPECT_EQ(probe._count, 7);
+    EXPECT_FLOAT_EQ(probe._speed, 2.5f);
+    EXPECT_TRUE(probe._flag);
+    EXPECT_EQ(probe._label, "lead");
+    EXPECT_EQ(probe._offset, (Vector3{0, 1, 0}));
+    EXPECT_FLOAT_EQ(probe._tuning.speed, 4);
+    EXPECT_EQ(probe._tuning.steps, 2) << "a field the file leaves out keeps its default";
+    EXPECT_FALSE(runner.GetComponent<Marker>()->Enabled());
+
+    // Awake in file order, after every reference was bound; the inactive slot does not wake.
+    EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"Runner", "Runner/Stack/Slot1", "Goal"}));
+    EXPECT_EQ(probe._targetAtAwake, "Runner/Stack/Slot2");
+    EXPECT_FALSE(world.FindByPath("Runner/Stack/Slot2")->ActiveSelf());
+}
+
+TEST_F(SceneLoaderTest, BindsReferencesToTheNamedObjectsAndComponents) {
+    SceneLoadResult result = LoadSceneText(world, kRunnerScene, "runner.json");
+    ASSERT_TRUE(result) << result.error;
+    GameObject* slot1 = world.FindByPath("Runner/Stack/Slot1");
+    GameObject* slot2 = world.FindByPath("Runner/Stack/Slot2");
+    GameObject* goal = world.FindByPath("Goal");
+    Probe& probe = *result.roots[0]->GetComponent<Probe>();
+
+    EXPECT_EQ(probe._target.Get(), slot2);
+    EXPECT_EQ(probe._anchor.Get(), &world.FindByPath("Runner/Stack")->GetTransform());
+    EXPECT_EQ(probe._partner.Get(), slot1->GetComponent<Probe>());
+    ASSERT_EQ(probe._list.size(), 3u);
+    EXPECT_EQ(probe._list[0].Get(), slot1);
+    EXPECT_EQ(probe._list[1].Get(), nullptr);
+    EXPECT_EQ(probe._list[2].Get(), goal) << "a reference may point at an object later in the file";
+    EXPECT_EQ(goal->GetComponent<Probe>()->_partner.Get(), &probe) << "a component reference takes the first of its type";
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* text;
+    std::vector<const char*> mentions;  // besides the file name
+};
+
+// Every case puts a valid object first, so that a failure has something to take back.
+const ErrorCase kErrorCases[] = {
+    {"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\"},\n  {\"name\": \"B\",,}\n]}", {"line 3", "malformed JSON"}},
+    {"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe"}, {"type": "Rocket"}]}]}]})",
+     {"object \"A/B\"", "unknown component type \"Rocket\""}},
+    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_cuont": 1}]}]})",
+     {"object \"A\"", "component \"Probe\"", "field \"_cuont\"", "unknown field"}},
+    {"WrongType", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_count": "seven"}]}]})",
+     {"object \"B\"", "component \"Probe\"", "field \"_count\"", "expected an integer"}},
+    {"WrongTypeInNestedRecord", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_tuning": {"speed": true}}]}]})",
+     {"object \"A\"", "field \"_tuning.speed\"", "expected a number"}},
+    {"WrongTypeInList", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_list": ["A", 3]}]}]})",
+     {"field \"_list[1]\"", "expected an object path"}},
+    {"DanglingReference", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "_target": "A/Nowhere"}]}]}]})",
+     {"object \"A/B\"", "field \"_target\"", "\"A/Nowhere\"", "no object at this path"}},
+    {"MissingReferencedComponent", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_partner": "A"}]}]})",
+     {"object \"B\"", "field \"_partner\"", "no component of the field's type"}},
+    {"MissingNamedComponent", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_target": "A:Marker"}]}]})",
+     {"object \"B\"", "field \"_target\"", "has no Marker"}},
+    {"UnknownObjectKey", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", {"object \"A\"", "field \"postion\"", "unknown key"}},
+    {"BadTransform", R"({"objects": [{"name": "A", "transform": {"rotation": [0, 90]}}]})",
+     {"object \"A\"", "field \"transform.rotation\"", "3 or 4 numbers"}},
+    {"LayerOutOfRange", R"({"objects": [{"name": "A", "layer": 32}]})", {"object \"A\"", "field \"layer\"", "0..31"}},
+    {"MissingName", R"({"objects": [{"name": "A"}, {"tag": "Player"}]})", {"objects[1]", "missing \"name\""}},
+    {"MissingType", R"({"objects": [{"name": "A", "components": [{"_count": 1}]}]})", {"object \"A\"", "components[0]", "missing \"type\""}},
+    {"NotAScene", R"([{"name": "A"}])", {"expected an object with \"objects\""}},
+};
+
+class SceneLoaderErrorTest : public SceneLoaderTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndLeavesNothingBehind) {
+    GameObject& existing = world.CreateGameObject("Existing");
+    const ErrorCase& c = GetParam();
+
+    SceneLoadResult result = LoadSceneText(world, c.text, "level.json");
+
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.roots.empty());
+    EXPECT_EQ(result.error.rfind("level.json: ", 0), 0u) << result.error;
+    for (const char* mention : c.mentions) EXPECT_NE(result.error.find(mention), std::string::npos) << result.error;
+    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(world.Objects().front().get(), &existing);
+    EXPECT_EQ(world.FindByPath("A"), nullptr);
+    EXPECT_TRUE(Probe::awakened.empty()) << "nothing of a failed load may wake";
+    // The world keeps working: the next load succeeds.
+    EXPECT_TRUE(LoadSceneText(world, R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})", "ok.json"));
+    EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneLoaderErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoaderTest, AMissingFileIsAnError) {
+    SceneLoadResult result = LoadSceneFile(world, "/nonexistent/scene.json");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("/nonexistent/scene.json: cannot be read"), std::string::npos) << result.error;
+}
+
+// Numbers compare with a tolerance: rotations go through Euler angles on the way out.
+void ExpectSameJson(const Json& a, const Json& b, const std::string& where = "") {
+    if (a.is_number() && b.is_number()) {
+        EXPECT_NEAR(a.get<double>(), b.get<double>(), 1e-3) << where;
+        return;
+    }
+    ASSERT_EQ(a.type(), b.type()) << where;
+    if (a.is_object()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (const auto& [key, value] : a.items()) {
+            ASSERT_TRUE(b.contains(key)) << where << "/" << key;
+            ExpectSameJson(value, b[key], where + "/" + key);
+        }
+    } else if (a.is_array()) {
+        ASSERT_EQ(a.size(), b.size()) << where;
+        for (std::size_t i = 0; i < a.size(); ++i) ExpectSameJson(a[i], b[i], where + "[" + std::to_string(i) + "]");
+    } else {
+        EXPECT_EQ(a, b) << where;
+    }
+}
+
+TEST_F(SceneLoaderTest, ADumpLoadsBackIntoTheSameScene) {
+    ASSERT_TRUE(LoadSceneText(world, kRunnerScene, "runner.json"));
+    Json dump = DumpScene(world);
+    EXPECT_EQ(dump["objects"][0]["components"][0]["_partner"], "Runner/Stack/Slot1");
+    EXPECT_EQ(dump["objects"][0]["components"][1]["enabled"], false);
+
+    World other;
+    SceneLoadResult reloaded = LoadSceneText(other, dump.dump(), "dump.json");
+    ASSERT_TRUE(reloaded) << reloaded.error;
+    ExpectSameJson(DumpScene(other), dump);
+    Probe& probe = *reloaded.roots[0]->GetComponent<Probe>();
+    EXPECT_EQ(probe._target.Get(), other.FindByPath("Runner/Stack/Slot2"));
+    EXPECT_NEAR(other.FindByPath("Runner/Stack")->GetTransform().LocalEulerAngles().z, 90, 1e-3);
+}
+
+}  // namespace
+}  // namespace engine

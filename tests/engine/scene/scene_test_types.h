@@ -1,0 +1,104 @@
+// Component types the scene tests load from text: every kind of field, and a note of each Awake so
+// that a test can tell whether anything woke.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/component_registry.h"
+#include "engine/core/world.h"
+
+namespace engine::testing {
+
+struct Tuning {
+    float speed = 1;
+    int steps = 2;
+    static void Reflect(Fields<Tuning>& fields) {
+        fields.Add("speed", &Tuning::speed);
+        fields.Add("steps", &Tuning::steps);
+    }
+};
+
+struct Probe : Component {
+    static inline std::vector<std::string> awakened;
+
+    int _count = 0;
+    float _speed = 0;
+    bool _flag = false;
+    std::string _label;
+    Vector3 _offset;
+    Tuning _tuning;
+    Ref<GameObject> _target;
+    Ref<Transform> _anchor;
+    Ref<Probe> _partner;
+    std::vector<Ref<GameObject>> _list;
+    // What the references pointed at when Awake ran: loading binds them first.
+    std::string _targetAtAwake;
+
+    static void Reflect(Fields<Probe>& fields) {
+        fields.Add("_count", &Probe::_count);
+        fields.Add("_speed", &Probe::_speed);
+        fields.Add("_flag", &Probe::_flag);
+        fields.Add("_label", &Probe::_label);
+        fields.Add("_offset", &Probe::_offset);
+        fields.Add("_tuning", &Probe::_tuning);
+        fields.Add("_target", &Probe::_target);
+        fields.Add("_anchor", &Probe::_anchor);
+        fields.Add("_partner", &Probe::_partner);
+        fields.Add("_list", &Probe::_list);
+    }
+
+protected:
+    void Awake() override {
+        awakened.push_back(GetGameObject().Path());
+        _targetAtAwake = _target ? _target->Path() : "";
+    }
+};
+
+struct Marker : Component {};
+
+inline void RegisterSceneTestTypes() {
+    ComponentRegistry::Instance().Register<Probe>("Probe");
+    ComponentRegistry::Instance().Register<Marker>("Marker");
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-scene-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        _path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(_path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return _path; }
+    std::filesystem::path Write(const std::string& name, const std::string& text) const {
+        std::filesystem::path file = _path / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+private:
+    std::filesystem::path _path;
+};
+
+inline std::size_t LiveObjects(const World& world) {
+    std::size_t n = 0;
+    for (const auto& o : world.Objects())
+        if (!o->IsDestroyed()) ++n;
+    return n;
+}
+
+}  // namespace engine::testing

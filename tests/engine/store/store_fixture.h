@@ -1,0 +1,107 @@
+// Shared pieces of the store tests: a fresh folder per test, captured log lines, and a way to make a
+// read-only folder bite even when the tests run as root.
+#pragma once
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+
+namespace engine::testing {
+
+class LogCapture final : public LogSink {
+public:
+    LogCapture() { SetLogToStderr(false); }
+    ~LogCapture() override { SetLogToStderr(true); }
+    void Write(LogLevel level, std::string_view message) override {
+        lines.push_back(std::string(LogLevelName(level)) + ": " + std::string(message));
+    }
+    bool Contains(std::string_view level, std::string_view part) const {
+        for (const std::string& line : lines)
+            if (line.rfind(std::string(level) + ": ", 0) == 0 && line.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
+// A new empty folder under the system temp folder, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        _path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+};
+
+inline std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Takes write permission away from a folder for this thread's lifetime of the object. Root ignores
+// permission bits through CAP_DAC_OVERRIDE, so that capability is lowered in the thread's effective
+// set (it stays permitted and comes back at the end).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::filesystem::path& dir) : _dir(dir) {
+        std::filesystem::permissions(_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        _header.version = _LINUX_CAPABILITY_VERSION_3;
+        _header.pid = 0;
+        if (::syscall(SYS_capget, &_header, _saved) == 0) {
+            __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+            _lowered = ::syscall(SYS_capset, &_header, lowered) == 0;
+        }
+    }
+    ~ReadOnlyFolder() {
+        if (_lowered) ::syscall(SYS_capset, &_header, _saved);
+        std::filesystem::permissions(_dir, std::filesystem::perms::owner_all);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Whether a file can in fact not be created there (so the test checks what it means to).
+    bool Holds() const {
+        const std::filesystem::path probe = _dir / "probe";
+        std::ofstream out(probe);
+        if (!out) return true;
+        out.close();
+        std::filesystem::remove(probe);
+        return false;
+    }
+
+private:
+    std::filesystem::path _dir;
+    __user_cap_header_struct _header{};
+    __user_cap_data_struct _saved[2]{};
+    bool _lowered = false;
+};
+
+}  // namespace engine::testing
