@@ -30,7 +30,7 @@ std::string BadValue(std::string_view option, std::string_view value, std::strin
 // One option's value reader: false with `error` set when the value is wrong.
 using ValueReader = std::function<bool(CommandLine&, std::string_view value, std::string& error)>;
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takesValue;
     ValueReader read;  // for flags: called with an empty value
@@ -42,8 +42,8 @@ bool ReadPath(std::string_view option, std::string_view value, std::string& out,
     return true;
 }
 
-const std::vector<OptionSpec>& Options() {
-    static const std::vector<OptionSpec> options = {
+const std::vector<OptionRule>& Options() {
+    static const std::vector<OptionRule> options = {
         {"--help", false, [](CommandLine& c, std::string_view, std::string&) { return c.help = true; }},
         {"--headless", false, [](CommandLine& c, std::string_view, std::string&) { return c.headless = true; }},
         {"--autoplay", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplay = true; }},
@@ -109,9 +109,9 @@ const std::vector<OptionSpec>& Options() {
     return options;
 }
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : Options())
-        if (name == spec.name) return &spec;
+const OptionRule* FindOption(std::string_view name) {
+    for (const OptionRule& rule : Options())
+        if (name == rule.name) return &rule;
     return nullptr;
 }
 
@@ -171,30 +171,30 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const OptionRule* rule = FindOption(name);
+        if (!rule) {
             result.error = "unknown option " + std::string(name);
             return result;
         }
-        if (!seen.insert(spec->name).second) {
-            result.error = std::string(spec->name) + " given twice";
+        if (!seen.insert(rule->name).second) {
+            result.error = std::string(rule->name) + " given twice";
             return result;
         }
         std::string_view value;
-        if (spec->takesValue) {
+        if (rule->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                result.error = std::string(spec->name) + " needs a value";
+                result.error = std::string(rule->name) + " needs a value";
                 return result;
             }
         } else if (inlineValue) {
-            result.error = std::string(spec->name) + " takes no value";
+            result.error = std::string(rule->name) + " takes no value";
             return result;
         }
-        if (!spec->read(c, value, result.error)) return result;
+        if (!rule->read(c, value, result.error)) return result;
     }
     if (!c.help) result.error = CheckCombinations(c);
     return result;

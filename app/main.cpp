@@ -8,8 +8,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "game/save/save_command.h"
-#include "game/save/save_components.h"
-#include "game/services/service_components.h"
+#include "game/game_components.h"
 
 namespace {
 
@@ -34,11 +33,6 @@ bool DisplayPresent() {
 
 constexpr double kDefaultHeadlessSeconds = 5;
 
-void RegisterGameComponents(engine::World&) {
-    RegisterSaveComponents();
-    RegisterServiceComponents();
-}
-
 int RunSave(const CommandLine& c) {
     std::filesystem::path dir = engine::ResolveDataDir(c.dataDir);
     if (dir.empty()) {
@@ -57,7 +51,7 @@ int RunHeadless(const CommandLine& c) {
     options.scriptPath = c.script;
     options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
     options.maxSeconds = c.maxSeconds.value_or(kDefaultHeadlessSeconds);
-    options.registerGame = RegisterGameComponents;
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
 
     engine::Runtime runtime(std::move(options));
     std::string error;

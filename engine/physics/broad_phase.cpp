@@ -70,8 +70,11 @@ void BroadPhase::Sweep(std::vector<ProxyPair>& pairs) const {
         const Entry& e = _entries[i];
         for (std::size_t j = i + 1; j < n && _entries[j].minZ <= e.maxZ; ++j) {
             const Entry& f = _entries[j];
-            if ((e.flags | f.flags) == 0) continue;  // two static solids never interact
-            if (OverlapXY(e, f)) pairs.push_back(MakePair(e, f));
+            // One branch for the whole test: which way it goes is hard to predict. Two static solids
+            // never interact.
+            bool interacts = ((e.flags | f.flags) != 0) & (f.minX <= e.maxX) & (e.minX <= f.maxX) &
+                             (f.minY <= e.maxY) & (e.minY <= f.maxY);
+            if (interacts) pairs.push_back(MakePair(e, f));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/camera.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/radix_sort.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -121,12 +122,18 @@ void PhysicsSystem::SplitPairs() {
         const detail::Proxy& a = _proxies[pair.a];
         const detail::Proxy& b = _proxies[pair.b];
         if (a.object == b.object) continue;  // an object never meets itself
-        if ((a.flags | b.flags) & detail::kProxyTrigger) _triggerCandidates.push_back(pair);
-        else _contactPairs.push_back(pair);
+        if ((a.flags | b.flags) & detail::kProxyTrigger) {
+            _triggerCandidates.push_back(pair);
+            continue;
+        }
+        // A body carries the colliders of its children along; it must not push itself away from them.
+        const Transform& ta = a.object->GetTransform();
+        const Transform& tb = b.object->GetTransform();
+        if (ta.IsChildOf(tb) || tb.IsChildOf(ta)) continue;
+        _contactPairs.push_back(pair);
     }
     // Contacts resolve in registration order, whichever broad phase found them.
-    std::sort(_contactPairs.begin(), _contactPairs.end(),
-              [](const detail::ProxyPair& x, const detail::ProxyPair& y) { return x.key < y.key; });
+    detail::RadixSortByKey(_contactPairs, _sortScratch);
 }
 
 // ---------------------------------------------------------------- queries

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -100,7 +99,7 @@ private:
     std::vector<detail::ProxyPair> _pairs;
     std::vector<detail::ProxyPair> _contactPairs;
     std::vector<detail::ProxyPair> _triggerCandidates;
-    std::vector<Collider*> _scratchColliders;
+    std::vector<detail::ProxyPair> _sortScratch;
 
     Vector3 _gravity = kDefaultGravity;
     bool _queriesHitTriggers = true;

@@ -1,6 +1,5 @@
 #include "engine/physics/rigidbody.h"
 
-#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"

@@ -1,9 +1,10 @@
 // A rigid body moves its scene object under gravity, impulses and contacts with solid colliders.
 // A kinematic body is moved only by code (its transform) and acts like a static collider for others.
 // The body's shape is the solid colliders on its own object; a body whose solid colliders are all
-// spheres also spins (rolls), one with a box slides without turning.
+// spheres also spins (rolls), one with a box slides without turning. Colliders on the body's children
+// move with its transform but do not stop it, and it never collides with them.
 //
-// A body that has rested on something for half a second falls asleep and costs nothing until it is
+// A body that has rested on something for half a second falls asleep: it stops moving until it is
 // pushed, hit, moved by code or loses what it rests on. Deactivating the object clears its velocities.
 #pragma once
 

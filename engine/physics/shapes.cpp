@@ -128,9 +128,11 @@ PlacedShape PlaceBox(Vector3 center, Quaternion rotation, Vector3 halfExtents) {
     PlacedShape s;
     s.kind = ShapeKind::Box;
     s.center = center;
-    s.axes[0] = rotation * Vector3::Right();
-    s.axes[1] = rotation * Vector3::Up();
-    s.axes[2] = rotation * Vector3::Forward();
+    // The rotation's matrix columns (unit quaternion).
+    const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    s.axes[0] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)};
+    s.axes[1] = {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)};
+    s.axes[2] = {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)};
     s.halfExtents = Abs(halfExtents);
     return s;
 }
@@ -160,9 +162,65 @@ bool Collide(const PlacedShape& a, const PlacedShape& b, Contact& c) {
     return true;
 }
 
+namespace {
+
+float SphereBoxGapSq(const PlacedShape& s, const PlacedShape& b) {
+    Vector3 d = s.center - b.center;
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        float outside = std::fabs(Vector3::Dot(d, b.axes[i])) - Component(b.halfExtents, i);
+        if (outside > 0) sum += outside * outside;
+    }
+    return sum;
+}
+
+// The 15 separating axes on the rotation between the boxes, without normalising. Face axes compare
+// exactly, so boxes that only touch stay apart; edge axes get a little slack against near-parallel
+// edges, whose cross products vanish (the face axes decide those).
+bool BoxesOverlap(const PlacedShape& a, const PlacedShape& b) {
+    constexpr float kSlack = 1e-6f;
+    const float ea[3] = {a.halfExtents.x, a.halfExtents.y, a.halfExtents.z};
+    const float eb[3] = {b.halfExtents.x, b.halfExtents.y, b.halfExtents.z};
+    const Vector3 d = b.center - a.center;
+    const float t[3] = {Vector3::Dot(d, a.axes[0]), Vector3::Dot(d, a.axes[1]), Vector3::Dot(d, a.axes[2])};
+    float r[3][3], abs[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = Vector3::Dot(a.axes[i], b.axes[j]);
+            abs[i][j] = std::fabs(r[i][j]);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(t[i]) >= ea[i] + eb[0] * abs[i][0] + eb[1] * abs[i][1] + eb[2] * abs[i][2]) return false;
+    for (int j = 0; j < 3; ++j) {
+        float along = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(along) >= ea[0] * abs[0][j] + ea[1] * abs[1][j] + ea[2] * abs[2][j] + eb[j]) return false;
+    }
+    for (auto& row : abs)
+        for (float& v : row) v += kSlack;
+    for (int i = 0; i < 3; ++i) {
+        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            float ra = ea[i1] * abs[i2][j] + ea[i2] * abs[i1][j];
+            float rb = eb[j1] * abs[i][j2] + eb[j2] * abs[i][j1];
+            float along = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(along) >= ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Overlap(const PlacedShape& a, const PlacedShape& b) {
-    Contact unused;
-    return Collide(a, b, unused);
+    if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {
+        float reach = a.radius + b.radius;
+        return (a.center - b.center).SqrMagnitude() < reach * reach;
+    }
+    if (a.kind == ShapeKind::Sphere) return SphereBoxGapSq(a, b) < a.radius * a.radius;
+    if (b.kind == ShapeKind::Sphere) return SphereBoxGapSq(b, a) < b.radius * b.radius;
+    return BoxesOverlap(a, b);
 }
 
 bool RaycastShape(const PlacedShape& s, const Ray& ray, float maxDistance, float& distance, Vector3& normal) {

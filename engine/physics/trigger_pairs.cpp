@@ -1,9 +1,8 @@
 #include "engine/physics/trigger_pairs.h"
 
-#include <algorithm>
-
 #include "engine/core/game_object.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/radix_sort.h"
 
 namespace engine::detail {
 namespace {
@@ -38,7 +37,7 @@ void DeliverPair(const std::vector<Proxy>& proxies, const TriggerPair& pair, Mes
 }  // namespace
 
 void TriggerPairs::Update() {
-    std::sort(_current.begin(), _current.end(), [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+    RadixSortByKey(_current, _sortScratch);
     _entering.clear();
     _staying.clear();
     std::size_t p = 0;

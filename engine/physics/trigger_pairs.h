@@ -41,6 +41,7 @@ public:
 
 private:
     std::vector<TriggerPair> _current;
+    std::vector<TriggerPair> _sortScratch;
     std::vector<std::uint64_t> _previous;  // the keys of the last step's pairs, sorted
     std::vector<std::uint32_t> _entering;  // indices into _current
     std::vector<std::uint32_t> _staying;

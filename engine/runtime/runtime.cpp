@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/fx/fx.h"
+#include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/scene_loader.h"
@@ -22,11 +23,13 @@ void InstallEngine(World& world) {
     RegisterAnimComponents();
     RegisterFxComponents();
     RegisterUiComponents();
+    RegisterGraphicsComponents();
     InstallPhysics(world);
     InstallRoutines(world);
     InstallTweens(world);
     InstallAnimators(world);
     InstallEffects(world);
+    InstallUi(world);
 }
 
 Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
@@ -53,6 +56,8 @@ std::unique_ptr<PreferencesStore> OpenStore(const std::optional<std::string>& da
 bool Runtime::Start(std::string& error) {
     if (_started) return error = "the runtime has already started", false;
     _started = true;
+    // Until everything below has worked, there is nothing to run.
+    _finished = true;
 
     // Input first: a bad script is a usage error and should not leave a trace file behind.
     InputScript script;
@@ -94,6 +99,7 @@ bool Runtime::Start(std::string& error) {
     _frameLimit = secondsLimit;
     if (_options.maxFrames > 0 && (_frameLimit == 0 || _options.maxFrames < _frameLimit)) _frameLimit = _options.maxFrames;
     _summary.sceneName = _world->ActiveScene().name;
+    _finished = false;
     return true;
 }
 

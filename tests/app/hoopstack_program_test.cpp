@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,12 +34,13 @@ protected:
     };
 
     // Arguments are single-quoted for the shell; none of ours contain a quote.
-    Outcome Run(const std::vector<std::string>& args) {
+    Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
         std::string command = "'" + std::string(HOOPSTACK_EXE) + "'";
         for (const std::string& a : args) command += " '" + a + "'";
         command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
         // The data folder and display of the machine running the tests stay out of it.
         std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "' ";
+        if (!contentDir.empty()) env += "HOOPSTACK_CONTENT_DIR='" + contentDir + "' ";
         int status = std::system((env + command).c_str());
         Outcome o;
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -53,6 +55,7 @@ protected:
         return s.str();
     }
     fs::path Write(const std::string& name, const std::string& text) {
+        fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
@@ -101,17 +104,36 @@ TEST_F(ProgramTest, ABadScriptLineStopsTheRunNamingTheLine) {
     EXPECT_NE(o.err.find(script.string() + ":2: unknown event \"drag\""), std::string::npos) << o.err;
 }
 
-TEST_F(ProgramTest, TheSameScriptAndSeedGiveTheSameTrace) {
-    fs::path script = Write("input.txt", "0.2 down 500 500\n0.4 move 600 700\n0.9 up\n1.2 down 100 100\n1.3 up\n");
-    std::vector<std::string> traces;
-    for (int run = 0; run < 2; ++run) {
-        fs::path trace = dir / ("trace" + std::to_string(run) + ".jsonl");
-        Outcome o = Run({"--headless", "--script", script.string(), "--seed", "7", "--max-seconds", "2", "--trace", trace.string()});
-        ASSERT_EQ(o.exitCode, 0) << o.err;
-        ASSERT_TRUE(fs::exists(trace));
-        traces.push_back(Read(trace));
-    }
-    EXPECT_EQ(traces[0], traces[1]);
+// Three buttons without handlers: each logs a warning when first clicked, and the log goes to the
+// trace, so the trace follows the script through input, the UI phase and the log.
+constexpr const char* kButtonsScene = R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+  "children": [
+    {"name": "Low", "transform": {"position": [0, -600, 0]},
+     "components": [{"type": "UIElement", "_size": [300, 200]}, {"type": "Button", "_onClick": "Low.Press"}]},
+    {"name": "Mid", "components": [{"type": "UIElement", "_size": [300, 200]}, {"type": "Button", "_onClick": "Mid.Press"}]},
+    {"name": "High", "transform": {"position": [0, 600, 0]},
+     "components": [{"type": "UIElement", "_size": [300, 200]}, {"type": "Button", "_onClick": "High.Press"}]}]}]})";
+
+TEST_F(ProgramTest, TheSameSceneScriptAndSeedGiveTheSameTrace) {
+    Write("content/scenes.json", R"({"scenes": [{"index": 0, "name": "Buttons", "file": "scenes/buttons.json"}]})");
+    Write("content/scenes/buttons.json", kButtonsScene);
+    auto traceOf = [&](const std::string& name, const std::string& script) {
+        fs::path scriptFile = Write(name + ".txt", script);
+        fs::path trace = dir / (name + ".jsonl");
+        Outcome o = Run({"--headless", "--script", scriptFile.string(), "--seed", "7", "--max-seconds", "2", "--trace",
+                         trace.string()},
+                        (dir / "content").string());
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        return Read(trace);
+    };
+    const std::string taps = "0.2 down 540 360\n0.3 up\n0.7 down 540 960\n0.8 move 560 980\n0.9 up\n1.5 down 540 1560\n1.6 up\n";
+    std::string first = traceOf("first", taps);
+    EXPECT_EQ(traceOf("second", taps), first);
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 3) << first;
+    EXPECT_NE(first.find("Low.Press"), std::string::npos) << first;
+    EXPECT_NE(first.find("High.Press"), std::string::npos) << first;
+    EXPECT_NE(traceOf("later", "0.5 down 540 360\n0.6 up\n"), first.substr(0, first.find('\n') + 1))
+        << "the trace must follow the script's timing";
 }
 
 TEST_F(ProgramTest, DumpScenePrintsTheLoadedScene) {

@@ -196,6 +196,14 @@ TEST_F(Bodies, ABoxBodyLandsFlatAndStays) {
     EXPECT_LT(body.Velocity().Magnitude(), 0.01f);
 }
 
+TEST_F(Bodies, ABodyIsNotPushedByTheCollidersItCarries) {
+    Rigidbody& ball = Ball({0, 20, 0});
+    AddSphere(world, "Handle", {0.3f, 0, 0}, 0.5f, false, &ball.GetTransform());
+    Steps(world, 10);
+    EXPECT_NEAR(ball.Velocity().y, -9.81f * 0.2f, 1e-4f);
+    EXPECT_EQ(ball.GetTransform().Position().x, 0);
+}
+
 TEST_F(Bodies, DeactivatingABodyClearsItsVelocity) {
     Rigidbody& body = Ball({0, 20, 0});
     Steps(world, 10);

@@ -169,6 +169,7 @@ TEST_F(Triggers, EntriesGoOutBeforeStaysInRegistrationOrderWhateverThePositions)
 
 TEST_F(Triggers, AHandlerThatDeactivatesTheOtherObjectStopsThatPairsMessages) {
     SphereCollider& zone = Ball("Zone", 0, true);
+    zone.GetGameObject().AddComponent<TriggerLog>("Zone2");  // hears after the handler on the same object
     SphereCollider& ball = Ball("Ball", 0.5f, false);
     Ball("Late", -0.5f, false);  // a later pair with the zone still gets its messages
     GameObject& ballObject = ball.GetGameObject();
@@ -176,9 +177,9 @@ TEST_F(Triggers, AHandlerThatDeactivatesTheOtherObjectStopsThatPairsMessages) {
         if (&other == &ball) ballObject.SetActive(false);
     };
     Steps(world);
-    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Zone<Late", "Enter Late<Zone"}));
+    EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Ball", "Enter Zone<Late", "Enter Zone2<Late", "Enter Late<Zone"}));
     Steps(world);
-    EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Late", "Stay Late<Zone"}));
+    EXPECT_EQ(journal.Take(), (Lines{"Stay Zone<Late", "Stay Zone2<Late", "Stay Late<Zone"}));
 }
 
 TEST_F(Triggers, ABoxIsTestedInItsOwnOrientation) {

@@ -214,6 +214,7 @@ TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
         std::string error;
         EXPECT_FALSE(runtime.Start(error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_FALSE(runtime.Step()) << "a runtime that did not start runs no frame";
     }
     SetLogToStderr(true);
 }

@@ -1,0 +1,126 @@
+// The physics step on a level-like road: colliders spread along 2,000 units of Z, most of them static
+// obstacles and loose-ball triggers, a few bouncing balls, and a runner with a column of triggers that
+// sweeps along the road. The same scene is stepped with the sort-and-sweep broad phase and with the
+// all-pairs one, so the ratio of the two shows what the broad phase is worth.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kRoadLength = 2000;
+
+struct Road {
+    World world;
+    PhysicsSystem* physics = nullptr;
+    std::vector<Transform*> runner;
+};
+
+GameObject& Place(World& world, const char* name, Vector3 position) {
+    GameObject& object = world.CreateGameObject(name);
+    object.GetTransform().Position(position);
+    return object;
+}
+
+void BuildRoad(Road& road, int colliders) {
+    World& world = road.world;
+    InstallPhysics(world);
+    road.physics = world.GetSystem<PhysicsSystem>();
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> across(-4, 4), along(0, kRoadLength), unit(0, 1);
+
+    // Floor in 100-unit pieces.
+    for (float z = 0; z < kRoadLength; z += 100)
+        Place(world, "Floor", {0, -0.5f, z + 50}).AddComponent<BoxCollider>().Size({10, 1, 100});
+
+    const int runnerColliders = 10;
+    for (int i = 0; i < runnerColliders; ++i) {
+        GameObject& slot = Place(world, "Slot", {0, 0.5f, static_cast<float>(i) * 1.1f});
+        auto& sphere = slot.AddComponent<SphereCollider>();
+        sphere.IsTrigger(true);
+        sphere.Radius(0.5f);
+        road.runner.push_back(&slot.GetTransform());
+    }
+    for (int i = 20 + runnerColliders; i < colliders; ++i) {
+        float pick = unit(random);
+        Vector3 at{across(random), 0.5f, along(random)};
+        if (pick < 0.45f) {  // loose balls
+            auto& ball = Place(world, "Loose", at).AddComponent<SphereCollider>();
+            ball.IsTrigger(true);
+            ball.Radius(0.5f);
+        } else if (pick < 0.9f) {  // obstacles
+            GameObject& block = Place(world, "Obstacle", at);
+            block.GetTransform().EulerAngles({0, across(random) * 20, 0});
+            block.AddComponent<BoxCollider>().Size({0.5f + unit(random) * 2, 1, 0.5f + unit(random)});
+        } else if (pick < 0.99f) {  // oil patches and other volumes
+            auto& zone = Place(world, "Zone", {at.x, 0.05f, at.z}).AddComponent<BoxCollider>();
+            zone.IsTrigger(true);
+            zone.Size({2, 0.1f, 3});
+        } else {  // balls under physics
+            GameObject& ball = Place(world, "Bouncer", {at.x, 2 + unit(random) * 3, at.z});
+            ball.AddComponent<SphereCollider>().Bounciness(0.8f);
+            ball.AddComponent<Rigidbody>().Velocity({across(random), 0, across(random)});
+        }
+    }
+}
+
+void MoveRunner(Road& road) {
+    for (Transform* t : road.runner) {
+        Vector3 p = t->Position();
+        p.z += 0.12f;
+        if (p.z > kRoadLength) p.z -= kRoadLength;
+        t->Position(p);
+    }
+}
+
+void BM_PhysicsStep(benchmark::State& state) {
+    Road road;
+    BuildRoad(road, static_cast<int>(state.range(0)));
+    auto kind = state.range(1) == 0 ? BroadPhaseKind::SortAndSweep : BroadPhaseKind::AllPairs;
+    road.physics->BroadPhase(kind);
+    for (int i = 0; i < 20; ++i) {  // containers reach their steady size
+        MoveRunner(road);
+        road.physics->Step(road.world, World::kFixedDeltaTime);
+    }
+    for (auto _ : state) {
+        MoveRunner(road);
+        road.physics->Step(road.world, World::kFixedDeltaTime);
+    }
+    state.SetLabel(kind == BroadPhaseKind::SortAndSweep ? "sort-and-sweep" : "all-pairs");
+    state.counters["colliders"] = static_cast<double>(road.physics->ColliderCount());
+    state.counters["box pairs"] = static_cast<double>(road.physics->CandidatePairCount());
+    state.counters["trigger pairs"] = static_cast<double>(road.physics->TriggerPairCount());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PhysicsStep)
+    ->ArgNames({"colliders", "allpairs"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_Raycast(benchmark::State& state) {
+    Road road;
+    BuildRoad(road, static_cast<int>(state.range(0)));
+    road.physics->Step(road.world, World::kFixedDeltaTime);
+    float z = 0;
+    for (auto _ : state) {
+        RaycastHit hit;
+        z = z > kRoadLength ? 0 : z + 0.7f;
+        benchmark::DoNotOptimize(road.physics->Raycast(Ray({0, 20, z}, {0, -1, 0.3f}), hit, Physics::kInfinity,
+                                                       Physics::kDefaultRaycastLayers));
+    }
+}
+BENCHMARK(BM_Raycast)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

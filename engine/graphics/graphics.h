@@ -1,0 +1,63 @@
+// What the renderer draws, as scene data: a mesh renderer names a generated shape and its material.
+// The renderer reads these; game code only toggles them, tints them and scrolls texture offsets.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class MeshShape { Sphere, Box, Cylinder, Capsule, Ring, Plane, Basketball, Character };
+
+template <>
+struct EnumNames<MeshShape> {
+    static std::span<const char* const> Get() {
+        static constexpr std::array<const char*, 8> names{"Sphere",     "Box",       "Cylinder", "Capsule",
+                                                          "Ring",       "Plane",     "Basketball", "Character"};
+        return names;
+    }
+};
+
+// A material: a base colour and a texture offset (the road scrolls by moving it).
+struct Material {
+    Color color{1, 1, 1, 1};
+    Vector2 textureOffset{0, 0};
+    Vector2 textureScale{1, 1};
+    bool striped = false;  // the road's lane stripes
+
+    static void Reflect(Fields<Material>& fields) {
+        fields.Add("color", &Material::color);
+        fields.Add("textureOffset", &Material::textureOffset);
+        fields.Add("textureScale", &Material::textureScale);
+        fields.Add("striped", &Material::striped);
+    }
+};
+
+// Enabled decides visibility; the transform gives pose and size (a unit shape scaled by it).
+class MeshRenderer final : public Component {
+public:
+    MeshShape Shape() const { return _shape; }
+    void Shape(MeshShape value) { _shape = value; }
+    Material& GetMaterial() { return _material; }
+    const Material& GetMaterial() const { return _material; }
+    bool CastsShadow() const { return _castShadow; }
+
+    static void Reflect(Fields<MeshRenderer>& fields) {
+        fields.Add("_shape", &MeshRenderer::_shape);
+        fields.Add("_material", &MeshRenderer::_material);
+        fields.Add("_castShadow", &MeshRenderer::_castShadow);
+    }
+
+private:
+    MeshShape _shape = MeshShape::Box;
+    Material _material;
+    bool _castShadow = false;
+};
+
+void RegisterGraphicsComponents();
+
+}  // namespace engine

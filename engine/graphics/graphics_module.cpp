@@ -1,0 +1,8 @@
+#include "engine/core/component_registry.h"
+#include "engine/graphics/graphics.h"
+
+namespace engine {
+
+void RegisterGraphicsComponents() { ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer"); }
+
+}  // namespace engine

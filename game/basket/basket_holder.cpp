@@ -1,0 +1,110 @@
+#include "game/basket/basket_holder.h"
+
+#include "engine/core/transform.h"
+#include "engine/tween/tween.h"
+#include "game/basket/basket_holder_ball_pool.h"
+#include "game/basket/player_view_controller.h"
+#include "game/flow/canvas_controller.h"
+#include "game/runner/forwards_movement.h"
+#include "game/runner/stack_controller.h"
+#include "game/util/dorrans_math.h"
+
+namespace {
+
+constexpr float kArrivalHeight = 5;
+constexpr int kArcResolution = 100;
+constexpr float kArrivalSeconds = 0.55f;
+constexpr float kSurplusRegrowSeconds = 1;
+constexpr float kRackBallScale = 0.44f;
+constexpr float kSlideAwayX = -20;
+constexpr float kSlideAwaySeconds = 7;
+constexpr float kSlideStepSeconds = 0.55f;
+
+}  // namespace
+
+void BasketHolder::CurrentBallCount(std::int32_t value) {
+    _currentBallCount = value > _properties.MaxTotalBallCount ? _properties.MaxTotalBallCount : value;
+}
+
+BasketHolderSlot* BasketHolder::Slot(std::size_t index) const {
+    return index < _properties.BasketHolderSlots.size() ? _properties.BasketHolderSlots[index].Get() : nullptr;
+}
+
+bool BasketHolder::IsAllSlotFilled() const {
+    for (const engine::Ref<BasketHolderSlot>& slot : _properties.BasketHolderSlots)
+        if (slot && !slot->IsFilled()) return false;
+    return true;
+}
+
+BasketHolderSlot* BasketHolder::FirstSlot() const { return Slot(0); }
+
+BasketHolderSlot* BasketHolder::EmptyItem() const {
+    for (const engine::Ref<BasketHolderSlot>& slot : _properties.BasketHolderSlots)
+        if (slot && !slot->IsFilled()) return slot.Get();
+    return FirstSlot();
+}
+
+void BasketHolder::AddItemToSlot(engine::GameObject& ball) {
+    BasketHolderSlot* place = EmptyItem();
+    if (!place) return;
+    engine::Transform& ballTransform = ball.GetTransform();
+    ballTransform.SetParent(&place->GetTransform(), true);
+    Ortelune::DorransMath::ParabolaPoints(ballTransform.Position(), place->GetTransform().Position(), kArrivalHeight,
+                                          kArcResolution, _arcPoints);
+    engine::DoPath(ballTransform, _arcPoints, kArrivalSeconds);
+}
+
+engine::GameObject* BasketHolder::TakeBall() {
+    const std::int32_t count = --_currentBallCount;
+    if (count < 0) {
+        EndShootingPhase();
+        return nullptr;
+    }
+    const auto placeCount = static_cast<std::int32_t>(_properties.BasketHolderSlots.size());
+    if (count <= placeCount - 1) {
+        BasketHolderSlot* place = Slot(static_cast<std::size_t>(count));
+        return place ? place->ChildObject() : nullptr;
+    }
+    return HandOutSurplus();
+}
+
+// The last place keeps showing a ball while it stands for the surplus: its ball pops to nothing and
+// grows back while a fresh pool ball leaves from where it sat.
+engine::GameObject* BasketHolder::HandOutSurplus() {
+    BasketHolderSlot* lastPlace = _properties.BasketHolderSlots.empty() ? nullptr : _properties.BasketHolderSlots.back().Get();
+    engine::GameObject* shown = lastPlace ? lastPlace->ChildObject() : nullptr;
+    if (shown) shown->GetTransform().LocalScale(engine::Vector3::Zero());
+    BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
+    engine::GameObject* ball = pool ? pool->TakeObject() : nullptr;
+    if (!shown) return ball;
+    if (ball) ball->GetTransform().Position(shown->GetTransform().Position());
+    engine::DoScale(shown->GetTransform(), {kRackBallScale, kRackBallScale, kRackBallScale}, kSurplusRegrowSeconds);
+    return ball;
+}
+
+void BasketHolder::EndShootingPhase() {
+    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTrigger("FillBarOut");
+    if (ForwardsMovement* run = ForwardsMovement::Instance.Get()) run->CanMove(true);
+    if (StackController* stack = StackController::Instance.Get()) stack->CanMove(true);
+    if (PlayerViewController* player = PlayerViewController::Instance.Get()) {
+        player->BasketHolder(nullptr);
+        player->IsBasketStateStarted(false);
+        player->BasketEndGame(nullptr);
+        player->ResetStats();
+    }
+    if (engine::Transform* carrier = GetTransform().Parent()) engine::DoMoveX(*carrier, kSlideAwayX, kSlideAwaySeconds);
+}
+
+void BasketHolder::SlideAnim() {
+    const std::vector<engine::Ref<BasketHolderSlot>>& places = _properties.BasketHolderSlots;
+    if (places.size() < 2) return;
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        BasketHolderSlot* before = places[i - 1].Get();
+        BasketHolderSlot* place = places[i].Get();
+        if (!before || !before->IsFilled()) return;
+        if (!place || place->GetTransform().ChildCount() == 0) continue;
+        engine::Transform& ball = *place->GetTransform().GetChild(0);
+        ball.SetParent(&before->GetTransform(), true);
+        engine::DoLocalMove(ball, engine::Vector3::Zero(), kSlideStepSeconds);
+    }
+}

@@ -1,0 +1,18 @@
+// Spins the ball shown in the player's hand, in the physics step, about each of its own axes.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+class PlayerBallOnHand final : public engine::Component {
+public:
+    static void Reflect(engine::Fields<PlayerBallOnHand>& fields) {
+        fields.Add("_rotationSpeed", &PlayerBallOnHand::_rotationSpeed);
+    }
+
+protected:
+    void FixedUpdate() override;
+
+private:
+    float _rotationSpeed = 250;  // degrees per second about each local axis
+};

@@ -1,0 +1,55 @@
+// The HUD on the game's canvas: fires the UI animator's triggers that switch screens and panels, shows
+// the tutorial hint, owns the two fill bars (0: shooting, 1: finale) and handles the start, next and
+// retry buttons. The first live controller registers; a later one is left alone and unregistered.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/anim.h"
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+#include "game/flow/canvas_fill_screen.h"
+
+class CanvasController final : public engine::Component {
+public:
+    static inline engine::Ref<CanvasController> Instance;
+
+    // Entries 0 and 1 of the bar list. A scene without them was reported at load; the stand-in returned
+    // then has no images and does nothing.
+    CanvasFillScreen& CanvasFillScreenInGame() { return FillScreen(0); }
+    CanvasFillScreen& CanvasFillScreenEndGame() { return FillScreen(1); }
+
+    void SetTutorialText(std::string_view text);
+    void SetTrigger(std::string_view triggerName);
+    void SetBool(std::string_view boolName, bool value);
+
+    void btn_Start();
+    void btn_Next() { LoadGame(); }
+    void btn_Retry() { LoadGame(); }
+
+    static void Reflect(engine::Fields<CanvasController>& fields) {
+        fields.Add("_tutorialText", &CanvasController::_tutorialText);
+        fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
+    }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    static constexpr std::size_t kBarCount = 2;
+
+    CanvasFillScreen& FillScreen(std::size_t index);
+    void ReportMissingBars() const;
+    // Reloads the active scene; the level then shown follows from the saved progress, so this serves
+    // as both "next level" after a win and "retry" otherwise.
+    void LoadGame();
+
+    engine::Ref<engine::Text> _tutorialText;
+    std::vector<CanvasFillScreen> _canvasFillScreens;
+    engine::Ref<engine::Animator> _myAnimator;
+    CanvasFillScreen _missingBar;  // stays empty
+};

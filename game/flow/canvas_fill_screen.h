@@ -1,0 +1,43 @@
+// One fill bar of the HUD: a fill image whose amount (0..1) is the bar's value, a target marker moving
+// along the bar, and a countdown text. The marker's local Y runs from -175 (empty) to +175 (full).
+// Every reference may be missing in a broken scene; the operations then do what they still can, and
+// a release on a bar without both images never succeeds.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/ui/ui.h"
+
+struct CanvasFillScreen {
+    static constexpr float kBarHalfLength = 175;
+    static constexpr float kTargetLowest = -100;
+    static constexpr float kTargetHighest = 160;
+    static constexpr float kTargetMoveSeconds = 0.25f;
+
+    engine::Ref<engine::Image> FillImage;
+    engine::Ref<engine::Image> TargetImage;
+    engine::Ref<engine::Text> FillBarTimeText;
+
+    // A new random target, approached by a short move (an earlier move keeps running), and an empty bar.
+    void SetTargetPos();
+    // Whether the fill lies within `threshold` of where the marker is now (mid-move or not); then a new
+    // target and an empty bar.
+    bool IsSuccessfulUnTouch(float threshold);
+    // Adds any signed amount; the image keeps the fill within 0..1.
+    void HoldPressDown(float deltaTime);
+    // "M : S": whole minutes, then the rest rounded to whole seconds (halves to even), so 59.7 shows
+    // "0 : 60". Formats on the stack: the finale calls it every frame.
+    void SetFillBarText(float time);
+
+    float FillAmount() const;
+    // The marker's place as a fill value, clamped to 0..1.
+    float TargetValue() const;
+
+    static void Reflect(engine::Fields<CanvasFillScreen>& fields) {
+        fields.Add("FillImage", &CanvasFillScreen::FillImage);
+        fields.Add("TargetImage", &CanvasFillScreen::TargetImage);
+        fields.Add("FillBarTimeText", &CanvasFillScreen::FillBarTimeText);
+    }
+};

@@ -1,0 +1,114 @@
+#include "game/flow/game_manager.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "game/basket/player_view_controller.h"
+#include "game/flow/canvas_controller.h"
+#include "game/save/save_manager.h"
+#include "game/services/haptic.h"
+
+namespace {
+
+// The saved progress; a scene without a save manager plays as a fresh install.
+int SavedLastLevel() {
+    SaveManager* save = SaveManager::Instance.Get();
+    return save ? save->GameSaveState.LastLevel() : 1;
+}
+
+void FireUiTrigger(std::string_view name) {
+    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTrigger(name);
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (!Instance) Instance = this;
+    CheckLevelOffset();
+}
+
+void GameManager::Start() { ChooseLevel(); }
+
+void GameManager::CheckLevelOffset() {
+    if (levels.empty()) return;  // nothing is chosen from an empty list
+    const int count = static_cast<int>(levels.size());
+    if (levelOffset >= 0 && levelOffset < count) return;
+    engine::LogError("GameManager.levelOffset on " + GetGameObject().Path() + " is " + std::to_string(levelOffset) +
+                     ", outside 0.." + std::to_string(count - 1) + " for " + std::to_string(count) +
+                     " levels; using 0");
+    levelOffset = 0;
+}
+
+int GameManager::GetLevelIndex(int extraOffSet) const {
+    const int count = static_cast<int>(levels.size());
+    const int index = extraOffSet + SavedLastLevel() - 1;
+    if (index < count) return index;
+    return levelOffset + (index - levelOffset) % (count - levelOffset);
+}
+
+void GameManager::ChooseLevel() {
+    if (levels.empty()) return;
+    int index = GetLevelIndex(0);
+    if (index < 0) {
+        // Progress below the first level only comes from a damaged save.
+        engine::LogError("GameManager: saved LastLevel " + std::to_string(SavedLastLevel()) +
+                         " is below 1; showing the first level");
+        index = 0;
+    }
+    if (engine::Trace::Enabled()) engine::Trace::Event("level_chosen").Field("index", index);
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (engine::GameObject* level = levels[i].Get()) level->SetActive(static_cast<int>(i) == index);
+}
+
+void GameManager::ChangeState(::GameState value) {
+    if (value == gameState) return;
+    gameState = value;
+    if (engine::Trace::Enabled()) engine::Trace::Event("game_state").Field("value", GameStateName(value));
+}
+
+void GameManager::StartGame() {
+    if (gameStarted) return;
+    gameStarted = true;
+    ChangeState(GameState::Playing);
+    if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->SetTrigger("RunAnimIn");
+}
+
+void GameManager::UpdateGameState(::GameState value) {
+    if (gameState != GameState::Playing) return;
+    ChangeState(value);
+    DoEndGame();
+}
+
+void GameManager::DoEndGame() {
+    switch (gameState) {
+        case GameState::Failed: Failed(); break;
+        case GameState::Won: Won(); break;
+        case GameState::Draw: Draw(); break;
+        default: break;
+    }
+}
+
+void GameManager::Won() {
+    Haptic::Success();
+    if (SaveManager* save = SaveManager::Instance.Get())
+        save->GameSaveState.LastLevel(save->GameSaveState.LastLevel() + 1);
+    FireUiTrigger("OUT");
+    FireUiTrigger("WIN");
+    FireUiTrigger("FillBarEndOut");
+}
+
+void GameManager::Failed() {
+    FireUiTrigger("OUT");
+    FireUiTrigger("LOSE");
+    Haptic::Failure();
+}
+
+void GameManager::Draw() {
+    Haptic::Failure();
+    FireUiTrigger("OUT");
+    FireUiTrigger("DRAW");
+}
+
+void GameManager::RestartLevel() { GetWorld().LoadScene(0); }

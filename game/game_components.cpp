@@ -1,0 +1,15 @@
+#include "game/game_components.h"
+
+#include "game/basket/basket_components.h"
+#include "game/flow/flow_components.h"
+#include "game/input/input_components.h"
+#include "game/save/save_components.h"
+#include "game/services/service_components.h"
+
+void RegisterGameComponents() {
+    RegisterSaveComponents();
+    RegisterServiceComponents();
+    RegisterFlowComponents();
+    RegisterInputComponents();
+    RegisterBasketComponents();
+}

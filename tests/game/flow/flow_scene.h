@@ -1,0 +1,158 @@
+// A small game scene for the level flow tests, loaded through the real scene loader: a save manager on
+// an in-memory store, the game manager with N level layouts, the HUD canvas with its two bars and
+// buttons, and a player with an animator and a hand ball. Trace events are read back in order.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/preferences_store.h"
+#include "game/basket/basket_components.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/flow_components.h"
+#include "game/flow/game_manager.h"
+#include "game/save/helper.h"
+#include "game/save/save_components.h"
+#include "game/save/save_manager.h"
+#include "tests/game/util/log_capture.h"
+
+namespace flow_test {
+
+inline std::string Bar(int index) {
+    return R"({"name": "Bar)" + std::to_string(index) + R"(", "children": [
+        {"name": "Fill", "components": [{"type": "UIElement"}, {"type": "Image", "_fillAmount": 0}]},
+        {"name": "Target", "components": [{"type": "UIElement"}, {"type": "Image"}]},
+        {"name": "Time", "components": [{"type": "UIElement"}, {"type": "Text"}]}]})";
+}
+
+inline std::string BarEntry(int index) {
+    const std::string bar = "Canvas/Bar" + std::to_string(index);
+    return R"({"FillImage": ")" + bar + R"(/Fill", "TargetImage": ")" + bar + R"(/Target", "FillBarTimeText": ")" +
+           bar + R"(/Time"})";
+}
+
+// `levelOffset` goes into the file as written, so a broken value reaches the manager as a scene would.
+inline std::string FlowScene(int levelCount, int levelOffset) {
+    std::string levelPaths, levelObjects;
+    for (int i = 0; i < levelCount; ++i) {
+        if (i > 0) levelPaths += ", ", levelObjects += ", ";
+        levelPaths += "\"Levels/Level" + std::to_string(i) + "\"";
+        levelObjects += "{\"name\": \"Level" + std::to_string(i) + "\"}";
+    }
+    return R"({"objects": [
+      {"name": "Save", "components": [{"type": "SaveManager"}]},
+      {"name": "Levels", "children": [)" + levelObjects + R"(]},
+      {"name": "Game", "components": [{"type": "GameManager", "levelOffset": )" + std::to_string(levelOffset) +
+           R"(, "levels": [)" + levelPaths + R"(]}]},
+      {"name": "Canvas", "components": [
+         {"type": "Canvas"},
+         {"type": "Animator", "_traceAs": "ui"},
+         {"type": "CanvasController", "_tutorialText": "Canvas/Hint",
+          "_canvasFillScreens": [)" + BarEntry(0) + ", " + BarEntry(1) + R"(]}],
+       "children": [
+         {"name": "Hint", "components": [{"type": "UIElement"}, {"type": "Text"}]},
+         )" + Bar(0) + ", " + Bar(1) + R"(,
+         {"name": "Start", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Start"}]},
+         {"name": "Next", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Next"}]},
+         {"name": "Retry", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Retry"}]}]},
+      {"name": "Player", "components": [
+         {"type": "Animator"},
+         {"type": "PlayerViewController",
+          "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+       "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]}]}]})";
+}
+
+// Trace lines in order as "event value" (ui_trigger OUT, haptic Success, game_state Won, ...).
+class EventLog {
+public:
+    EventLog() { engine::Trace::OpenInMemory(&_text); }
+    ~EventLog() { engine::Trace::Close(); }
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // The events of the kinds listed, consumed from the log.
+    std::vector<std::string> Take(std::initializer_list<std::string_view> kinds) {
+        std::vector<std::string> events;
+        std::istringstream lines(_text);
+        for (std::string line; std::getline(lines, line);) {
+            nlohmann::json event = nlohmann::json::parse(line);
+            const std::string kind = event.at("event");
+            bool wanted = false;
+            for (std::string_view k : kinds) wanted = wanted || k == kind;
+            if (!wanted) continue;
+            std::string text = kind;
+            for (const char* field : {"object", "value", "index", "name", "text"}) {
+                if (!event.contains(field)) continue;
+                const nlohmann::json& value = event[field];
+                text += " " + (value.is_string() ? value.get<std::string>() : value.dump());
+            }
+            events.push_back(text);
+        }
+        _text.clear();
+        return events;
+    }
+
+private:
+    std::string _text;
+};
+
+// A world with the engine and the game's flow, save and player types, on a fresh in-memory store.
+class FlowWorld : public ::testing::Test {
+protected:
+    FlowWorld() {
+        engine::SetPreferences(engine::OpenMemoryStore());
+        engine::InstallEngine(_world);
+        RegisterSaveComponents();
+        RegisterFlowComponents();
+        RegisterBasketComponents();
+    }
+    ~FlowWorld() override { engine::SetPreferences(nullptr); }
+
+    // Progress as an earlier run would have stored it.
+    static void StoreLastLevel(int lastLevel) {
+        const std::string json = R"({"LastLevel":)" + std::to_string(lastLevel) + "}";
+        engine::Preferences().SetString("GameSave", Helper::Encrypt(json).value());
+    }
+    // The LastLevel in the store right now, not the one in memory.
+    static int StoredLastLevel() {
+        std::optional<std::string> json = Helper::Decrypt(engine::Preferences().GetString("GameSave"));
+        if (!json) return -1;
+        return nlohmann::json::parse(*json).at("LastLevel").get<int>();
+    }
+
+    void Load(const std::string& scene) {
+        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene, "flow.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    }
+    // Loads with `scene` as build index 1 of two scenes, so that a reload can be told from index 0.
+    void LoadAsSceneOne(const std::string& scene) {
+        _world.SetSceneBuilder(
+            [this, scene](engine::World& world, int buildIndex) {
+                _builtScenes.push_back(buildIndex);
+                return buildIndex == 0 || engine::LoadSceneText(world, scene, "flow.json").Ok();
+            },
+            {"Menu", "Game"});
+        ASSERT_TRUE(_world.LoadSceneNow(1));
+    }
+
+    void Frame() { _world.Frame(1.0f / 60.0f); }
+
+    GameManager& Manager() const { return *GameManager::Instance; }
+    CanvasController& Canvas() const { return *CanvasController::Instance; }
+    engine::GameObject& Object(std::string_view path) const { return *_world.FindByPath(path); }
+
+    test_support::LogCapture _log;  // animators without a controller warn about their triggers
+    engine::World _world;
+    std::vector<int> _builtScenes;
+};
+
+}  // namespace flow_test

@@ -1,0 +1,212 @@
+#include "game/flow/game_manager.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "flow_scene.h"
+
+namespace {
+
+using flow_test::EventLog;
+using flow_test::FlowScene;
+using flow_test::FlowWorld;
+
+struct LevelCase {
+    int levelCount;
+    int levelOffset;
+    int lastLevel;
+    int expectedIndex;
+};
+
+class LevelChoice : public flow_test::FlowWorld, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LevelChoice, ActivatesExactlyTheLevelTheSavedProgressPicks) {
+    const LevelCase& c = GetParam();
+    StoreLastLevel(c.lastLevel);
+    EventLog events;
+    Load(FlowScene(c.levelCount, c.levelOffset));
+    Frame();
+
+    for (int i = 0; i < c.levelCount; ++i)
+        EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == c.expectedIndex) << "level " << i;
+    EXPECT_EQ(events.Take({"level_chosen"}), std::vector<std::string>{"level_chosen " + std::to_string(c.expectedIndex)});
+}
+
+// Five levels from offset 2: each once, then 2, 3, 4 over and over.
+INSTANTIATE_TEST_SUITE_P(FiveLevelsOffsetTwo, LevelChoice,
+                         ::testing::Values(LevelCase{5, 2, 1, 0}, LevelCase{5, 2, 2, 1}, LevelCase{5, 2, 3, 2},
+                                           LevelCase{5, 2, 4, 3}, LevelCase{5, 2, 5, 4}, LevelCase{5, 2, 6, 2},
+                                           LevelCase{5, 2, 7, 3}, LevelCase{5, 2, 8, 4}, LevelCase{5, 2, 9, 2},
+                                           LevelCase{5, 2, 10, 3}, LevelCase{5, 2, 11, 4}));
+// Offset 0 cycles the whole list.
+INSTANTIATE_TEST_SUITE_P(ThreeLevelsOffsetZero, LevelChoice,
+                         ::testing::Values(LevelCase{3, 0, 3, 2}, LevelCase{3, 0, 4, 0}, LevelCase{3, 0, 8, 1}));
+
+TEST_F(FlowWorld, FreshInstallShowsOnlyTheFirstLevel) {
+    Load(FlowScene(4, 1));
+    Frame();
+    EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), 1);
+    EXPECT_TRUE(Object("Levels/Level0").ActiveSelf());
+    for (int i = 1; i < 4; ++i) EXPECT_FALSE(Object("Levels/Level" + std::to_string(i)).ActiveSelf());
+    EXPECT_EQ(Manager().GameState(), GameState::Null);
+}
+
+TEST_F(FlowWorld, EmptyLevelListLeavesTheSceneAsItIs) {
+    EventLog events;
+    Load(FlowScene(0, 3));
+    Frame();
+    EXPECT_TRUE(events.Take({"level_chosen"}).empty());
+    for (const test_support::LogLine& line : _log.lines) EXPECT_NE(line.level, engine::LogLevel::Error) << line.message;
+}
+
+struct BadOffsetCase {
+    int levelOffset;
+    const char* valueText;
+};
+
+class BrokenLevelOffset : public flow_test::FlowWorld, public ::testing::WithParamInterface<BadOffsetCase> {};
+
+TEST_P(BrokenLevelOffset, IsReportedByNameAndCyclesTheWholeList) {
+    StoreLastLevel(7);
+    Load(FlowScene(5, GetParam().levelOffset));
+    std::vector<std::string> errors;
+    for (const test_support::LogLine& line : _log.Take())
+        if (line.level == engine::LogLevel::Error) errors.push_back(line.message);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("GameManager.levelOffset"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::string("is ") + GetParam().valueText), std::string::npos) << errors[0];
+
+    Frame();
+    // Offset 0: index (7 - 1) mod 5.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == 1) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutsideTheList, BrokenLevelOffset,
+                         ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{-1, "-1"}, BadOffsetCase{40, "40"}));
+
+TEST_F(FlowWorld, DamagedProgressBelowOneShowsTheFirstLevel) {
+    StoreLastLevel(-3);
+    Load(FlowScene(3, 0));
+    Frame();
+    EXPECT_TRUE(Object("Levels/Level0").ActiveSelf());
+    EXPECT_FALSE(Object("Levels/Level1").ActiveSelf());
+    bool reported = false;
+    for (const test_support::LogLine& line : _log.lines)
+        reported = reported || (line.level == engine::LogLevel::Error && line.message.find("LastLevel -3") != std::string::npos);
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(FlowWorld, StartGameRunsOnceAndStartsTheRunAnimation) {
+    Load(FlowScene(3, 0));
+    Frame();
+    EventLog events;
+    Manager().StartGame();
+    Manager().StartGame();
+    EXPECT_EQ(Manager().GameState(), GameState::Playing);
+    EXPECT_EQ(events.Take({"game_state", "anim_trigger"}),
+              (std::vector<std::string>{"game_state Playing", "anim_trigger Player RunAnimIn"}));
+}
+
+struct OutcomeCase {
+    const char* name;
+    void (GameManager::*end)();
+    GameState state;
+    std::vector<std::string> events;
+    int levelAdvance;
+};
+
+class Outcome : public flow_test::FlowWorld, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcome, RunsItsSequenceOnceAndOnlyWhilePlaying) {
+    const OutcomeCase& c = GetParam();
+    StoreLastLevel(4);
+    Load(FlowScene(5, 2));
+    Frame();
+    EventLog events;
+    const std::initializer_list<std::string_view> kKinds = {"game_state", "haptic", "ui_trigger"};
+
+    (Manager().*c.end)();  // before the start: ignored
+    EXPECT_EQ(Manager().GameState(), GameState::Null);
+    EXPECT_TRUE(events.Take(kKinds).empty());
+    EXPECT_EQ(StoredLastLevel(), 4);
+
+    Manager().StartGame();
+    events.Take(kKinds);
+    (Manager().*c.end)();
+    EXPECT_EQ(Manager().GameState(), c.state);
+    EXPECT_EQ(events.Take(kKinds), c.events);
+    // The new progress is in the store at once, before any frame or reload.
+    EXPECT_EQ(StoredLastLevel(), 4 + c.levelAdvance);
+
+    (Manager().*c.end)();  // a level ends once
+    Manager().WonGame();
+    Manager().UpdateGameState(GameState::Failed);
+    EXPECT_EQ(Manager().GameState(), c.state);
+    EXPECT_TRUE(events.Take(kKinds).empty());
+    EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), 4 + c.levelAdvance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEnd, Outcome,
+    ::testing::Values(
+        OutcomeCase{"Won", &GameManager::WonGame, GameState::Won,
+                    {"game_state Won", "haptic Success", "ui_trigger OUT", "ui_trigger WIN", "ui_trigger FillBarEndOut"}, 1},
+        OutcomeCase{"Failed", &GameManager::FailedGame, GameState::Failed,
+                    {"game_state Failed", "ui_trigger OUT", "ui_trigger LOSE", "haptic Failure"}, 0},
+        OutcomeCase{"Draw", &GameManager::DrawGame, GameState::Draw,
+                    {"game_state Draw", "haptic Failure", "ui_trigger OUT", "ui_trigger DRAW"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowWorld, AnEndStateThatIsNoOutcomeOnlyChangesTheState) {
+    Load(FlowScene(3, 0));
+    Frame();
+    Manager().StartGame();
+    EventLog events;
+    Manager().UpdateGameState(GameState::Null);
+    EXPECT_EQ(Manager().GameState(), GameState::Null);
+    EXPECT_EQ(events.Take({"game_state", "haptic", "ui_trigger"}), std::vector<std::string>{"game_state Null"});
+    Manager().StartGame();  // started once already
+    EXPECT_EQ(Manager().GameState(), GameState::Null);
+}
+
+TEST_F(FlowWorld, OnlyTheFirstManagerRegistersAndTheSecondStays) {
+    Load(FlowScene(2, 0));
+    Load(R"({"objects": [{"name": "Game2", "components": [{"type": "GameManager"}]}]})");
+    Frame();
+    EXPECT_EQ(GameManager::Instance.Get(), Object("Game").GetComponent<GameManager>());
+    EXPECT_NE(_world.Find("Game2"), nullptr);
+}
+
+TEST_F(FlowWorld, WinThenNextShowsTheFollowingLevelAfterTheReload) {
+    StoreLastLevel(5);
+    LoadAsSceneOne(FlowScene(5, 2));
+    Frame();
+    EXPECT_TRUE(Object("Levels/Level4").ActiveSelf());
+    Manager().StartGame();
+    Manager().WonGame();
+    engine::Ref<GameManager> before = GameManager::Instance;
+
+    Object("Canvas/Next").GetComponent<engine::Button>()->Click();
+    Frame();  // the reload happens at the end of this frame
+    Frame();  // the new manager picks its level
+
+    EXPECT_EQ(_builtScenes, (std::vector<int>{1, 1}));
+    EXPECT_FALSE(before);
+    EXPECT_EQ(Manager().GameState(), GameState::Null);
+    // LastLevel 6 cycles back to index 2.
+    EXPECT_TRUE(Object("Levels/Level2").ActiveSelf());
+    EXPECT_FALSE(Object("Levels/Level4").ActiveSelf());
+}
+
+TEST_F(FlowWorld, RestartLevelLoadsBuildIndexZero) {
+    LoadAsSceneOne(FlowScene(2, 0));
+    Frame();
+    Manager().RestartLevel();
+    Frame();
+    EXPECT_EQ(_builtScenes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(_world.ActiveScene().buildIndex, 0);
+}
+
+}  // namespace
