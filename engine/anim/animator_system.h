@@ -12,13 +12,7 @@ namespace engine::detail {
 class AnimatorSystem final : public WorldSystem {
 public:
     // The world's system, added on first use so that an animator never silently stands still.
-    static AnimatorSystem& Of(World& world) {
-        if (auto* system = world.GetSystem<AnimatorSystem>()) return *system;
-        auto owned = std::make_unique<AnimatorSystem>();
-        AnimatorSystem& system = *owned;
-        world.AddSystem(SystemPhase::Animators, std::move(owned));
-        return system;
-    }
+    static AnimatorSystem& Of(World& world) { return world.SystemOf<AnimatorSystem>(SystemPhase::Animators); }
 
     void Add(Animator& animator) { _animators.push_back(&animator); }
     void Remove(Animator& animator) { std::erase(_animators, &animator); }

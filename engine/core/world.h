@@ -104,6 +104,16 @@ public:
     bool HasQuit() const { return _quit; }
 
     void AddSystem(SystemPhase phase, std::unique_ptr<WorldSystem> system);
+    // The world's system of type T, added in `phase` on first use: a module works even when nobody
+    // installed it up front.
+    template <typename T>
+    T& SystemOf(SystemPhase phase) {
+        if (T* system = GetSystem<T>()) return *system;
+        auto owned = std::make_unique<T>();
+        T& system = *owned;
+        AddSystem(phase, std::move(owned));
+        return system;
+    }
     template <typename T>
     T* GetSystem() const {
         for (const auto& entry : _systems)

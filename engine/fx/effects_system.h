@@ -13,13 +13,7 @@ namespace engine::detail {
 
 class EffectsSystem final : public WorldSystem {
 public:
-    static EffectsSystem& Of(World& world) {
-        if (auto* system = world.GetSystem<EffectsSystem>()) return *system;
-        auto owned = std::make_unique<EffectsSystem>();
-        EffectsSystem& system = *owned;
-        world.AddSystem(SystemPhase::Effects, std::move(owned));
-        return system;
-    }
+    static EffectsSystem& Of(World& world) { return world.SystemOf<EffectsSystem>(SystemPhase::Effects); }
 
     // Registers a system and returns its seed: the same scene wakes the same systems in the same order.
     std::uint32_t Add(ParticleSystem& system) {

@@ -23,13 +23,7 @@ void FillRaycastHit(Collider& collider, Rigidbody* body, const Ray& ray, float d
 
 }  // namespace detail
 
-PhysicsSystem& PhysicsSystem::Of(World& world) {
-    if (auto* system = world.GetSystem<PhysicsSystem>()) return *system;
-    auto owned = std::make_unique<PhysicsSystem>();
-    PhysicsSystem& system = *owned;
-    world.AddSystem(SystemPhase::Physics, std::move(owned));
-    return system;
-}
+PhysicsSystem& PhysicsSystem::Of(World& world) { return world.SystemOf<PhysicsSystem>(SystemPhase::Physics); }
 
 // ---------------------------------------------------------------- registration
 

@@ -156,16 +156,9 @@ std::size_t RoutineSystem::RunningCount() const {
     }));
 }
 
-RoutineSystem& Routines(World& world) {
-    if (RoutineSystem* system = world.GetSystem<RoutineSystem>()) return *system;
-    InstallRoutines(world);
-    return *world.GetSystem<RoutineSystem>();
-}
+RoutineSystem& Routines(World& world) { return world.SystemOf<RoutineSystem>(SystemPhase::Routines); }
 
-void InstallRoutines(World& world) {
-    if (world.GetSystem<RoutineSystem>()) return;
-    world.AddSystem(SystemPhase::Routines, std::make_unique<RoutineSystem>());
-}
+void InstallRoutines(World& world) { Routines(world); }
 
 RoutineHandle StartRoutine(Component& owner, Routine routine) {
     return Routines(owner.GetWorld()).Start(owner, std::move(routine));

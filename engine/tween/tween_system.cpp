@@ -231,15 +231,8 @@ void TweenSystem::ReleaseDead() {
     }
 }
 
-TweenSystem& Tweens(World& world) {
-    if (TweenSystem* system = world.GetSystem<TweenSystem>()) return *system;
-    InstallTweens(world);
-    return *world.GetSystem<TweenSystem>();
-}
+TweenSystem& Tweens(World& world) { return world.SystemOf<TweenSystem>(SystemPhase::Tweens); }
 
-void InstallTweens(World& world) {
-    if (world.GetSystem<TweenSystem>()) return;
-    world.AddSystem(SystemPhase::Tweens, std::make_unique<TweenSystem>());
-}
+void InstallTweens(World& world) { Tweens(world); }
 
 }  // namespace engine

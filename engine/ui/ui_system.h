@@ -13,13 +13,7 @@ namespace engine::detail {
 
 class UiSystem final : public WorldSystem {
 public:
-    static UiSystem& Of(World& world) {
-        if (auto* system = world.GetSystem<UiSystem>()) return *system;
-        auto owned = std::make_unique<UiSystem>();
-        UiSystem& system = *owned;
-        world.AddSystem(SystemPhase::Effects, std::move(owned));
-        return system;
-    }
+    static UiSystem& Of(World& world) { return world.SystemOf<UiSystem>(SystemPhase::Effects); }
 
     void Add(Canvas& canvas) { _canvases.push_back(&canvas); }
     void Remove(Canvas& canvas) { std::erase(_canvases, &canvas); }
