@@ -1,8 +1,10 @@
 #include "game/game_components.h"
 
 #include "game/basket/basket_components.h"
+#include "game/endgame/endgame_components.h"
 #include "game/flow/flow_components.h"
 #include "game/input/input_components.h"
+#include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
 
@@ -11,5 +13,7 @@ void RegisterGameComponents() {
     RegisterServiceComponents();
     RegisterFlowComponents();
     RegisterInputComponents();
+    RegisterRunnerComponents();
     RegisterBasketComponents();
+    RegisterEndgameComponents();
 }

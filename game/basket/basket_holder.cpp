@@ -1,11 +1,15 @@
 #include "game/basket/basket_holder.h"
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/basket/player_view_controller.h"
 #include "game/flow/canvas_controller.h"
 #include "game/runner/forwards_movement.h"
+#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/util/dorrans_math.h"
 
@@ -21,6 +25,20 @@ constexpr float kSlideAwaySeconds = 7;
 constexpr float kSlideStepSeconds = 0.55f;
 
 }  // namespace
+
+void BasketHolder::Awake() {
+    const std::string where = "BasketHolder on " + GetGameObject().Path() + ": ";
+    if (_properties.BasketHolderSlots.empty()) engine::LogError(where + "_properties.BasketHolderSlots is empty; it needs at least one place");
+    for (std::size_t i = 0; i < _properties.BasketHolderSlots.size(); ++i)
+        if (!_properties.BasketHolderSlots[i])
+            engine::LogError(where + "_properties.BasketHolderSlots[" + std::to_string(i) + "] is not set");
+}
+
+bool BasketHolder::OnAnimationEvent(std::string_view function) {
+    if (function != "SlideAnim") return false;
+    SlideAnim();
+    return true;
+}
 
 void BasketHolder::CurrentBallCount(std::int32_t value) {
     _currentBallCount = value > _properties.MaxTotalBallCount ? _properties.MaxTotalBallCount : value;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "engine/anim/anim.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -14,7 +16,7 @@
 #include "game/basket/basket_holder_data.h"
 #include "game/basket/basket_holder_slot.h"
 
-class BasketHolder final : public engine::Component {
+class BasketHolder final : public engine::Component, public engine::AnimationEventReceiver {
 public:
     std::int32_t CurrentBallCount() const { return _currentBallCount; }
     // Capped at MaxTotalBallCount; there is no lower bound.
@@ -31,8 +33,10 @@ public:
     // The next ball for the player's hand, or nullptr when the count is used up, in which case the
     // shooting phase ends (bar out, run and steering resumed, player's phase cleared, rack slides away).
     engine::GameObject* TakeBall();
-    // Moves balls one place towards index 0 as long as the places before them are filled.
+    // Moves balls one place towards index 0 as long as the places before them are filled. No game code
+    // calls it: a scene wires it up, e.g. as the animation event "SlideAnim" of an animator on the rack.
     void SlideAnim();
+    bool OnAnimationEvent(std::string_view function) override;
 
     const BasketHolderData& Properties() const { return _properties; }
 
@@ -40,6 +44,9 @@ public:
         fields.Add("_properties", &BasketHolder::_properties);
         fields.Add("_currentBallCount", &BasketHolder::_currentBallCount);
     }
+
+protected:
+    void Awake() override;
 
 private:
     BasketHolderSlot* EmptyItem() const;

@@ -1,13 +1,36 @@
 #include "game/basket/player_view_controller.h"
 
+#include "engine/core/game_object.h"
+#include "engine/core/trace.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "game/basket/basket_ball_end_game.h"
+#include "game/basket/basket_ball_end_game_pool.h"
+#include "game/basket/basket_end_game.h"
+#include "game/basket/basket_holder.h"
+#include "game/basket/basket_holder_ball_pool.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/game_manager.h"
+#include "game/services/haptic.h"
+#include "game/util/dorrans_math.h"
 
 void PlayerViewController::Awake() {
     if (!Instance) {
         Instance = this;
+        _arcPoints.reserve(kArcResolution);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }
+}
+
+// Kept for the life of the scene: the input component goes away with it.
+void PlayerViewController::Start() {
+    Ortelune::UserInput* input = Ortelune::UserInput::Instance.Get();
+    if (!input) return;
+    input->TouchEvent.Add([self = engine::Ref<PlayerViewController>(this)](Ortelune::TouchType touchType) {
+        if (PlayerViewController* player = self.Get()) player->Touch(touchType);
+    });
 }
 
 void PlayerViewController::SetBallView(bool value) {
@@ -16,4 +39,94 @@ void PlayerViewController::SetBallView(bool value) {
 
 void PlayerViewController::SetTrigger(std::string_view triggerName) {
     if (engine::Animator* animator = _propeties.PlayerAnimator.Get()) animator->SetTrigger(triggerName);
+}
+
+bool PlayerViewController::IsPlaying() const {
+    const GameManager* manager = GameManager::Instance.Get();
+    return manager && manager->GameState() == GameState::Playing;
+}
+
+engine::Vector3 PlayerViewController::HandBallPosition() const {
+    const engine::MeshRenderer* ball = _propeties.PlayerBallMeshRenderer.Get();
+    return ball ? ball->GetTransform().Position() : GetTransform().Position();
+}
+
+void PlayerViewController::Touch(Ortelune::TouchType touchType) {
+    if (!_isEndGameStarted || !IsPlaying()) return;
+    CanvasController* canvas = CanvasController::Instance.Get();
+    if (!canvas) return;
+    switch (touchType) {
+        // The first frame of a press brings both kinds, so it fills twice.
+        case Ortelune::TouchType::PressDown:
+        case Ortelune::TouchType::HoldPressDown:
+            canvas->CanvasFillScreenInGame().HoldPressDown(engine::DeltaTime() * _propeties.FillBarUpSpeed);
+            break;
+        case Ortelune::TouchType::PressUp:
+            _haveSuccessfulShoot = canvas->CanvasFillScreenInGame().IsSuccessfulUnTouch(_propeties.SuccesThreshold);
+            _successfulRate = _haveSuccessfulShoot ? _successfulRate + 1 : 0;
+            if (engine::Trace::Enabled())
+                engine::Trace::Event("shot").Field("success", _haveSuccessfulShoot).Field("streak", _successfulRate);
+            SetTrigger("ShootAnimIn");
+            Haptic::LightImpact();
+            break;
+        case Ortelune::TouchType::None:
+            break;
+    }
+}
+
+void PlayerViewController::Shoot() {
+    BasketBallEndGamePool* pool = BasketBallEndGamePool::Instance.Get();
+    engine::GameObject* ball = pool ? pool->TakeObject() : nullptr;
+    if (!ball) return;
+    ball->GetTransform().Position(HandBallPosition());
+    SetBallView(false);
+    _haveIdleBall = false;
+
+    ::BasketEndGame* basket = _basketEndGame.Get();
+    BasketBallEndGame* shot = ball->GetComponent<BasketBallEndGame>();
+    if (!basket || !shot) {
+        // Out of phase there is nowhere to fly to: the ball goes straight back.
+        pool->AddObject(*ball);
+        return;
+    }
+    const engine::Vector3 target = _haveSuccessfulShoot ? basket->SuccessfulBallPosition() : basket->FailBallPosition();
+    Ortelune::DorransMath::ParabolaPoints(ball->GetTransform().Position(), target, kArcHeight, kArcResolution, _arcPoints);
+    ball->SetActive(true);
+    if (_successfulRate > kFireTrailAfter) shot->SetFireTrailObject();
+    shot->MoveToTargetPos(_arcPoints, *basket);
+}
+
+void PlayerViewController::TakeBall() {
+    if (!IsPlaying() || !_isEndGameStarted) return;
+    if (_isFirstBall) {
+        _isFirstBall = false;
+        return;
+    }
+    if (_haveIdleBall) return;
+    ::BasketHolder* holder = _basketHolder.Get();
+    engine::GameObject* ball = holder ? holder->TakeBall() : nullptr;
+    _haveIdleBall = true;
+    if (!ball) return;  // the rack ran out and has ended the phase
+
+    engine::Transform& ballTransform = ball->GetTransform();
+    Ortelune::DorransMath::ParabolaPoints(ballTransform.Position(), HandBallPosition(), kArcHeight, kArcResolution, _arcPoints);
+    ballTransform.SetParent(nullptr, true);
+    engine::Ref<engine::GameObject> fetched(ball);
+    engine::Ref<PlayerViewController> self(this);
+    engine::DoPath(ballTransform, _arcPoints, kFetchSeconds).OnComplete([fetched, self] {
+        BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
+        if (engine::GameObject* arrived = fetched.Get(); arrived && pool) pool->AddObject(*arrived);
+        if (PlayerViewController* player = self.Get()) player->SetBallView(true);
+    });
+}
+
+void PlayerViewController::GameFinishBall() {
+    SetBallView(false);
+    BasketBallEndGamePool* pool = BasketBallEndGamePool::Instance.Get();
+    if (engine::GameObject* ball = pool ? pool->TakeObject() : nullptr) {
+        ball->GetTransform().Position(HandBallPosition());
+        ball->SetActive(true);
+        if (BasketBallEndGame* shot = ball->GetComponent<BasketBallEndGame>()) shot->OpenRigidBody();
+    }
+    if (GameManager* manager = GameManager::Instance.Get()) manager->WonGame();
 }

@@ -1,15 +1,22 @@
 // The player character's controller: the one place that fires the character's animations and shows or
 // hides the ball in its hand, and that holds the basket phase's holder, basket and progress flags.
 // The first live controller registers; a later one removes its own scene object.
+//
+// In the shooting phase, holding the finger fills the HUD's shooting bar and lifting it judges the fill
+// against the bar's target and starts the throw. The throw itself, the fetch of the next ball from the
+// rack and the level's final throw come from the character's animation events.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/basket/player_view_data.h"
+#include "game/input/user_input.h"
 
 class BasketEndGame;
 class BasketHolder;
@@ -29,8 +36,18 @@ public:
     void SetBallView(bool value);
     void SetTrigger(std::string_view triggerName);
 
+    // The throw event: one shot ball at the basket, into it after a good release, beside it otherwise.
+    // Only meaningful while the phase is on, which is when the throw clip plays.
+    void ShootTheBall() { Shoot(); }
+    // The idle clip's fetch of the next ball from the rack into the hand.
+    void TakeBall();
+    // The finale's throw: drops one last ball and wins the level if it is still being played.
+    void GameFinishBall();
+
     const PlayerViewData& Properties() const { return _propeties; }
     bool HaveIdleBall() const { return _haveIdleBall; }
+    bool IsBasketStateStarted() const { return _isEndGameStarted; }
+    bool HaveSuccessfulShoot() const { return _haveSuccessfulShoot; }
     std::int32_t SuccessfulRate() const { return _successfulRate; }
 
     static void Reflect(engine::Fields<PlayerViewController>& fields) {
@@ -39,8 +56,19 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
 
 private:
+    static constexpr float kArcHeight = 5;
+    static constexpr int kArcResolution = 100;
+    static constexpr float kFetchSeconds = 0.5f;
+    static constexpr int kFireTrailAfter = 3;  // successes in a row beyond this carry the trail
+
+    void Touch(Ortelune::TouchType touchType);
+    void Shoot();
+    bool IsPlaying() const;
+    engine::Vector3 HandBallPosition() const;
+
     PlayerViewData _propeties;
     bool _isEndGameStarted = false;
     bool _isFirstBall = true;  // the first fetch of a phase is skipped: the character arrives holding a ball
@@ -49,4 +77,5 @@ private:
     std::int32_t _successfulRate = 0;  // successful releases in a row
     engine::Ref<::BasketEndGame> _basketEndGame;
     engine::Ref<::BasketHolder> _basketHolder;
+    std::vector<engine::Vector3> _arcPoints;  // reused by every throw and fetch
 };

@@ -4,7 +4,6 @@
 // a release on a bar without both images never succeeds.
 #pragma once
 
-#include <cstdint>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"

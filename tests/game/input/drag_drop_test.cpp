@@ -126,7 +126,12 @@ protected:
         input.firstTouchPosition = pixel;
         world.Frame(1 / 60.f);
     }
-    std::size_t Haptics() { return trace.Take("haptic").size(); }
+    // The haptic pulses since the last call; every one must be the medium impact.
+    std::size_t Haptics() {
+        const std::vector<nlohmann::json> pulses = trace.Take("haptic");
+        for (const nlohmann::json& pulse : pulses) EXPECT_EQ(pulse, (nlohmann::json{{"name", "MediumImpact"}}));
+        return pulses.size();
+    }
 
     test_support::TraceCapture trace;
     engine::World world;

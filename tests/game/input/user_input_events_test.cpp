@@ -1,3 +1,4 @@
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,6 +196,8 @@ std::vector<Scenario> Scenarios() {
          }},
     };
 }
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 
 class EventOrder : public ::testing::TestWithParam<Scenario> {};
 

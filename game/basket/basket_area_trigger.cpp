@@ -1,0 +1,39 @@
+#include "game/basket/basket_area_trigger.h"
+
+#include "engine/physics/colliders.h"
+#include "game/basket/player_view_controller.h"
+#include "game/flow/canvas_controller.h"
+#include "game/runner/forwards_movement.h"
+#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
+#include "game/runner/stack_controller.h"
+#include "game/save/save_manager.h"
+
+namespace {
+
+// The saved progress; a scene without a save manager plays as a fresh install.
+int SavedLastLevel() {
+    SaveManager* save = SaveManager::Instance.Get();
+    return save ? save->GameSaveState.LastLevel() : 1;
+}
+
+}  // namespace
+
+void BasketAreaTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (!other.GetGameObject().CompareTag("Player")) return;
+    PlayerViewController* player = PlayerViewController::Instance.Get();
+    if (player) {
+        player->BasketHolder(_myBasketHolder);
+        player->BasketEndGame(_myBasket);
+    }
+    if (ForwardsMovement* run = ForwardsMovement::Instance.Get()) run->CanMove(false);
+    if (StackController* stack = StackController::Instance.Get()) stack->CanMove(false);
+    if (CanvasController* canvas = CanvasController::Instance.Get()) {
+        if (SavedLastLevel() == 1) {
+            canvas->SetTrigger("Tutorial_IN");
+            canvas->SetTutorialText("Hold to Shoot");
+        }
+        canvas->SetTrigger("FillBarIn");
+        canvas->CanvasFillScreenInGame().SetTargetPos();
+    }
+    if (player) player->IsBasketStateStarted(true);
+}

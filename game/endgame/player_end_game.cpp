@@ -1,0 +1,104 @@
+#include "game/endgame/player_end_game.h"
+
+#include "engine/core/world.h"
+#include "engine/tween/tween.h"
+#include "game/basket/player_view_controller.h"
+#include "game/endgame/end_game_area.h"
+#include "game/flow/canvas_controller.h"
+#include "game/flow/game_manager.h"
+#include "game/runner/camera_follower.h"
+#include "game/services/haptic.h"
+#include "game/util/dorrans_math.h"
+
+namespace {
+
+bool IsPlaying() {
+    const GameManager* game = GameManager::Instance.Get();
+    return game && game->GameState() == GameState::Playing;
+}
+
+// The finale bar, or nullptr without a HUD.
+CanvasFillScreen* FinaleBar() {
+    CanvasController* canvas = CanvasController::Instance.Get();
+    return canvas ? &canvas->CanvasFillScreenEndGame() : nullptr;
+}
+
+void SetPlayerTrigger(std::string_view name) {
+    if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->SetTrigger(name);
+}
+
+}  // namespace
+
+void PlayerEndGame::Awake() {
+    if (!Instance) {
+        Instance = this;
+    } else if (Instance.Get() != this) {
+        GetWorld().Destroy(GetGameObject());
+    }
+}
+
+// The input component is replaced together with this one on a reload, so the subscription is never
+// taken back; the checked handle covers an input component that outlives this one all the same.
+void PlayerEndGame::Start() {
+    if (Instance.Get() != this) return;  // a duplicate on its way out
+    Ortelune::UserInput* input = Ortelune::UserInput::Instance.Get();
+    if (!input) return;
+    input->TouchEvent.Add([self = engine::Ref<PlayerEndGame>(this)](Ortelune::TouchType touchType) {
+        if (PlayerEndGame* finale = self.Get()) finale->Touch(touchType);
+    });
+}
+
+void PlayerEndGame::IsEndGameStarted(bool value) {
+    _isEndGameStarted = value;
+    if (value) SetPlayerTrigger("FinishIdle_IN");
+}
+
+bool PlayerEndGame::TakesInput() const { return _isEndGameStarted && !_isJumped && IsPlaying(); }
+
+void PlayerEndGame::Touch(Ortelune::TouchType touchType) {
+    if (!TakesInput()) return;
+    _touchType = touchType;
+    if (touchType != Ortelune::TouchType::PressDown) return;
+    _unTouchTimer = 0;
+    if (CanvasFillScreen* bar = FinaleBar()) bar->HoldPressDown(_propeties.TapFillValue);
+    if (CameraFollower* camera = CameraFollower::Instance.Get()) camera->ZoomInOut();
+    Haptic::MediumImpact();
+}
+
+void PlayerEndGame::Update() {
+    if (!TakesInput() || _done) return;
+    const float deltaTime = engine::DeltaTime();
+    CanvasFillScreen* bar = FinaleBar();
+
+    // At most one drain step per frame; the overshoot past the interval is dropped, not carried.
+    if (_touchType == Ortelune::TouchType::PressUp) {
+        _unTouchTimer += deltaTime;
+        if (_unTouchTimer >= _propeties.PerTimeFillDown) {
+            if (bar) bar->HoldPressDown(-_propeties.FillDownValue);
+            _unTouchTimer = 0;
+        }
+    }
+
+    _propeties.EndGameTime -= deltaTime;
+    if (_propeties.EndGameTime <= 0) {
+        _propeties.EndGameTime = 0;
+        SetPlayerTrigger("FinishShoot_IN");
+        _done = true;
+    }
+    if (bar) bar->SetFillBarText(_propeties.EndGameTime);
+}
+
+void PlayerEndGame::Jump() {
+    if (_isJumped) return;
+    _isJumped = true;
+
+    engine::Transform& runner = GetTransform();
+    const CanvasFillScreen* bar = FinaleBar();
+    const float fill = bar ? bar->FillAmount() : 0.0f;
+    // Without a slot row the character jumps on the spot, so the finale still ends with its throw.
+    EndGameArea* area = EndGameArea::Instance.Get();
+    const engine::Vector3 landing = area ? area->TakeTargetPos(fill) : runner.Position();
+
+    Ortelune::DorransMath::ParabolaPoints(runner.Position(), landing, kJumpHeight, kJumpResolution, _jumpPoints);
+    engine::DoPath(runner, _jumpPoints, kJumpSeconds).OnComplete([] { SetPlayerTrigger("FinishShoot"); });
+}

@@ -1,0 +1,33 @@
+#include "game/runner/forwards_movement.h"
+
+#include "engine/core/world.h"
+#include "game/basket/player_view_controller.h"
+#include "game/flow/game_manager.h"
+
+void ForwardsMovement::Awake() {
+    if (!Instance) {
+        Instance = this;
+    } else if (Instance.Get() != this) {
+        GetWorld().Destroy(GetGameObject());
+    }
+}
+
+void ForwardsMovement::CanMove(bool value) {
+    _canMove = value;
+    PlayerViewController* player = PlayerViewController::Instance.Get();
+    if (!player) return;
+    if (value) {
+        player->SetTrigger("RunAnimIn");
+        player->SetBallView(true);
+    } else {
+        player->SetTrigger("IdleAnim");
+    }
+}
+
+void ForwardsMovement::FixedUpdate() {
+    if (!_canMove) return;
+    const GameManager* game = GameManager::Instance.Get();
+    if (!game || game->GameState() != GameState::Playing) return;
+    engine::Transform& transform = GetTransform();
+    transform.Position(transform.Position() + engine::Vector3::Forward() * (_forwardsMovementSpeed * engine::FixedDeltaTime()));
+}

@@ -1,0 +1,120 @@
+// A small world for the forward run, camera, scenery and prop tests: the real engine and the game's
+// component types, scenes loaded from JSON text through the real loader, frames of 1/60 s, and the
+// trace's anim_trigger lines read back in order.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
+#include "game/basket/basket_components.h"
+#include "game/flow/flow_components.h"
+#include "game/flow/game_manager.h"
+#include "game/runner/runner_components.h"
+#include "tests/game/util/log_capture.h"
+
+namespace scenery_test {
+
+// The manager of the game state and a player character whose hand ball starts hidden.
+inline constexpr std::string_view kManagersAndPlayer = R"(
+  {"name": "Game", "components": [{"type": "GameManager"}]},
+  {"name": "Player", "components": [
+     {"type": "Animator"},
+     {"type": "PlayerViewController",
+      "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+   "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "enabled": false}]}]})";
+
+// `objects` is a comma-separated list of further scene objects (may be empty).
+inline std::string SceneWith(std::string_view objects) {
+    std::string text = "{\"objects\": [";
+    text += kManagersAndPlayer;
+    if (!objects.empty()) text += ", " + std::string(objects);
+    text += "]}";
+    return text;
+}
+
+// "object name" for each anim_trigger line written while it lives, consumed on reading.
+class AnimTriggers {
+public:
+    AnimTriggers() { engine::Trace::OpenInMemory(&_text); }
+    ~AnimTriggers() { engine::Trace::Close(); }
+    AnimTriggers(const AnimTriggers&) = delete;
+    AnimTriggers& operator=(const AnimTriggers&) = delete;
+
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        std::istringstream lines(_text);
+        for (std::string line; std::getline(lines, line);) {
+            nlohmann::json event = nlohmann::json::parse(line);
+            if (event.at("event") != "anim_trigger") continue;
+            out.push_back(event.at("object").get<std::string>() + " " + event.at("name").get<std::string>());
+        }
+        _text.clear();
+        return out;
+    }
+
+private:
+    std::string _text;
+};
+
+class SceneryWorld : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    SceneryWorld() {
+        engine::InstallEngine(_world);
+        RegisterFlowComponents();
+        RegisterBasketComponents();
+        RegisterRunnerComponents();
+    }
+
+    void Load(const std::string& scene) {
+        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene, "scenery.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    }
+    // Just these objects, without the managers.
+    void LoadObjects(const std::string& objects) { Load("{\"objects\": [" + objects + "]}"); }
+    void Frames(int count, float frame = kFrame) {
+        for (int i = 0; i < count; ++i) _world.Frame(frame);
+    }
+    // StartGame, then, for a final state, the outcome.
+    static void EnterState(GameState state) {
+        if (state == GameState::Null) return;
+        GameManager::Instance->StartGame();
+        if (state != GameState::Playing) GameManager::Instance->UpdateGameState(state);
+    }
+
+    engine::GameObject& Object(std::string_view path) const {
+        engine::GameObject* object = _world.FindByPath(path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object;
+    }
+    template <typename T>
+    T& Get(std::string_view path) const {
+        T* component = Object(path).GetComponent<T>();
+        EXPECT_NE(component, nullptr) << path;
+        return *component;
+    }
+
+    test_support::LogCapture _log;  // the player's animator has no controller and warns about triggers
+    engine::World _world;
+};
+
+// Counts physics steps, so that distances can be checked against the steps really taken.
+class StepCounter final : public engine::Component {
+public:
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override { ++steps; }
+};
+
+}  // namespace scenery_test

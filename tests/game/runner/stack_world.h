@@ -1,0 +1,221 @@
+// A small runner level for the stack tests, built as a scene file and loaded through the real scene
+// loader: a game manager already playing, the touch input, a runner carrying a column of slots (the
+// lead slot may hold a ball), loose balls and obstacles on the road. Frames are real engine frames; the
+// finger is a scripted pointer.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/trace.h"
+#include "engine/core/world.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
+#include "game/basket/basket_components.h"
+#include "game/flow/flow_components.h"
+#include "game/flow/game_manager.h"
+#include "game/input/input_components.h"
+#include "game/runner/forwards_movement.h"
+#include "game/runner/runner_components.h"
+#include "game/runner/stack_controller.h"
+#include "game/runner/stack_object.h"
+#include "game/runner/stack_slot.h"
+#include "tests/game/util/log_capture.h"
+
+namespace stack_test {
+
+using engine::Vector3;
+using Json = nlohmann::json;
+
+struct Level {
+    int slotCount = 6;
+    float slotSpacing = 1.2f;  // along +Z from the runner, the lead slot 2 units ahead
+    float movementSpeed = 8;
+    float followSpeed = 5;
+    float clampX = 5;
+    bool removeSingle = false;
+    float forwardSpeed = 0;  // the runner stands still unless a test wants the run
+    bool leadBall = true;
+    std::string leadBallTag = "Untagged";
+    std::vector<Vector3> looseBalls;  // world positions
+    std::vector<Vector3> obstacles;   // world positions of 2x2x1 boxes tagged "Obstacle"
+};
+
+inline Json Array(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// A ball with a trigger sphere, an animated visual child and an inactive blow-up effect child.
+inline Json Ball(const std::string& name, const std::string& path, std::string_view tag, Vector3 position) {
+    return Json{{"name", name},
+                {"tag", tag},
+                {"transform", {{"position", Array(position)}}},
+                {"components",
+                 Json::array({Json{{"type", "SphereCollider"}, {"_isTrigger", true}, {"_radius", 0.5}},
+                              Json{{"type", "StackObject"},
+                                   {"_propeties", {{"ChildObjectAnimator", path + "/Visual"}, {"BlowParticle", path + "/Blow"}}}}})},
+                {"children", Json::array({Json{{"name", "Visual"}, {"components", Json::array({Json{{"type", "Animator"}}})}},
+                                          Json{{"name", "Blow"}, {"active", false}}})}};
+}
+
+inline std::string SlotName(int i) { return "Slot" + std::to_string(i); }
+inline std::string SlotPath(int i) { return "Runner/Stack/" + SlotName(i); }
+
+inline std::string LevelScene(const Level& level) {
+    Json slots = Json::array();
+    Json slotPaths = Json::array();
+    for (int i = 0; i < level.slotCount; ++i) {
+        Json slot{{"name", SlotName(i)},
+                  {"transform", {{"position", Json::array({0, 0, 2 + i * level.slotSpacing})}}},
+                  {"components", Json::array({Json{{"type", "StackSlot"}}})}};
+        if (i == 0 && level.leadBall)
+            slot["children"] = Json::array({Ball("LeadBall", SlotPath(0) + "/LeadBall", level.leadBallTag, {0, 3, 0})});
+        slots.push_back(slot);
+        slotPaths.push_back(SlotPath(i));
+    }
+    Json properties{{"MovementSpeed", level.movementSpeed},
+                    {"SideWaySpeedOnStackItems", level.followSpeed},
+                    {"MovementClamps", {{"X", {{"Min", -level.clampX}, {"Max", level.clampX}}}}},
+                    {"RemoveSingle", level.removeSingle}};
+    Json objects = Json::array(
+        {Json{{"name", "Game"}, {"components", Json::array({Json{{"type", "GameManager"}, {"gameState", "Playing"}}})}},
+         Json{{"name", "Input"}, {"components", Json::array({Json{{"type", "UserInput"}}})}},
+         Json{{"name", "Runner"},
+              {"tag", "Player"},
+              {"components", Json::array({Json{{"type", "ForwardsMovement"}, {"_forwardsMovementSpeed", level.forwardSpeed}}})},
+              {"children", Json::array({Json{{"name", "Stack"},
+                                             {"components", Json::array({Json{{"type", "StackController"},
+                                                                              {"_properties", properties},
+                                                                              {"_stackObjects", slotPaths}}})},
+                                             {"children", slots}}})}}});
+    for (std::size_t i = 0; i < level.looseBalls.size(); ++i) {
+        const std::string name = "Loose" + std::to_string(i);
+        objects.push_back(Ball(name, name, "Ball", level.looseBalls[i]));
+    }
+    for (std::size_t i = 0; i < level.obstacles.size(); ++i)
+        objects.push_back(Json{{"name", "Obstacle" + std::to_string(i)},
+                               {"tag", "Obstacle"},
+                               {"transform", {{"position", Array(level.obstacles[i])}}},
+                               {"components", Json::array({Json{{"type", "BoxCollider"}, {"_isTrigger", true},
+                                                                {"_size", Json::array({2, 2, 1})}}})}});
+    return Json{{"objects", objects}}.dump();
+}
+
+// Trace events of one kind, as "name" texts, in order.
+class TraceLog {
+public:
+    TraceLog() { engine::Trace::OpenInMemory(&_text); }
+    ~TraceLog() { engine::Trace::Close(); }
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    std::vector<std::string> Take(std::string_view kind) {
+        std::vector<std::string> names;
+        std::istringstream lines(_text);
+        for (std::string line; std::getline(lines, line);) {
+            Json event = Json::parse(line);
+            if (event.at("event") != kind) continue;
+            std::string text;
+            if (event.contains("object")) text = event["object"].get<std::string>() + " ";
+            names.push_back(text + event.value("name", std::string()));
+        }
+        _text.clear();
+        return names;
+    }
+
+private:
+    std::string _text;
+};
+
+class StackWorld : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    StackWorld() {
+        engine::InstallEngine(_world);
+        RegisterFlowComponents();
+        RegisterInputComponents();
+        RegisterRunnerComponents();
+        RegisterBasketComponents();
+    }
+
+    void Load(const Level& level) {
+        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, LevelScene(level), "stack.json");
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        Frame();  // Start: the controller subscribes to the input
+    }
+
+    void Frame(float seconds = kFrame) { _world.Frame(seconds); }
+    void RunFor(float seconds, float frame = kFrame) {
+        for (float t = 0; t < seconds - 1e-4f; t += frame) Frame(frame);
+    }
+
+    // ---- the scripted finger (a pointer on a screen without touch)
+    void PointerDown(float x, float y) {
+        _pointer = {x, y};
+        engine::InputState& input = _world.Input();
+        input = {};
+        input.pointerDown = input.pointerHeld = true;
+        input.pointerPosition = _pointer;
+        Frame();
+    }
+    // One frame with the finger held at `pointer + delta`.
+    void DragBy(float dx, float dy, float frame = kFrame) {
+        _pointer = {_pointer.x + dx, _pointer.y + dy};
+        engine::InputState& input = _world.Input();
+        input = {};
+        input.pointerHeld = true;
+        input.pointerPosition = _pointer;
+        Frame(frame);
+    }
+    void PointerUp() {
+        engine::InputState& input = _world.Input();
+        input = {};
+        input.pointerUp = true;
+        input.pointerPosition = _pointer;
+        Frame();
+        input = {};
+    }
+
+    StackController& Controller() const { return *StackController::Instance; }
+    StackSlot& Slot(int i) const { return *Controller().StackObjects()[static_cast<std::size_t>(i)]; }
+    float SlotX(int i) const { return Slot(i).GetTransform().LocalPosition().x; }
+    engine::GameObject& Object(std::string_view path) const {
+        engine::GameObject* object = _world.FindByPath(path);
+        EXPECT_NE(object, nullptr) << path;
+        return *object;
+    }
+    StackObject& BallAt(std::string_view path) const { return *Object(path).GetComponent<StackObject>(); }
+    // The ball whose object is a child of slot i, or nullptr.
+    StackObject* BallInSlot(int i) const {
+        engine::Transform& slot = Slot(i).GetTransform();
+        return slot.ChildCount() > 0 ? slot.GetChild(0)->GetGameObject().GetComponent<StackObject>() : nullptr;
+    }
+    // A loose ball made at `position` (outside any scene file), collider and all.
+    StackObject& MakeBall(const std::string& name, Vector3 position) {
+        Json scene{{"objects", Json::array({Ball(name, name, "Ball", position)})}};
+        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene.dump(), "ball.json");
+        EXPECT_TRUE(loaded.Ok()) << loaded.error;
+        return *loaded.roots.at(0)->GetComponent<StackObject>();
+    }
+    // Fills slots 1..count through pick-ups and lets hops and scale waves finish.
+    std::vector<StackObject*> FillSlots(int count) {
+        std::vector<StackObject*> balls;
+        for (int i = 0; i < count; ++i) {
+            StackObject& ball = MakeBall("Stacked" + std::to_string(i + 1), {0, 3, 30.0f + 3 * i});
+            Controller().AddItem(ball.GetGameObject());
+            balls.push_back(&ball);
+        }
+        RunFor(1.5f);
+        return balls;
+    }
+
+    test_support::LogCapture _log;  // animators without a controller warn about their triggers
+    engine::World _world;
+    engine::Vector2 _pointer;
+};
+
+}  // namespace stack_test
