@@ -1,3 +1,10 @@
+# The heavy headers nearly every file includes, parsed once per target instead of once per file.
+function(hoopstack_precompile name)
+  if(HOOPSTACK_PCH)
+    target_precompile_headers(${name} PRIVATE <functional> <memory> <string> <vector> <nlohmann/json.hpp> ${ARGN})
+  endif()
+endfunction()
+
 # hoopstack_module(NAME DIR [DEPS...]): a static library of every .cpp in DIR.
 function(hoopstack_module name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -6,6 +13,7 @@ function(hoopstack_module name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${HOOPSTACK_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    hoopstack_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -22,6 +30,7 @@ function(hoopstack_test name dir)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${HOOPSTACK_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  hoopstack_precompile(${name} <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE
     HOOPSTACK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HOOPSTACK_BINARY_DIR="${PROJECT_BINARY_DIR}")
