@@ -63,8 +63,17 @@ protected:
     fs::path dir;
 };
 
-TEST_F(ProgramTest, WithoutArgumentsRunsTheFirstSceneHeadlessAndSaysWhatItDid) {
+TEST_F(ProgramTest, WithoutArgumentsTheGamePlaysItsFirstLevelHeadlessAndSaysWhatItDid) {
     Outcome o = Run({});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("level 1: ", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find(", Won in "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("headless: "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("; 1 of 1 levels won"), std::string::npos) << o.out;
+}
+
+TEST_F(ProgramTest, HeadlessWithoutInputRunsTheFirstSceneForFiveSeconds) {
+    Outcome o = Run({"--headless"});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_NE(o.out.find("headless: 300 frames, 5.000 simulated seconds"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(" objects"), std::string::npos) << o.out;
@@ -79,8 +88,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"--headless", "--seed", "x"}, "bad value \"x\" for --seed"},
         {{"--screen", "10by10"}, "bad value \"10by10\" for --screen"},
-        {{"--headless", "--autoplay"}, "--autoplay is not available in this build"},
-        {{"--screenshot", "shot.png"}, "--screenshot is not available in this build"},
+        {{"--headless", "--skill", "0.5"}, "--skill needs --autoplay"},
     };
     for (const Case& c : cases) {
         Outcome o = Run(c.args);

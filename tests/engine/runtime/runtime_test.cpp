@@ -11,7 +11,9 @@
 #include "engine/core/trace.h"
 #include "engine/fx/fx.h"
 #include "engine/routine/routine.h"
+#include "engine/core/content.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "engine/tween/tween.h"
 
@@ -173,6 +175,11 @@ TEST_F(RuntimeTest, StoreWritesGoToTheDataFolderAndTheTrace) {
 TEST_F(RuntimeTest, TheSampleSceneRunsOnEveryEngineSystem) {
     RuntimeOptions o;
     o.dataDir = (dir / "data").string();
+    // The game's scene needs the game's component types; the sample needs only the engine's.
+    SceneListResult list = ReadSceneList(ContentDir() / "scenes.json");
+    ASSERT_TRUE(list.Ok()) << list.error;
+    for (const SceneEntry& entry : list.scenes)
+        if (entry.name == "sample") o.firstScene = entry.index;
     Runtime runtime(std::move(o));
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;

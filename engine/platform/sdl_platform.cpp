@@ -1,0 +1,205 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace engine {
+namespace {
+
+// SDL's D-Bus connection and the GL driver keep what they allocate at start-up until the process ends
+// (the driver is unloaded before the leak check runs); none of it is ours to free.
+struct IgnoreStartUpLeaks {
+#if defined(__SANITIZE_ADDRESS__)
+    IgnoreStartUpLeaks() { __lsan_disable(); }
+    ~IgnoreStartUpLeaks() { __lsan_enable(); }
+#endif
+};
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, std::string& error) {
+    IgnoreStartUpLeaks ignore;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // Keep the game running when a test harness has no audio or joystick devices.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    platform->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         options.width, options.height, flags);
+    if (!platform->_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    platform->_context = SDL_GL_CreateContext(platform->_window);
+    if (!platform->_context) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(platform->_window, static_cast<SDL_GLContext>(platform->_context)) != 0) {
+        error = std::string("cannot use the OpenGL context: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Vsync is a wish: a driver without it still runs, just unpaced.
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+        LogWarning(std::string("no vsync: ") + SDL_GetError());
+    platform->_lastCounter = SDL_GetPerformanceCounter();
+    return platform;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_Quit();
+}
+
+Vector2 SdlPlatform::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+}
+
+Vector2 SdlPlatform::ToPixels(float windowX, float windowY) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    const Vector2 drawable = DrawableSize();
+    const float sx = ww > 0 ? drawable.x / static_cast<float>(ww) : 1;
+    const float sy = wh > 0 ? drawable.y / static_cast<float>(wh) : 1;
+    // SDL counts from the top; the game from the bottom.
+    return {windowX * sx, drawable.y - windowY * sy};
+}
+
+float SdlPlatform::FrameTime() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double seconds = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    _lastCounter = now;
+    return static_cast<float>(seconds);
+}
+
+void SdlPlatform::ResetClock() { _lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60; }
+
+void SdlPlatform::Present() { SDL_GL_SwapWindow(_window); }
+
+void SdlPlatform::SetPaused(World& world, bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    world.ApplicationPause(paused);
+    if (!paused) ResetClock();
+}
+
+void SdlPlatform::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+void SdlPlatform::BeginFrame(World& world) {
+    bool pressed = false;
+    bool released = false;
+    if (_pendingUp) {
+        _pendingUp = false;
+        _held = false;
+        released = true;
+    }
+    _fingerBegan = _fingerEnded = _fingerMoved = false;
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        HandleEvent(world, &event);
+        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !_held && !released) {
+            _held = true;
+            pressed = true;
+            _pointer = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && _held) {
+            _pointer = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (pressed) _pendingUp = true;  // seen up next frame
+            else {
+                _held = false;
+                released = true;
+            }
+        } else if (event.type == SDL_MOUSEMOTION && !_pendingUp) {
+            _pointer = ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        }
+    }
+
+    InputState& input = world.Input();
+    input.screenSize = DrawableSize();
+    input.pointerDown = pressed;
+    input.pointerUp = released;
+    input.pointerHeld = _held;
+    input.pointerPosition = _pointer;
+    input.touchSupported = _touchSeen;
+    input.touchCount = _fingers + (_fingerEnded ? 1 : 0);
+    if (_fingerBegan) input.firstTouchPhase = TouchPhase::Began;
+    else if (_fingerEnded) input.firstTouchPhase = TouchPhase::Ended;
+    else if (_fingerMoved) input.firstTouchPhase = TouchPhase::Moved;
+    else input.firstTouchPhase = TouchPhase::Stationary;
+    input.firstTouchPosition = _fingerPosition;
+}
+
+void SdlPlatform::HandleEvent(World& world, const void* raw) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+    switch (event.type) {
+        case SDL_QUIT:
+            world.ApplicationQuit();
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: _minimised = false; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: _focusLost = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: _focusLost = false; break;
+                case SDL_WINDOWEVENT_CLOSE: world.ApplicationQuit(); return;
+                default: return;
+            }
+            SetPaused(world, _minimised || _focusLost);
+            return;
+        default: break;
+    }
+    // Finger positions are 0..1 of the window, from the top-left.
+    const Vector2 drawable = DrawableSize();
+    auto fingerPixels = [&](float x, float y) { return Vector2{x * drawable.x, (1 - y) * drawable.y}; };
+    switch (event.type) {
+        case SDL_FINGERDOWN:
+            _touchSeen = true;
+            ++_fingers;
+            if (!_fingerDown) {
+                _fingerDown = true;
+                _fingerBegan = true;
+                _fingerId = static_cast<std::int64_t>(event.tfinger.fingerId);
+                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (_fingerDown && static_cast<std::int64_t>(event.tfinger.fingerId) == _fingerId) {
+                _fingerMoved = true;
+                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        case SDL_FINGERUP:
+            _fingers = std::max(_fingers - 1, 0);
+            if (_fingerDown && static_cast<std::int64_t>(event.tfinger.fingerId) == _fingerId) {
+                _fingerDown = false;
+                _fingerEnded = true;
+                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        default: break;
+    }
+}
+
+}  // namespace engine

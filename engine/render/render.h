@@ -1,0 +1,94 @@
+// The OpenGL renderer: draws a world's scene as it stands at the end of a frame, and never changes it.
+// It needs a current OpenGL 3.3 core context (the SDL platform makes one).
+//
+//   auto renderer = engine::Renderer::Create(error);     // after the context exists
+//   engine::RenderPhase& phase = engine::InstallRenderer(world, *renderer);
+//   phase.Target(0, width, height);                      // the window, or an OffscreenTarget's framebuffer
+//   world.Frame(dt);                                     // draws at the end of the frame
+//
+// What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
+// (Character is a primitive figure posed by the Animator on its object), a shadow blob on the ground
+// under those that cast one, live particles as camera-facing dots, Text3D labels, and then every
+// canvas's active elements: images (with their fill), buttons and texts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+struct RenderStats {
+    int meshes = 0;     // shapes drawn, character parts included
+    int shadows = 0;
+    int particles = 0;
+    int glyphs = 0;     // HUD and 3D text
+    int hudQuads = 0;   // images and buttons
+};
+
+class Renderer {
+public:
+    // Null with the reason (shaders that do not build). A missing font is not fatal: it is logged once
+    // and text is not drawn.
+    static std::unique_ptr<Renderer> Create(std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into the bound framebuffer, `width` x `height` pixels.
+    void Draw(World& world, int width, int height);
+    bool HasFont() const;
+    const RenderStats& LastStats() const;
+
+    struct State;
+
+private:
+    Renderer();
+    std::unique_ptr<State> _state;
+};
+
+// The render phase of a world: draws with the renderer into the target set last.
+class RenderPhase final : public WorldSystem {
+public:
+    explicit RenderPhase(Renderer& renderer) : _renderer(&renderer) {}
+    // `framebuffer` 0 is the window.
+    void Target(unsigned framebuffer, int width, int height);
+    void Step(World& world, float deltaTime) override;
+
+private:
+    Renderer* _renderer;
+    unsigned _framebuffer = 0;
+    int _width = 1, _height = 1;
+};
+
+RenderPhase& InstallRenderer(World& world, Renderer& renderer);
+
+// A colour and depth framebuffer of its own, for pictures taken without showing a window.
+class OffscreenTarget {
+public:
+    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    unsigned Framebuffer() const { return _framebuffer; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    OffscreenTarget() = default;
+    unsigned _framebuffer = 0, _color = 0, _depth = 0;
+    int _width = 0, _height = 0;
+};
+
+// RGBA rows of the bound framebuffer, top row first (as image files store them).
+void ReadPixels(unsigned framebuffer, int width, int height, std::vector<std::uint8_t>& rgba);
+// False with a message naming the file.
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include <cstddef>
+
+#include "engine/core/log.h"
+#include "engine/render/renderer_state.h"
+#include "engine/render/shaders.h"
+
+namespace engine {
+
+using namespace render;
+
+Renderer::Renderer() : _state(std::make_unique<State>()) {}
+
+Renderer::~Renderer() {
+    State& s = *_state;
+    s.sprites.Destroy();
+    if (s.meshVao) glDeleteVertexArrays(1, &s.meshVao);
+    if (s.meshVbo) glDeleteBuffers(1, &s.meshVbo);
+    if (s.meshIbo) glDeleteBuffers(1, &s.meshIbo);
+    if (s.meshProgram) glDeleteProgram(s.meshProgram);
+    if (s.spriteProgram) glDeleteProgram(s.spriteProgram);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    State& s = *renderer->_state;
+    s.meshProgram = BuildProgram(MeshShaders(), GlslDialect::Desktop330, error);
+    if (!s.meshProgram) return nullptr;
+    s.spriteProgram = BuildProgram(SpriteShaders(), GlslDialect::Desktop330, error);
+    if (!s.spriteProgram) return nullptr;
+    const GLuint p = s.meshProgram;
+    s.mesh = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProjection"),
+              glGetUniformLocation(p, "uNormalMatrix"),  glGetUniformLocation(p, "uColor"),
+              glGetUniformLocation(p, "uKind"),          glGetUniformLocation(p, "uTextureOffset"),
+              glGetUniformLocation(p, "uTextureScale"),  glGetUniformLocation(p, "uLightDirection")};
+
+    s.shapes = BuildUnitShapes();
+    glGenVertexArrays(1, &s.meshVao);
+    glGenBuffers(1, &s.meshVbo);
+    glGenBuffers(1, &s.meshIbo);
+    glBindVertexArray(s.meshVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.meshVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.shapes.vertices.size() * sizeof(MeshVertex)),
+                 s.shapes.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.meshIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.shapes.indices.size() * sizeof(std::uint32_t)),
+                 s.shapes.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+
+    s.sprites.Create();
+    std::string fontError;
+    if (!s.font.Load(fontError)) LogError("text will not be drawn: " + fontError);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the renderer's GPU resources could not be made";
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool Renderer::HasFont() const { return _state->font.Loaded(); }
+const RenderStats& Renderer::LastStats() const { return _state->stats; }
+
+void Renderer::Draw(World& world, int width, int height) {
+    State& s = *_state;
+    s.stats = {};
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    if (!DrawScene(s, world, width, height)) {
+        glClearColor(0.1f, 0.1f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    DrawHud(s, world, width, height);
+}
+
+void RenderPhase::Target(unsigned framebuffer, int width, int height) {
+    _framebuffer = framebuffer;
+    _width = width > 0 ? width : 1;
+    _height = height > 0 ? height : 1;
+}
+
+void RenderPhase::Step(World& world, float /*deltaTime*/) {
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    _renderer->Draw(world, _width, _height);
+}
+
+RenderPhase& InstallRenderer(World& world, Renderer& renderer) {
+    if (RenderPhase* existing = world.GetSystem<RenderPhase>()) return *existing;
+    auto phase = std::make_unique<RenderPhase>(renderer);
+    RenderPhase& result = *phase;
+    world.AddSystem(SystemPhase::Render, std::move(phase));
+    return result;
+}
+
+}  // namespace engine

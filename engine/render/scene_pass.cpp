@@ -1,0 +1,238 @@
+// The 3D pass: solid shapes, then shadow blobs, see-through shapes, particles and 3D text, all from the
+// main camera. Shapes are looked up per object each frame; nothing here keeps a pointer across frames.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/anim.h"
+#include "engine/fx/fx.h"
+#include "engine/graphics/graphics.h"
+#include "engine/physics/physics.h"
+#include "engine/render/character_pose.h"
+#include "engine/render/renderer_state.h"
+#include "engine/render/shaders.h"
+#include "engine/ui/ui.h"
+
+namespace engine::render {
+namespace {
+
+const Vector3 kTowardLight = Vector3{0.35f, 1.0f, -0.55f}.Normalized();
+constexpr Color kBasketballOrange{0.93f, 0.42f, 0.12f, 1};
+constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1};
+constexpr Color kTrousers{0.16f, 0.2f, 0.36f, 1};
+
+// Normals go through the cofactor matrix of the model's 3x3 part (the inverse transpose up to a scale,
+// which the shader's normalize removes).
+void NormalMatrix(const Mat4& m, float out[9]) {
+    auto a = [&](int r, int c) { return m.At(r, c); };
+    float c[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) {
+            const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (col + 1) % 3, c2 = (col + 2) % 3;
+            c[r][col] = a(r1, c1) * a(r2, c2) - a(r1, c2) * a(r2, c1);
+        }
+    const float det = a(0, 0) * c[0][0] + a(0, 1) * c[0][1] + a(0, 2) * c[0][2];
+    const float sign = det < 0 ? -1.0f : 1.0f;
+    for (int col = 0; col < 3; ++col)
+        for (int r = 0; r < 3; ++r) out[col * 3 + r] = c[r][col] * sign;
+}
+
+bool SeeThrough(Color c) { return c.a < 0.999f; }
+
+UnitShape ShapeOf(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Sphere:
+        case MeshShape::Basketball: return UnitShape::Sphere;
+        case MeshShape::Box: return UnitShape::Box;
+        case MeshShape::Cylinder: return UnitShape::Cylinder;
+        case MeshShape::Capsule: return UnitShape::Capsule;
+        case MeshShape::Ring: return UnitShape::Ring;
+        case MeshShape::Plane: return UnitShape::Plane;
+        case MeshShape::Character: return UnitShape::Capsule;
+    }
+    return UnitShape::Box;
+}
+
+void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 offset = {0, 0},
+            Vector2 scale = {1, 1}) {
+    if (SeeThrough(color)) s.seeThrough.push_back({model, shape, color, kind, offset, scale});
+    else DrawMesh(s, model, shape, color, kind, offset, scale);
+}
+
+// A limb hanging from `joint` (in body units), swung `degrees` forward about X.
+Mat4 Limb(Vector3 joint, float degrees, float length, float thickness) {
+    return Mat4::Translation(joint) * Mat4::Rotation(Quaternion::Euler(-degrees, 0, 0)) *
+           Mat4::Translation({0, -length * 0.5f, 0}) * Mat4::Scale({thickness, length * 0.5f, thickness});
+}
+
+// A figure 1.8 units tall standing on its object's origin, facing the object's forward (+Z).
+void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
+    CharacterPose pose;
+    if (const Animator* animator = renderer.GetGameObject().GetComponentInParent<Animator>(); animator && animator->ControllerData())
+        pose = PoseAt(PoseKindFor(animator->CurrentStateName()), animator->NormalizedTime());
+    const Color shirt = renderer.GetMaterial().color;
+    const Mat4 body = base * Mat4::Translation({0, pose.lift + 0.9f, 0}) *
+                      Mat4::Rotation(Quaternion::Euler(pose.lean, 0, 0)) * Mat4::Translation({0, -0.9f, 0});
+    Submit(s, body * Limb({-0.13f, 0.9f, 0}, pose.leftLeg, 0.85f, 0.17f), UnitShape::Capsule, kTrousers, kPlain);
+    Submit(s, body * Limb({0.13f, 0.9f, 0}, pose.rightLeg, 0.85f, 0.17f), UnitShape::Capsule, kTrousers, kPlain);
+    Submit(s, body * Mat4::Translation({0, 1.2f, 0}) * Mat4::Scale({0.48f, 0.34f, 0.3f}), UnitShape::Capsule, shirt, kPlain);
+    Submit(s, body * Limb({-0.3f, 1.45f, 0}, pose.leftArm, 0.65f, 0.12f), UnitShape::Capsule, kSkin, kPlain);
+    Submit(s, body * Limb({0.3f, 1.45f, 0}, pose.rightArm, 0.65f, 0.12f), UnitShape::Capsule, kSkin, kPlain);
+    Submit(s, body * Mat4::Translation({0, 1.64f, 0}) * Mat4::Scale(Vector3{0.3f, 0.3f, 0.3f}), UnitShape::Sphere, kSkin,
+           kPlain);
+    s.stats.meshes += 6;
+}
+
+// The ground under a caster: the first solid collider straight below its lowest point.
+bool GroundBelow(Vector3 from, Vector3& ground) {
+    RaycastHit hit;
+    for (int tries = 0; tries < 4; ++tries) {
+        if (!Physics::Raycast(from, {0, -1, 0}, hit, 40)) return false;
+        if (hit.collider && !hit.collider->IsTrigger()) {
+            ground = hit.point;
+            return true;
+        }
+        from = hit.point - Vector3{0, 0.01f, 0};
+    }
+    return false;
+}
+
+void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
+    const Vector3 position = t.Position();
+    const Vector3 scale = t.LossyScale();
+    // A figure stands on its origin, so its ray starts a little above the feet; a shape is centred on it.
+    const bool standing = shape == MeshShape::Character;
+    const float halfHeight = standing ? -0.05f : std::fabs(scale.y) * 0.5f + 0.02f;
+    Vector3 ground;
+    if (!GroundBelow(position - Vector3{0, halfHeight, 0}, ground)) return;
+    const float height = std::max(position.y - halfHeight - ground.y, 0.0f);
+    const float size = (standing ? 0.8f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.1f) *
+                       std::clamp(1.0f - height / 8.0f, 0.35f, 1.0f);
+    s.shadows.push_back({Mat4::Translation(ground + Vector3{0, 0.015f, 0}) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
+                         Color{0, 0, 0, 0.5f}, kShadowBlob, {0, 0}, {1, 1}});
+}
+
+void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
+    const Transform& t = renderer.GetTransform();
+    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale());
+    const Material& material = renderer.GetMaterial();
+    if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
+    switch (renderer.Shape()) {
+        case MeshShape::Character: DrawCharacter(s, model, renderer); return;
+        case MeshShape::Basketball: {
+            // An untinted ball is a basketball's orange; a tint replaces it.
+            const Color white{1, 1, 1, 1};
+            Submit(s, model, UnitShape::Sphere, material.color == white ? kBasketballOrange : material.color, kBasketball);
+            break;
+        }
+        default:
+            Submit(s, model, ShapeOf(renderer.Shape()), material.color, material.striped ? kStriped : kPlain,
+                   material.textureOffset, material.textureScale);
+            break;
+    }
+    ++s.stats.meshes;
+}
+
+void QueueParticles(Renderer::State& s, const ParticleSystem& system, Vector3 right, Vector3 up) {
+    for (const Particle& p : system.Particles()) {
+        const float half = p.size * 0.5f;
+        const Vector3 r = right * half, u = up * half;
+        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        Color c = p.color;
+        const float age = std::clamp(p.NormalizedAge(), 0.0f, 1.0f);
+        c.a *= 1 - age * age;
+        s.sprites.Quad(corners, 0, 0, 1, 1, c, kSoftDot);
+        ++s.stats.particles;
+    }
+}
+
+void QueueText3D(Renderer::State& s, const Text3D& text) {
+    if (!s.font.Loaded() || text.Value().empty()) return;
+    const Transform& t = text.GetTransform();
+    const FontAtlas& font = s.font;
+    const float lineHeight = font.Ascender() - font.Descender();
+    const float k = text.Size() / lineHeight;
+    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale()) * Mat4::Scale({k, k, k});
+    float pen = -font.Measure(text.Value()) * 0.5f;
+    const float baseline = -(font.Ascender() + font.Descender()) * 0.5f;
+    for (char c : text.Value()) {
+        const Glyph& g = font.For(c);
+        const float x0 = pen + g.bearingX, x1 = x0 + g.width;
+        const float y1 = baseline + g.bearingY, y0 = y1 - g.height;
+        const Vector3 corners[4] = {model.TransformPoint({x0, y0, 0}), model.TransformPoint({x1, y0, 0}),
+                                    model.TransformPoint({x1, y1, 0}), model.TransformPoint({x0, y1, 0})};
+        if (g.width > 0) {
+            s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
+            ++s.stats.glyphs;
+        }
+        pen += g.advance;
+    }
+}
+
+}  // namespace
+
+void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 textureOffset,
+              Vector2 textureScale) {
+    float normal[9];
+    NormalMatrix(model, normal);
+    glUniformMatrix4fv(s.mesh.model, 1, GL_FALSE, model.Data());
+    glUniformMatrix3fv(s.mesh.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(s.mesh.color, color.r, color.g, color.b, color.a);
+    glUniform1i(s.mesh.kind, kind);
+    glUniform2f(s.mesh.textureOffset, textureOffset.x, textureOffset.y);
+    glUniform2f(s.mesh.textureScale, textureScale.x, textureScale.y);
+    const MeshRange& range = s.shapes.Range(shape);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
+}
+
+bool DrawScene(Renderer::State& s, World& world, int width, int height) {
+    Camera* camera = Camera::Main(world);
+    if (!camera) return false;
+    const Color background = camera->BackgroundColor();
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Transform& eye = camera->GetTransform();
+    const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
+    const Mat4 viewProjection =
+        Mat4::Perspective(camera->FieldOfView(), static_cast<float>(width) / static_cast<float>(height),
+                          camera->NearClipPlane(), camera->FarClipPlane()) *
+        Mat4::View(eye.Position(), right, up, forward);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(s.meshProgram);
+    glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, viewProjection.Data());
+    glUniform3f(s.mesh.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+    glBindVertexArray(s.meshVao);
+
+    s.seeThrough.clear();
+    s.shadows.clear();
+    for (const auto& object : world.Objects()) {
+        if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+        for (const auto& component : object->Components()) {
+            if (!component->IsActiveAndEnabled()) continue;
+            if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) DrawMeshRenderer(s, *renderer);
+            else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component.get()))
+                QueueParticles(s, *particles, right, up);
+            else if (const auto* text = dynamic_cast<const Text3D*>(component.get())) QueueText3D(s, *text);
+        }
+    }
+
+    // Blended layers: shadows lie on the ground, then glass-like shapes, then sprites; none hides another.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(s.meshVao);
+    for (const PendingMesh& m : s.shadows) DrawMesh(s, m.model, m.shape, m.color, m.kind);
+    s.stats.shadows = static_cast<int>(s.shadows.size());
+    for (const PendingMesh& m : s.seeThrough) DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
+    glBindVertexArray(0);
+    s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
+    glDepthMask(GL_TRUE);
+    return true;
+}
+
+}  // namespace engine::render

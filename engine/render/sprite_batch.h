@@ -1,0 +1,38 @@
+// Quads gathered over a pass and drawn in one call: flat rectangles, glyphs and soft particle dots.
+// The vertex buffer keeps its capacity between frames.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/gl.h"
+#include "engine/render/render_math.h"
+
+namespace engine::render {
+
+struct SpriteVertex {
+    float position[3];
+    float uv[2];
+    float color[4];
+    float kind;
+};
+
+class SpriteBatch {
+public:
+    void Create();
+    void Destroy();
+    // Corners in order: bottom-left, bottom-right, top-right, top-left.
+    void Quad(const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color, int kind);
+    void Rect(float x0, float y0, float x1, float y1, Color color);
+    bool Empty() const { return _vertices.empty(); }
+    // Draws what was gathered with `program` (whose uViewProjection is set here) and starts over.
+    void Flush(GLuint program, const Mat4& viewProjection, GLuint atlas);
+
+private:
+    std::vector<SpriteVertex> _vertices;
+    std::vector<GLuint> _indices;
+    GLuint _vao = 0, _vbo = 0, _ibo = 0;
+    std::size_t _uploadedQuads = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,78 @@
+// A computer player for headless runs. Before each frame it looks at the game the way a player looks at
+// the screen and moves one finger: it taps the start button, steers the stack towards loose balls and
+// around obstacles, holds and releases at the basket, taps through the finale and taps "next level".
+//
+//   Autoplay autoplay({.skill = 0.8f, .seed = seed});
+//   options.beforeFrame = [&](engine::World& world) { autoplay.BeforeFrame(world); };
+//
+// Skill (0..1) is the share of releases aimed at the bar's target, how far ahead the steering looks and
+// how fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
+// is repeatable and the game's shared generator is left alone.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "game/autoplay/finger.h"
+#include "game/autoplay/scene_watch.h"
+
+class StackObject;
+class PlayerViewController;
+
+struct AutoplaySettings {
+    float skill = 0.8f;
+    std::uint32_t seed = 0;
+};
+
+class Autoplay {
+public:
+    explicit Autoplay(AutoplaySettings settings);
+
+    // Decides this frame's touch and writes it into the world's input.
+    void BeforeFrame(engine::World& world);
+
+private:
+    struct Box {
+        float minX, maxX, minZ, maxZ;
+    };
+    enum class ShotStep { Wait, Hold };
+
+    void StartScene();
+    void CollectLevel(engine::World& world);
+    // A tap on the live, visible button bound to `handler`, at most one every half second.
+    void TapButton(engine::World& world, std::string_view handler);
+    void Play(engine::World& world);
+    void Steer(engine::World& world);
+    float ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax) const;
+    void Shoot(engine::World& world, PlayerViewController& player);
+    void TapFinale(engine::World& world);
+    engine::Vector2 ScreenCentre(const engine::World& world) const;
+
+    AutoplaySettings _settings;
+    engine::Random _random;
+    Finger _finger;
+    SceneWatch _scene;
+    float _now = 0;  // seconds since the scene was loaded
+
+    bool _collected = false;
+    std::vector<engine::Ref<StackObject>> _balls;
+    std::vector<Box> _obstacles;
+    std::vector<float> _stopLines;  // world Z where the run stops: basket areas, finale lines
+
+    float _nextButtonTap = 0;
+    float _targetX = 0;
+    int _framesToRethink = 0;
+
+    ShotStep _shotStep = ShotStep::Wait;
+    bool _aimed = true;
+    float _lastRelease = -1;
+    bool _inShootingPhase = false;
+    float _phaseStart = 0;
+
+    float _nextTap = 0;
+    float _endedAt = -1;
+};

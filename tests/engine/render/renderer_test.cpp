@@ -1,0 +1,191 @@
+#include <cstring>
+
+#include "engine/anim/anim.h"
+#include "engine/fx/fx.h"
+#include "engine/graphics/graphics.h"
+#include "engine/render/gl.h"
+#include "engine/render/shaders.h"
+#include "tests/engine/render/gl_fixture.h"
+
+namespace render_test {
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr Color kBlack{0, 0, 0, 1};
+
+constexpr const char* kCamera = R"(
+    {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, 0]},
+     "components": [{"type": "Camera", "_backgroundColor": [0, 0, 0]}]})";
+
+std::string Scene(const std::string& objects) {
+    std::string text = R"({"objects": [)";
+    text.append(kCamera).append(",").append(objects).append("]}");
+    return text;
+}
+
+bool Reddish(Color c) { return c.r > 0.3f && c.r > 2 * c.g && c.r > 2 * c.b; }
+bool Greenish(Color c) { return c.g > 0.3f && c.g > 2 * c.r && c.g > 2 * c.b; }
+
+using RendererTest = GlFixture;
+
+TEST_F(RendererTest, ShapesAppearWhereTheCameraSeesThemAndOnlyWhileEnabled) {
+    Load(Scene(R"(
+        {"name": "Red", "transform": {"position": [-1.5, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [1, 0, 0]}}]},
+        {"name": "Green", "transform": {"position": [1.5, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Sphere", "_material": {"color": [0, 1, 0]}}]},
+        {"name": "Hidden", "transform": {"position": [0, 1.5, 6]},
+         "components": [{"type": "MeshRenderer", "enabled": false, "_shape": "Box", "_material": {"color": [1, 0, 0]}}]},
+        {"name": "Off", "active": false, "transform": {"position": [0, -1.5, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [1, 0, 0]}}]})"));
+    Picture picture = Frames();
+    EXPECT_TRUE(Reddish(Under(picture, {-1.5f, 0, 6})));
+    EXPECT_TRUE(Greenish(Under(picture, {1.5f, 0, 6})));
+    EXPECT_TRUE(Near(Under(picture, {0, 1.5f, 6}), kBlack)) << "a disabled renderer draws nothing";
+    EXPECT_TRUE(Near(Under(picture, {0, -1.5f, 6}), kBlack)) << "an inactive object draws nothing";
+    EXPECT_TRUE(Near(Under(picture, {0, 0, 6}), kBlack));
+    EXPECT_EQ(renderer->LastStats().meshes, 2);
+
+    world->Find("Hidden")->GetComponent<engine::MeshRenderer>()->Enabled(true);
+    world->Find("Red")->GetComponent<engine::MeshRenderer>()->GetMaterial().color = {0, 1, 0, 1};
+    picture = Frames();
+    EXPECT_TRUE(Reddish(Under(picture, {0, 1.5f, 6})));
+    EXPECT_TRUE(Greenish(Under(picture, {-1.5f, 0, 6}))) << "a tint shows in the next frame";
+}
+
+TEST_F(RendererTest, BasketballHasDarkSeamsOnOrangeAndTheRoadScrollsWithItsOffset) {
+    Load(Scene(R"(
+        {"name": "Ball", "transform": {"position": [0, 1.2, 5], "rotation": [20, 30, 0], "scale": [1.5, 1.5, 1.5]},
+         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+        {"name": "Road", "transform": {"position": [0, -1.5, 8], "scale": [6, 1, 12]},
+         "components": [{"type": "MeshRenderer", "_shape": "Plane",
+                         "_material": {"color": [0.5, 0.5, 0.5], "striped": true, "textureScale": [1, 3]}}]})"));
+    Picture picture = Frames();
+    int orange = 0, dark = 0;
+    const engine::Vector3 centre = engine::Camera::Main()->WorldToScreenPoint({0, 1.2f, 5});
+    for (int dy = -25; dy <= 25; ++dy)
+        for (int dx = -25; dx <= 25; ++dx) {
+            Color c = picture.At(static_cast<int>(centre.x) + dx, kHeight - 1 - static_cast<int>(centre.y) + dy);
+            if (c.r > 0.35f && c.g > 0.1f && c.g < 0.75f * c.r && c.b < 0.4f * c.r) ++orange;
+            else if (c.r < 0.15f && c.g < 0.15f && c.b < 0.15f) ++dark;
+        }
+    EXPECT_GT(orange, 800) << "mostly orange";
+    EXPECT_GT(dark, 20) << "with seams";
+
+    // Scrolling the texture changes the road's picture, and a whole period brings it back.
+    const Picture before = Frames();
+    auto* road = world->Find("Road")->GetComponent<engine::MeshRenderer>();
+    road->GetMaterial().textureOffset = {0, 0.125f};
+    const Picture moved = Frames();
+    road->GetMaterial().textureOffset = {0, 1.0f};
+    const Picture wrapped = Frames();
+    EXPECT_NE(before.rgba, moved.rgba);
+    int differing = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); ++i)
+        if (std::abs(before.rgba[i] - wrapped.rgba[i]) > 3) ++differing;
+    EXPECT_LT(differing, 200) << "one whole period of offset looks the same";
+}
+
+TEST_F(RendererTest, CastersGetAShadowOnTheGroundAndParticlesAndTextAreDrawn) {
+    Load(Scene(R"(
+        {"name": "Ground", "transform": {"position": [0, -2.5, 8]},
+         "components": [{"type": "BoxCollider", "_size": [20, 1, 20]}],
+         "children": [{"name": "Look", "transform": {"position": [0, 0.5, 0], "scale": [20, 1, 20]},
+                       "components": [{"type": "MeshRenderer", "_shape": "Plane", "_material": {"color": [0.8, 0.8, 0.8]}}]}]},
+        {"name": "Ball", "transform": {"position": [0, -1, 6], "scale": [0.5, 0.5, 0.5]},
+         "components": [{"type": "MeshRenderer", "_shape": "Sphere", "_castShadow": true}]},
+        {"name": "Trigger", "transform": {"position": [0, -1.6, 6]},
+         "components": [{"type": "BoxCollider", "_isTrigger": true, "_size": [1, 0.2, 1]}]},
+        {"name": "Sparks", "transform": {"position": [0, 1.5, 8]},
+         "components": [{"type": "ParticleSystem", "_startSpeed": 0.5, "_rateOverTime": 0, "_maxParticles": 32,
+                         "_bursts": [{"time": 0, "count": 20}], "_startColor": [1, 1, 0]}]},
+        {"name": "Label", "transform": {"position": [0, 0.6, 8]},
+         "components": [{"type": "Text3D", "_text": "2X", "_size": 0.8, "_color": [1, 0, 0]}]})"));
+    Picture picture = Frames(3);
+    const engine::RenderStats& stats = renderer->LastStats();
+    EXPECT_EQ(stats.shadows, 1) << "found through the trigger above the ground";
+    const Color shadow = Under(picture, {0, -1.99f, 6});
+    const Color lit = Under(picture, {1.2f, -1.99f, 6});
+    EXPECT_LT(shadow.r, lit.r - 0.1f) << "the ground is darker under the ball";
+
+    const auto* sparks = world->Find("Sparks")->GetComponent<engine::ParticleSystem>();
+    ASSERT_GT(sparks->ParticleCount(), 0);
+    EXPECT_EQ(stats.particles, sparks->ParticleCount());
+    EXPECT_TRUE(Near(Under(picture, {0, 1.5f, 8}), {1, 1, 0, 1}, 0.3f)) << "particles are yellow dots";
+    if (renderer->HasFont()) {
+        EXPECT_EQ(stats.glyphs, 2);
+    }
+}
+
+TEST_F(RendererTest, TheCharacterTakesItsAnimatorsPose) {
+    Load(Scene(R"(
+        {"name": "Player", "transform": {"position": [0, -1.2, 4], "rotation": [0, 180, 0]},
+         "components": [{"type": "MeshRenderer", "_shape": "Character", "_material": {"color": [0, 0, 1]}},
+                        {"type": "Animator", "_controller": "sample.json"}]})"));
+    const Picture idle = Frames();
+    EXPECT_EQ(renderer->LastStats().meshes, 6) << "legs, body, arms and head";
+    // Arms hang at the sides while idle; a shot raises them above the head.
+    const Color aboveHead = Under(idle, {0.3f, 0.75f, 4});
+    EXPECT_TRUE(Near(aboveHead, kBlack));
+    world->Find("Player")->GetComponent<engine::Animator>()->SetTrigger("Shoot");
+    const Picture shooting = Frames(6);
+    ASSERT_EQ(world->Find("Player")->GetComponent<engine::Animator>()->CurrentStateName(), "Shoot");
+    EXPECT_NE(idle.rgba, shooting.rgba);
+    int raised = 0;
+    for (float x = -0.4f; x <= 0.4f; x += 0.05f)
+        if (!Near(Under(shooting, {x, 0.75f, 4}), kBlack)) ++raised;
+    EXPECT_GT(raised, 0) << "an arm reaches above the head";
+}
+
+TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
+    // A 270x480 screen shows the 1080x1920 canvas at a quarter: canvas (x, y) is pixel 135 + x/4, 240 + y/4.
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Across", "transform": {"position": [0, 400, 0]},
+         "components": [{"type": "UIElement", "_size": [800, 80]},
+                        {"type": "Image", "_color": [1, 0, 0], "_fillAmount": 0.25}]},
+        {"name": "Up", "transform": {"position": [0, -400, 0]},
+         "components": [{"type": "UIElement", "_size": [80, 800]},
+                        {"type": "Image", "_color": [0, 1, 0], "_fillAmount": 0.5, "_fillMethod": "Vertical"}]},
+        {"name": "Start", "transform": {"position": [300, 0, 0]},
+         "components": [{"type": "UIElement", "_size": [200, 100]}, {"type": "Button"}]},
+        {"name": "Gone", "active": false, "transform": {"position": [-300, 0, 0]},
+         "components": [{"type": "UIElement", "_size": [200, 100]}, {"type": "Image", "_color": [0, 0, 1]}]},
+        {"name": "Label", "transform": {"position": [0, 0, 0]},
+         "components": [{"type": "UIElement", "_size": [400, 100]},
+                        {"type": "Text", "_text": "Go Go", "_fontSize": 80, "_color": [1, 1, 1]}]}]}]})");
+    const Picture p = Frames();
+    auto pixel = [&](float canvasX, float canvasY) {
+        return p.At(static_cast<int>(135 + canvasX / 4), kHeight - 1 - static_cast<int>(240 + canvasY / 4));
+    };
+    EXPECT_TRUE(Near(pixel(-350, 400), {1, 0, 0, 1})) << "inside the first quarter";
+    EXPECT_FALSE(Near(pixel(-100, 400), {1, 0, 0, 1})) << "past the fill";
+    EXPECT_TRUE(Near(pixel(0, -700), {0, 1, 0, 1})) << "the lower half of a vertical fill";
+    EXPECT_FALSE(Near(pixel(0, -300), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(pixel(300, 0), {0.95f, 0.95f, 0.95f, 1})) << "a button without an image shows as a plain key";
+    EXPECT_FALSE(Near(pixel(-300, 0), {0, 0, 1, 1})) << "an inactive panel is not drawn";
+    EXPECT_EQ(renderer->LastStats().hudQuads, 3);
+    if (!renderer->HasFont()) GTEST_SKIP() << "no font installed";
+    EXPECT_EQ(renderer->LastStats().glyphs, 4);
+}
+
+TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
+    bool es3 = false;
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+        if (std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))),
+                        "GL_ARB_ES3_compatibility") == 0)
+            es3 = true;
+    if (!es3) GTEST_SKIP() << "this GL cannot compile GLSL ES 3.00";
+    for (const engine::render::ShaderPair* pair : {&engine::render::MeshShaders(), &engine::render::SpriteShaders()}) {
+        std::string error;
+        GLuint program = engine::render::BuildProgram(*pair, engine::render::GlslDialect::Es300, error);
+        EXPECT_NE(program, 0u) << error;
+        if (program) glDeleteProgram(program);
+    }
+}
+
+}  // namespace
+}  // namespace render_test

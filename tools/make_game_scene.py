@@ -1,0 +1,502 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/game.json: the managers, the HUD, the runner and every level layout.
+
+The layouts are generated so that difficulty rises in one place: each later level has a longer road,
+more obstacles and oil patches, fewer loose balls and more landing slots. Positions come from a seeded
+generator, so running this again gives the same file.
+
+    python3 tools/make_game_scene.py            # rewrites content/scenes/game.json
+    python3 tools/make_game_scene.py --check    # exits 1 when the file is out of date
+
+World layout: the road runs along +Z with its top at Y 2.5; balls ride at Y 3 (a slot's ball sits 3
+above the slot, and knocked-off balls land at that height). The conveyor band runs beside the road at
+X 6, where the holder rack waits next to the basket.
+"""
+
+import json
+import random
+import sys
+from pathlib import Path
+
+LEVEL_COUNT = 6
+LEVEL_OFFSET = 2  # after the last layout, the game cycles over layouts 2..5
+SLOT_COUNT = 16   # stack slots: the lead slot and 15 ball slots
+SLOT_SPACING = 1.1
+FIRST_SLOT_Z = 1.5
+ROAD_TOP = 2.5
+BALL_Y = 3.0
+CLAMP_X = 4.0
+BAND_X = 6.0
+
+WHITE = [1, 1, 1, 1]
+ORANGE = [0.95, 0.45, 0.1, 1]
+
+
+def vec(*values):
+    return [round(float(v), 3) for v in values]
+
+
+def obj(name, *, tag=None, active=True, position=None, rotation=None, scale=None, components=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    transform = {}
+    if position is not None:
+        transform["position"] = vec(*position)
+    if rotation is not None:
+        transform["rotation"] = vec(*rotation)
+    if scale is not None:
+        transform["scale"] = vec(*scale)
+    if transform:
+        o["transform"] = transform
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, color, **extra):
+    c = {"type": "MeshRenderer", "_shape": shape, "_material": {"color": color}}
+    c.update(extra)
+    return c
+
+
+def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE, play_on_awake=True):
+    c = {"type": "ParticleSystem", "_duration": 1, "_looping": looping, "_startLifetime": lifetime,
+         "_startSpeed": speed, "_startColor": color, "_rateOverTime": rate, "_maxParticles": 64,
+         "_playOnAwake": play_on_awake}
+    if burst:
+        c["_bursts"] = [{"time": 0, "count": burst}]
+    return c
+
+
+# ---------------------------------------------------------------- shared objects
+
+def managers():
+    return [
+        obj("Save", components=[{"type": "SaveManager"}]),
+        obj("Services", components=[{"type": "Haptic"}, {"type": "AttributionConnector"},
+                                    {"type": "UsageAnalyticsStarter"}]),
+        obj("Input", components=[{"type": "UserInput"}]),
+        obj("Light", position=(0, 20, 0), rotation=(50, -30, 0)),
+    ]
+
+
+def camera():
+    return obj("MainCamera", tag="MainCamera", position=(0, 11, -9), rotation=(32, 0, 0),
+               components=[{"type": "Camera", "_fieldOfView": 60, "_backgroundColor": [0.45, 0.7, 0.95]},
+                           {"type": "Animator", "_controller": "camera.json"},
+                           {"type": "CameraFollower", "_target": "Runner", "_fallowSpeed": 1,
+                            "_cameraAnimator": "MainCamera"}])
+
+
+def ui_element(width, height):
+    return {"type": "UIElement", "_size": [width, height]}
+
+
+def text(value, size=56, color=WHITE):
+    return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
+
+
+def fill_bar(name, position):
+    """A vertical bar: the fill grows upwards, the marker's local Y runs -175..175 along it."""
+    return obj(name, position=position, components=[ui_element(90, 360),
+                                                    {"type": "Image", "_color": [0, 0, 0, 0.35]}],
+               children=[
+                   obj("Fill", components=[ui_element(70, 350),
+                                           {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
+                                            "_fillMethod": "Vertical"}]),
+                   obj("Target", components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
+                   obj("Time", position=(0, 230, 0), components=[ui_element(300, 80), text("", 60)]),
+               ])
+
+
+def panel(name, states, children, components=None):
+    return obj(name, components=[ui_element(1080, 1920), {"type": "UIPanel", "_states": states}] + (components or []),
+               children=children)
+
+
+def bar_entry(path):
+    return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
+
+
+def canvas():
+    shoot_bar = "Canvas/ShootPanel/Bar"
+    finale_bar = "Canvas/FinalePanel/Bar"
+    return obj("Canvas", components=[
+        {"type": "Canvas"},
+        {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
+        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
+         "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
+    ], children=[
+        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0))]),
+        panel("HintPanel", ["FillBarHint", "FillBarEndHint"], [
+            obj("Hint", position=(0, 500, 0), components=[ui_element(900, 120), text("", 64)])]),
+        panel("WinPanel", ["Win", "WinShown"], [
+            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
+            obj("NextButton", position=(0, -500, 0),
+                components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                            {"type": "Button", "_onClick": "btn_Next"}],
+                children=[obj("Label", components=[ui_element(700, 220), text("Next level", 72)])]),
+        ]),
+        panel("LosePanel", ["Lose", "Draw"], [
+            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Try again", 96)]),
+            obj("RetryButton", position=(0, -500, 0),
+                components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                            {"type": "Button", "_onClick": "btn_Retry"}],
+                children=[obj("Label", components=[ui_element(700, 220), text("Retry", 72)])]),
+        ]),
+    ])
+
+
+def slot_path(i):
+    return f"Runner/Stack/Slot{i}"
+
+
+def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False):
+    """A collectable ball: trigger sphere, spinning visual child, blow-up effect carried inactive."""
+    fields = {"type": "StackObject",
+              "_propeties": {"MoveSpeedOnBand": 15, "StackObjectState": "InGame",
+                             "ChildObjectAnimator": path + "/Visual", "BlowParticle": path + "/Blow"}}
+    if player_view:
+        fields["_isPlayerView"] = True
+    return obj(name, tag=tag, position=position,
+               components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
+               children=[
+                   obj("Visual", components=[mesh("Basketball", ORANGE), {"type": "Animator", "_controller": "ball.json"}]),
+                   obj("Blow", active=False, components=[particles(burst=16, color=ORANGE),
+                                                         {"type": "Destroy", "lifetime": 2}]),
+               ])
+
+
+def runner():
+    slots = []
+    for i in range(SLOT_COUNT):
+        children = None
+        if i == 0:
+            children = [stack_ball("LeadBall", slot_path(0) + "/LeadBall", tag="Untagged", position=(0, 3, 0),
+                                   player_view=True)]
+        slots.append(obj(f"Slot{i}", position=(0, 0, FIRST_SLOT_Z + i * SLOT_SPACING),
+                         components=[{"type": "StackSlot"}], children=children))
+    stack = obj("Stack", position=(0, -ROAD_TOP, 0), components=[{
+        "type": "StackController",
+        "_properties": {"MovementSpeed": 9, "SideWaySpeedOnStackItems": 10,
+                        "MovementClamps": {"X": {"Min": -CLAMP_X, "Max": CLAMP_X}},
+                        "RemoveSingle": True, "ObjectsLocalPosition": [0, 3, 0]},
+        "_stackObjects": [slot_path(i) for i in range(SLOT_COUNT)],
+    }], children=slots)
+    # The start screen hangs on the character's own canvas: it shows while the character waits in its
+    # ready pose, and the run's first animation takes it away.
+    start_panel = panel("StartPanel", ["Ready"], [
+        obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
+        obj("StartButton", position=(0, -500, 0),
+            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+                        {"type": "Button", "_onClick": "btn_Start"}],
+            children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
+    ])
+    character = obj("Character", components=[
+        mesh("Character", [0.25, 0.45, 0.9, 1]),
+        {"type": "Canvas"},
+        {"type": "Animator", "_controller": "player.json"},
+        {"type": "AnimationEventHandler"},
+        {"type": "PlayerViewController", "_propeties": {
+            "PlayerAnimator": "Runner/Character", "FillBarUpSpeed": 0.5, "SuccesThreshold": 0.1,
+            "PlayerBallMeshRenderer": "Runner/Character/HandBall"}},
+    ], children=[
+        obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
+            components=[mesh("Basketball", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+        start_panel,
+    ])
+    return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
+        {"type": "SphereCollider", "_isTrigger": True, "_radius": 0.15, "_center": [0, 0.8, 0]},
+        {"type": "ForwardsMovement", "_forwardsMovementSpeed": 8},
+        {"type": "PlayerEndGame", "_propeties": {"PerTimeFillDown": 0.25, "FillDownValue": 0.025,
+                                                "TapFillValue": 0.15, "EndGameTime": 8}},
+    ], children=[character, stack])
+
+
+def pools():
+    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)])
+                  for i in range(6)]
+    shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(3)]
+    return [
+        obj("Pools", position=(0, -50, 0), children=[
+            obj("RackBalls", components=[{"type": "BasketHolderBallPool", "_objectTemplate": "Templates/RackBall",
+                                          "_pooledGOList": []}], children=rack_balls),
+            obj("ShotBalls", components=[{"type": "BasketBallEndGamePool", "_objectTemplate": "Templates/ShotBall",
+                                          "_pooledGOList": []}], children=shot_balls),
+        ]),
+        obj("Templates", active=False, position=(0, -60, 0), children=[
+            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)]),
+            shot_ball("ShotBall", "Templates/ShotBall"),
+        ]),
+    ]
+
+
+def shot_ball(name, path, active=True):
+    return obj(name, tag="Ball", active=active, scale=(0.5, 0.5, 0.5), components=[
+        mesh("Basketball", ORANGE),
+        {"type": "SphereCollider", "_radius": 0.5, "_bounciness": 0.5},
+        {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
+        {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
+    ], children=[
+        obj("Fire", active=False, components=[particles(looping=True, rate=40, lifetime=0.4, speed=0.5,
+                                                        color=[1, 0.4, 0.05, 1])]),
+    ])
+
+
+# ---------------------------------------------------------------- level layouts
+
+class Level:
+    def __init__(self, index):
+        self.index = index
+        self.rng = random.Random(7919 + index * 104729)
+        self.name = f"Level{index + 1}"
+        self.root = f"Levels/{self.name}"
+        d = index
+        self.machine_z = 80 + 22 * d              # longer roads
+        self.loose_ball_target = 30 - 3 * d        # fewer loose balls
+        self.obstacle_count = 2 + 2 * d            # more obstacles
+        self.oil_count = (d + 1) // 2              # more oil
+        self.slot_count = 4 + d                    # more landing slots
+        self.area_z = self.machine_z + 42
+        self.basket_z = self.area_z + 12
+        self.finale_z = self.area_z + 32
+        self.slots_z = self.finale_z + 8
+        self.end_z = self.slots_z + 4 * self.slot_count + 6
+        self.objects = []
+
+    def path(self, *parts):
+        return "/".join((self.root,) + parts)
+
+    def build(self):
+        self.road()
+        self.run_section()
+        self.machine()
+        self.basket()
+        self.finale()
+        self.props()
+        return obj(self.name, active=False, children=self.objects)
+
+    def road(self):
+        length = self.end_z + 10
+        self.objects.append(obj("Road", position=(0, ROAD_TOP - 0.25, length / 2 - 8), scale=(10, 0.5, length),
+                                components=[mesh("Box", [0.3, 0.3, 0.34, 1], _castShadow=False)]))
+
+    def run_section(self):
+        """Rows every 4 units from z 14 to 16 before the machine: ball runs, obstacles with a gap, oil."""
+        first, last = 14, self.machine_z - 16
+        rows = list(range(first, last, 4))
+        kinds = ["ball"] * len(rows)
+        # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
+        # always give balls so that the stack can grow before its first test.
+        hazard_rows = [i for i in range(3, len(rows) - 1)]
+        self.rng.shuffle(hazard_rows)
+        hazards = sorted(hazard_rows[:self.obstacle_count + self.oil_count])
+        oil_rows = set(self.rng.sample(hazards, self.oil_count)) if self.oil_count else set()
+        for i in hazards:
+            kinds[i] = "oil" if i in oil_rows else "obstacle"
+        ball_rows = [i for i, k in enumerate(kinds) if k == "ball"]
+        # Spread the level's balls over its ball rows as evenly as whole numbers allow.
+        n, total = len(ball_rows), self.loose_ball_target
+        per_row = {row: (j + 1) * total // n - j * total // n for j, row in enumerate(ball_rows)}
+        x = 0.0
+        gap_x = None
+        balls = obstacles = oils = 0
+        for i, z in enumerate(rows):
+            kind = kinds[i]
+            if kind == "obstacle":
+                side = self.rng.choice([-1, 1, 0])
+                if side == 0:
+                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2)
+                    gap_x = self.rng.choice([-3.2, 3.2])
+                else:
+                    self.obstacle(f"Obstacle{obstacles}", side * 2.4, z, 4.6)
+                    gap_x = -side * 3.0
+                obstacles += 1
+            elif kind == "oil":
+                self.oil(f"Oil{oils}", z)
+                oils += 1
+                gap_x = None
+            else:
+                count = per_row[i]
+                if count == 0:
+                    continue
+                # Balls after an obstacle lie in its gap; otherwise the run drifts across the road.
+                if gap_x is not None:
+                    x = gap_x
+                else:
+                    x = max(-3.5, min(3.5, x + self.rng.uniform(-2.5, 2.5)))
+                gap_x = None
+                for k in range(count):
+                    self.loose_ball(f"Ball{balls}", x, z + k * 1.1 - 1)
+                    balls += 1
+
+    def loose_ball(self, name, x, z):
+        self.objects.append(stack_ball(name, self.path(name), position=(x, BALL_Y, z)))
+
+    def obstacle(self, name, x, z, width):
+        self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
+        ], children=[obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", [0.85, 0.2, 0.2, 1])])]))
+
+    def oil(self, name, z):
+        self.objects.append(obj(name, position=(0, ROAD_TOP + 0.1, z), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, 1, 0.2]},
+            {"type": "OilObstacle"},
+        ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
+                         components=[mesh("Cylinder", [0.1, 0.1, 0.12, 1], _castShadow=False)])]))
+
+    def machine(self):
+        z = self.machine_z
+        machine = self.path("Machine")
+        self.objects.append(obj("Machine", tag="BasketVacuumMachine", position=(0, ROAD_TOP, z), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 5, 2], "_center": [0, 2, 0]},
+            {"type": "Animator", "_controller": "machine.json"},
+            {"type": "BasketVacuumMachine",
+             "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
+             "_particleObject": machine + "/Dust"},
+        ], children=[
+            obj("Body", position=(0, 4.5, 0), scale=(12, 1.2, 2), components=[mesh("Box", [0.55, 0.6, 0.7, 1])]),
+            obj("Intake", position=(0, 1.5, -0.5)),
+            obj("Pipe", position=(2, 4.5, 0)),
+            obj("Top", position=(4.5, 5.5, 0.5)),
+            obj("Outlet", position=(BAND_X, 4, 1)),
+            obj("Dust", position=(0, 1, -1), components=[particles(looping=True, rate=10, lifetime=0.6, speed=1)]),
+        ]))
+        self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
+            {"type": "VacuumDestroyer", "_myMachine": machine},
+        ]))
+        band_start = z + 9
+        band_end = self.area_z + 4
+        length = band_end - band_start
+        band = self.path("Band")
+        self.objects.append(obj("Band", position=(BAND_X, 0.65, band_start + length / 2), components=[
+            {"type": "BandHandler", "_targetTransforms": [band + "/Left", band + "/Right"]},
+        ], children=[
+            obj("Left", position=(-0.5, 0, 0)),
+            obj("Right", position=(0.5, 0, 0)),
+            obj("Belt", scale=(2, 0.2, length), components=[mesh("Box", [0.15, 0.15, 0.18, 1]),
+                                                           {"type": "RoadMaterialHandler", "_beltAnimSpeed": 2,
+                                                            "_roadMaterial": band + "/Belt"}]),
+        ]))
+
+    def basket(self):
+        carrier = self.path("HolderCarrier")
+        rack = carrier + "/Rack"
+        places = [obj(f"Place{i}", position=(-1.2 + 0.6 * i, 0.4, 0), components=[{"type": "BasketHolderSlot"}])
+                  for i in range(5)]
+        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 3), children=[
+            obj("Rack", tag="HolderMain", position=(0, 1.15, 0), components=[
+                {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
+                {"type": "Animator", "_controller": "holder.json"},
+                {"type": "BasketHolder", "_properties": {
+                    "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
+            ], children=places + [obj("Frame", scale=(3.4, 0.3, 1), components=[mesh("Box", [0.8, 0.8, 0.85, 1])])]),
+        ]))
+        basket = self.path("Basket")
+        self.objects.append(obj("BasketArea", position=(0, ROAD_TOP + 1, self.area_z), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
+            {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
+        ]))
+        self.objects.append(obj("Basket", position=(0, ROAD_TOP + 4.5, self.basket_z), components=[
+            {"type": "BasketEndGame", "_basketObject": basket + "/Body",
+             "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
+             "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
+             "_basketLaticeObject": basket + "/Body/Net"},
+        ], children=[
+            obj("Pole", position=(0, -2, 1.6), scale=(0.3, 6, 0.3), components=[mesh("Cylinder", [0.6, 0.6, 0.65, 1])]),
+            obj("Body", children=[
+                obj("Board", position=(0, 1, 1), scale=(3, 2, 0.15), components=[mesh("Box", WHITE)]),
+                obj("Rim", scale=(1.3, 0.1, 1.3), components=[mesh("Ring", ORANGE)]),
+                obj("Net", position=(0, -0.5, 0), scale=(1.1, 0.8, 1.1), components=[mesh("Cylinder", [1, 1, 1, 0.5])]),
+                obj("InA", position=(-0.15, 0.25, -0.1)),
+                obj("InB", position=(0.15, 0.25, 0.1)),
+                obj("OutA", position=(1.3, 0.4, -0.6)),
+                obj("OutB", position=(2.0, 0.3, 0.4)),
+                obj("Score", position=(0, -0.5, 0), components=[
+                    {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
+                    {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
+                ], children=[obj("Sparks", components=[particles(burst=20, color=[1, 0.85, 0.2, 1],
+                                                                 play_on_awake=False)])]),
+            ]),
+        ]))
+
+    def finale(self):
+        finish = self.path("Finish")
+        self.objects.append(obj("Finish", tag="EndGameTrigger", position=(0, ROAD_TOP + 1, self.finale_z), components=[
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [14, 4, 1]},
+            {"type": "EndGameTrigger", "_endGameParticles": [finish + "/ConfettiLeft", finish + "/ConfettiRight"]},
+        ], children=[
+            obj("Line", position=(0, -0.95, 0), scale=(10, 0.05, 0.6), components=[mesh("Box", WHITE)]),
+            obj("ConfettiLeft", active=False, position=(-5, 2, 0), components=[particles(burst=30, speed=6)]),
+            obj("ConfettiRight", active=False, position=(5, 2, 0), components=[particles(burst=30, speed=6)]),
+        ]))
+        area = self.path("Slots")
+        slots = []
+        for k in range(self.slot_count):
+            slot = f"{area}/Slot{k}"
+            slots.append(obj(f"Slot{k}", position=(0, ROAD_TOP, 4 * k), components=[
+                {"type": "EndGameSlot", "_endPartMeshRenderers": [slot + "/Base", slot + "/Edge"],
+                 "_endText": slot + "/Label", "_particleObject": slot + "/Effect", "_targetPos": slot + "/Target"},
+            ], children=[
+                obj("Base", position=(0, 0.1, 0), scale=(9, 0.2, 3.8), components=[mesh("Box", WHITE)]),
+                obj("Edge", position=(0, 0.25, 1.85), scale=(9, 0.1, 0.1), components=[mesh("Box", WHITE)]),
+                obj("Label", position=(0, 1.5, 1), components=[{"type": "Text3D", "_text": "", "_size": 1.2}]),
+                obj("Effect", active=False, position=(0, 0.5, 0), components=[particles(burst=12, speed=2)]),
+                obj("Target", position=(0, 0.2, 0)),
+            ]))
+        palette = [[0.95, 0.3, 0.3, 1], [0.95, 0.75, 0.2, 1], [0.3, 0.8, 0.4, 1], [0.3, 0.55, 0.95, 1]]
+        self.objects.append(obj("Slots", position=(0, 0, self.slots_z), components=[
+            {"type": "EndGameArea", "_properties": {"SlotMaterials": [{"color": c} for c in palette],
+                                                    "EndGameSlots": [f"{area}/Slot{k}" for k in range(self.slot_count)]}},
+        ], children=slots))
+
+    def props(self):
+        for i in range(4 + self.index):
+            side = -1 if i % 2 == 0 else 1
+            z = 20 + i * (self.area_z - 20) / (4 + self.index)
+            self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
+                                    components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1]),
+                                                {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
+        for i in range(3):
+            self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
+                                    components=[mesh("Basketball", ORANGE),
+                                                {"type": "Animator", "_controller": "ball.json"},
+                                                {"type": "RandomJumper"}]))
+
+
+def scene():
+    levels = [Level(i) for i in range(LEVEL_COUNT)]
+    layouts = [level.build() for level in levels]
+    objects = managers()
+    objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET,
+                                            "levels": [level.root for level in levels]}]))
+    objects.append(camera())
+    objects.append(canvas())
+    objects.append(runner())
+    objects.extend(pools())
+    objects.append(obj("Levels", children=layouts))
+    return {"objects": objects}
+
+
+def main():
+    out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json"
+    text = json.dumps(scene(), indent=1) + "\n"
+    if "--check" in sys.argv[1:]:
+        same = out.exists() and out.read_text() == text
+        if not same:
+            print(f"{out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
+        return 0 if same else 1
+    out.write_text(text)
+    print(f"wrote {out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
