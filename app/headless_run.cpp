@@ -17,6 +17,8 @@ constexpr double kDefaultHeadlessSeconds = 5;
 constexpr double kSecondsPerLevel = 400;
 // After the last requested win the run goes on a moment, so the win screen is really reached.
 constexpr int kFramesAfterLastWin = 60;
+// A plain run without a display shows a few levels of the game playing itself.
+constexpr int kLevelsOfAPlainRun = 3;
 
 // A plain run with no player and no script is the game playing itself.
 bool PlaysItself(const CommandLine& c) {
@@ -27,7 +29,7 @@ bool PlaysItself(const CommandLine& c) {
 
 int RunHeadless(const CommandLine& c) {
     const bool autoplay = PlaysItself(c);
-    const int levels = c.levels.value_or(autoplay ? 1 : 0);
+    const int levels = c.levels.value_or(c.autoplay ? 1 : autoplay ? kLevelsOfAPlainRun : 0);
     const std::uint32_t seed = c.seed.value_or(0);
 
     Autoplay player({.skill = c.skill.value_or(0.8f), .seed = seed});

@@ -63,13 +63,15 @@ protected:
     fs::path dir;
 };
 
-TEST_F(ProgramTest, WithoutArgumentsTheGamePlaysItsFirstLevelHeadlessAndSaysWhatItDid) {
+TEST_F(ProgramTest, WithoutArgumentsTheGamePlaysThreeLevelsHeadlessAndSaysWhatItDid) {
     Outcome o = Run({});
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out.rfind("level 1: ", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find("\nlevel 2: "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("\nlevel 3: "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(", Won in "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("headless: "), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("; 1 of 1 levels won"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("; 3 of 3 levels won"), std::string::npos) << o.out;
 }
 
 TEST_F(ProgramTest, HeadlessWithoutInputRunsTheFirstSceneForFiveSeconds) {
