@@ -12,6 +12,7 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
+#include "game/autoplay/autoplay.h"
 #include "game/game_components.h"
 
 namespace {
@@ -106,11 +107,15 @@ int RunScreenshot(const CommandLine& c) {
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return Fail(error);
     engine::World& world = runtime.GetWorld();
-    engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
 
+    // The autoplay touches the screen as it does headless, so a picture can be taken anywhere in a level.
+    Autoplay player({.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
     const int frames = c.frames.value_or(kDefaultScreenshotFrames);
     for (int i = 0; i < frames && !world.HasQuit(); ++i) {
+        // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
+        if (i == frames - 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
         runtime.Platform().BeginFrame(world);
+        if (c.autoplay) player.BeforeFrame(world);
         world.Frame(runtime.Platform().FrameTime());
     }
     std::vector<std::uint8_t> pixels;

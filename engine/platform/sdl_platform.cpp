@@ -7,14 +7,21 @@
 #include "engine/core/log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
 #include <sanitizer/lsan_interface.h>
+
+#include <cstring>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dri.so\nleak:libdbus-1.so\n"; }
 #endif
 
 namespace engine {
 namespace {
 
-// SDL's D-Bus connection and the GL driver keep what they allocate at start-up until the process ends
-// (the driver is unloaded before the leak check runs); none of it is ours to free.
+// SDL's D-Bus connection and the GL driver keep what they allocate until the process ends; none of it
+// is ours to free. Start-up allocations are left out of the leak check, and the driver is kept loaded
+// so that what it allocates while drawing can be named (and suppressed) by its module.
 struct IgnoreStartUpLeaks {
 #if defined(__SANITIZE_ADDRESS__)
     IgnoreStartUpLeaks() { __lsan_disable(); }
@@ -22,12 +29,23 @@ struct IgnoreStartUpLeaks {
 #endif
 };
 
+void KeepGlDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, std::string& error) {
-    IgnoreStartUpLeaks ignore;
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    // Keep the game running when a test harness has no audio or joystick devices.
+    [[maybe_unused]] IgnoreStartUpLeaks ignore;
+    // Only what the game uses: a machine without audio or joysticks starts the same.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -59,6 +77,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, 
     // Vsync is a wish: a driver without it still runs, just unpaced.
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         LogWarning(std::string("no vsync: ") + SDL_GetError());
+    KeepGlDriverLoaded();
     platform->_lastCounter = SDL_GetPerformanceCounter();
     return platform;
 }

@@ -99,7 +99,8 @@ void DrawHud(Renderer::State& s, World& world, int width, int height) {
     if (s.sprites.Empty()) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Coverage blends into the colour only: the picture stays opaque (a screenshot, a composited window).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     s.sprites.Flush(s.spriteProgram, Mat4::Ortho(screen.x, screen.y), s.font.Texture());
 }
 

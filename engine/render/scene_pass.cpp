@@ -223,7 +223,8 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
 
     // Blended layers: shadows lie on the ground, then glass-like shapes, then sprites; none hides another.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Coverage blends into the colour only: the picture stays opaque (a screenshot, a composited window).
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(s.meshVao);
     for (const PendingMesh& m : s.shadows) DrawMesh(s, m.model, m.shape, m.color, m.kind);
