@@ -1,6 +1,9 @@
-# The heavy headers nearly every file includes, parsed once per target instead of once per file.
+# The heavy headers nearly every file includes, parsed once per target instead of once per file. A target
+# of one or two files gains nothing from it.
 function(hoopstack_precompile name)
-  if(HOOPSTACK_PCH)
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  if(HOOPSTACK_PCH AND count GREATER 2)
     target_precompile_headers(${name} PRIVATE <functional> <memory> <string> <vector> <nlohmann/json.hpp> ${ARGN})
   endif()
 endfunction()
