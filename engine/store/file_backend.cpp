@@ -1,6 +1,7 @@
 // The file backend: DIR/preferences.json, one JSON object of strings, replaced atomically on Save
 // (temporary file in the same folder, fsync, rename, fsync of the folder).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +129,25 @@ std::filesystem::path MoveAside(const std::filesystem::path& file, int& error) {
     return {};
 }
 
+// A Save killed between writing its temporary file and the rename leaves preferences.json.tmp-<pid>
+// behind. Once no process of that id runs, nobody will finish it; this process's own id can only be a
+// leftover of an earlier process, since no Save of ours is under way while the store opens.
+void RemoveStaleTemporaries(const std::filesystem::path& dir) {
+    const std::string prefix = std::string(kFileName) + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        const bool running = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!running && ::unlink(entry.path().c_str()) != 0 && errno != ENOENT)
+            LogWarning("cannot remove leftover " + entry.path().string() + ": " + ErrnoText(errno));
+    }
+}
+
 class FileBackend final : public PreferencesBackend {
 public:
     // `blocked`: why the file must not be replaced (its bytes could be neither read nor moved aside).
@@ -219,6 +239,7 @@ std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) LogError("cannot create data directory " + dir.string() + ": " + ec.message());
+    detail::RemoveStaleTemporaries(dir);
 
     const std::filesystem::path file = dir / detail::kFileName;
     PreferencesStore::Values values;

@@ -187,10 +187,10 @@ std::optional<std::int32_t> StoredLevel(const fs::path& dataDir) {
     return game->LastLevel();
 }
 
-std::vector<std::string> DamagedFiles(const fs::path& dataDir) {
+std::vector<std::string> FilesNamedLike(const fs::path& dataDir, const std::string& part) {
     std::vector<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(dataDir))
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+        if (entry.path().filename().string().find(part) != std::string::npos)
             found.push_back(entry.path().filename().string());
     return found;
 }
@@ -249,7 +249,11 @@ TEST(SaveCrashTest, KilledAtRandomMomentsKeepsTheLastCompletedLevel) {
             if (reported.size() > 1) ++runsThatSaved;
             if (*stored == last + 1) ++runsKilledAfterUnreportedSave;
         }
-        ASSERT_EQ(DamagedFiles(dataDir), std::vector<std::string>{});
+        ASSERT_EQ(FilesNamedLike(dataDir, ".damaged-"), std::vector<std::string>{});
+        // Each run clears what earlier killed runs left half-written: at most the last one's remains.
+        if (fs::exists(dataDir)) {
+            ASSERT_LE(FilesNamedLike(dataDir, ".tmp-").size(), 1u);
+        }
         if (stored) onDisk = stored;
     }
     // The kills must have landed among the saves for the test to mean anything.

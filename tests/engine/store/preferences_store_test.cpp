@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -132,6 +135,27 @@ TEST_F(FileStore, CrashBeforeRenameKeepsTheOldFileIntact) {
     // The surviving process saves again without trouble.
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(OpenFileStore(_dir.Path())->GetString("level"), "new");
+}
+
+// Temporaries of saves that were killed before their rename are cleared when the store opens again;
+// one that a running process may still rename is left alone, and so is anything not named like one.
+TEST_F(FileStore, OpeningRemovesTemporariesOfDeadProcessesOnly) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // reaped: no process has this id now
+    const std::vector<std::string> dead = {"preferences.json.tmp-" + std::to_string(child),
+                                           "preferences.json.tmp-" + std::to_string(::getpid())};
+    const std::vector<std::string> kept = {"preferences.json.tmp-" + std::to_string(::getppid()),
+                                           "preferences.json.tmp-notapid", "other.tmp-1"};
+    for (const auto& name : dead) WriteAll(_dir.Path() / name, "{}");
+    for (const auto& name : kept) WriteAll(_dir.Path() / name, "{}");
+
+    auto store = OpenFileStore(_dir.Path());
+    std::vector<fs::path> expected(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(_dir.Path()), expected);
+    EXPECT_TRUE(_log.lines.empty()) << _log.lines.front();
 }
 
 struct DamagedCase {
