@@ -17,7 +17,7 @@ namespace {
 constexpr float kLandingY = 1.15f;
 constexpr float kLandingAhead = 10;
 constexpr float kThrowHeight = 10;
-constexpr int kArcResolution = 100;
+constexpr int kThrowArcResolution = 100;
 constexpr float kIntakeSeconds = 0.35f;
 constexpr float kThrowSeconds = 0.55f;
 constexpr float kCollapseSeconds = 0.5f;
@@ -65,7 +65,7 @@ void BasketVacuumMachine::TakeBallObject(engine::Ref<StackObject> stackObject) {
     if (engine::Animator* animator = _myAnimator.Get()) animator->SetTrigger("TakeBall");
     const engine::Vector3 throwStart = outlet ? outlet->Position() : ballTransform.Position();
     Ortelune::DorransMath::ParabolaPoints(throwStart, {landingX, kLandingY, outletZ + kLandingAhead}, kThrowHeight,
-                                          kArcResolution, _takes[record].arcPoints);
+                                          kThrowArcResolution, _takes[record].arcPoints);
 
     _intakePath.clear();
     for (const engine::Ref<engine::Transform>& waypoint : _getItemTransforms)

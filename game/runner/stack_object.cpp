@@ -23,7 +23,7 @@ constexpr float kPulseHalfSeconds = 0.15f;
 constexpr float kBlowSeconds = 0.35f;
 constexpr float kSurplusHeight = 5;
 constexpr float kSurplusSeconds = 0.55f;
-constexpr int kArcResolution = 100;
+constexpr int kSurplusArcResolution = 100;
 
 void SetColliderEnabled(engine::GameObject& object, bool enabled) {
     if (engine::Collider* collider = object.GetComponent<engine::Collider>()) collider->Enabled(enabled);
@@ -123,7 +123,7 @@ void StackObject::MoveToBasketHolder(BasketHolder& holder) {
         } else {
             // The rack is full: the ball still flies to the first place and goes back to the pool.
             Ortelune::DorransMath::ParabolaPoints(GetTransform().Position(), holder.FirstSlot()->GetTransform().Position(),
-                                                  kSurplusHeight, kArcResolution, _arcPoints);
+                                                  kSurplusHeight, kSurplusArcResolution, _arcPoints);
             engine::Ref<engine::GameObject> flying = rackBall;
             engine::DoPath(rackTransform, _arcPoints, kSurplusSeconds).OnComplete([flying] {
                 BasketHolderBallPool* owner = BasketHolderBallPool::Instance.Get();

@@ -5,12 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 
 namespace engine::testing {
 
 // One frame of exactly one fixed step.
+inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 inline void Steps(World& world, int count = 1) {
     for (int i = 0; i < count; ++i) world.Frame(World::kFixedDeltaTime);
 }

@@ -11,13 +11,8 @@ namespace {
 
 using testing::AddBox;
 using testing::AddSphere;
+using testing::ExpectNear;
 using testing::Steps;
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 void ExpectAllZero(const RaycastHit& hit) {
     EXPECT_EQ(hit.collider, nullptr);

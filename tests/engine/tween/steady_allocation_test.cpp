@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
+#include "tests/engine/tween/tween_test_support.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace engine {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing::kFrame;
 
 struct Activity {
     long pulses = 0, hops = 0, blinks = 0, fills = 0;
