@@ -1,11 +1,16 @@
 // The physics step on a level-like road: colliders spread along 2,000 units of Z, most of them static
 // obstacles and loose-ball triggers, a few bouncing balls, and a runner with a column of triggers that
 // sweeps along the road. The same scene is stepped with the sort-and-sweep broad phase and with the
-// all-pairs one, so the ratio of the two shows what the broad phase is worth.
+// all-pairs one, so the ratio of the two shows what the broad phase is worth; the program prints that
+// ratio for each road after the table, from the times of the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -121,6 +126,47 @@ void BM_Raycast(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The console output, then all pairs over sort-and-sweep for each road measured in this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const std::string name = run.benchmark_name();
+            const std::string sweep = "BM_PhysicsStep/colliders:", allPairs = "/allpairs:";
+            const auto at = name.find(allPairs);
+            if (name.rfind(sweep, 0) != 0 || at == std::string::npos) continue;
+            const std::string colliders = name.substr(sweep.size(), at - sweep.size());
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto& [sortAndSweep, allPairsTime] = _steps[std::stoi(colliders)];
+            (name.substr(at + allPairs.size()) == "0" ? sortAndSweep : allPairsTime) = seconds;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [colliders, times] : _steps) {
+            if (times.first <= 0 || times.second <= 0) continue;
+            char line[160];
+            std::snprintf(line, sizeof line, "physics step, %d colliders: all pairs %.1f us / sort-and-sweep %.1f us = %.1fx\n",
+                          colliders, times.second * 1e6, times.first * 1e6, times.second / times.first);
+            GetOutputStream() << line;
+        }
+    }
+
+private:
+    std::map<int, std::pair<double, double>> _steps;  // colliders -> (sort-and-sweep, all pairs) seconds
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,16 +1,16 @@
-// Frame time of the game's first level drawn at 540x960 into an off-screen target: the whole frame
-// (game, physics, UI) plus drawing, with glFinish so the GPU's part is counted. Needs an X display; run
-// it under Xvfb with Mesa's software renderer:
+// Frame time of the game drawn at 540x960 into an off-screen target while the computer player plays it
+// from level 1: the whole frame (game, physics, UI) plus drawing, with glFinish so the GPU's part is
+// counted. A minute of play is sampled, which is about a whole level. Needs an X display; run it under
+// Xvfb with Mesa's software renderer:
 //
 //   xvfb-run -a build/bench/bench_render
 //
-// Besides the mean, it reports the median and 99th percentile of single frames (ms).
+// Besides the mean, it reports the median, 99th percentile and worst of single frames (ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
+#include "game/autoplay/autoplay.h"
 #include "game/game_components.h"
 
 namespace {
@@ -38,23 +39,23 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     auto target = engine::OffscreenTarget::Create(kWidth, kHeight, error);
     if (!target) return state.SkipWithError(error.c_str());
 
-    // A fresh save each run, and a tap on start, so the frames measured are the run along the level.
+    // A fresh save each run, so the frames measured start at level 1.
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "hoopstack-render-bench";
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
-    std::ofstream(scratch / "tap.txt") << "0.2 down 540 460\n0.3 up\n";
+    Autoplay player({.skill = 0.8f, .seed = 0});
     engine::RuntimeOptions options;
     options.dataDir = (scratch / "data").string();
-    options.scriptPath = (scratch / "tap.txt").string();
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.beforeFrame = [&player](engine::World& world) { player.BeforeFrame(world); };
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return state.SkipWithError(error.c_str());
     engine::World& world = runtime.GetWorld();
     engine::InstallRenderer(world, *renderer).Target(target->Framebuffer(), kWidth, kHeight);
 
+    bool running = true;
     auto frame = [&] {
-        runtime.Platform().BeginFrame(world);
-        world.Frame(runtime.Platform().FrameTime());
+        running = runtime.Step() && running;
         glFinish();
     };
     for (int i = 0; i < 60; ++i) frame();  // warm caches and pools
@@ -67,13 +68,18 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
         if (samples.size() < samples.capacity()) samples.push_back(took.count());
     }
+    if (!running) return state.SkipWithError("the game stopped");
     if (samples.empty()) return;
     std::sort(samples.begin(), samples.end());
     state.counters["median_ms"] = samples[samples.size() / 2];
     state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["max_ms"] = samples.back();
+    state.counters["over_16.7ms"] =
+        static_cast<double>(samples.end() - std::upper_bound(samples.begin(), samples.end(), 1000.0 / 60.0));
     state.counters["meshes"] = renderer->LastStats().meshes;
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// 65 simulated seconds after the warm-up: the first level (about 61 s) from the start button to its win screen.
+BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(65 * 60)->UseRealTime();
 
 }  // namespace
 
