@@ -65,6 +65,8 @@ int RunWindow(const CommandLine& c) {
     engine::World& world = runtime.GetWorld();
     engine::RenderPhase& render = engine::InstallRenderer(world, *window.renderer);
     engine::SdlPlatform& platform = *window.platform;
+    // With --autoplay the computer plays in the window, touching the screen the way it does headless.
+    Autoplay player({.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
     platform.ResetClock();
     while (!world.HasQuit()) {
         platform.BeginFrame(world);
@@ -74,6 +76,7 @@ int RunWindow(const CommandLine& c) {
             engine::SdlPlatform::WaitForEvent(100);
             continue;
         }
+        if (c.autoplay) player.BeforeFrame(world);
         const engine::Vector2 size = world.Input().screenSize;
         render.Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
         world.Frame(platform.FrameTime());
