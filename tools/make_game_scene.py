@@ -27,6 +27,12 @@ ROAD_TOP = 2.5
 BALL_Y = 3.0
 CLAMP_X = 4.0
 BAND_X = 6.0
+# Spare balls placed in the pools, enough that no level copies a template in play. Every ball the
+# stack carries may reach the rack, and one more flies to the hand for a surplus shot.
+RACK_SPARES = SLOT_COUNT + 1
+# A shot ball goes back 3.5 s after its throw and throws come at least a second apart: four in the
+# air, and the finale's ball.
+SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
@@ -221,8 +227,8 @@ def runner():
 
 def pools():
     rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)])
-                  for i in range(6)]
-    shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(3)]
+                  for i in range(RACK_SPARES)]
+    shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(SHOT_SPARES)]
     return [
         obj("Pools", position=(0, -50, 0), children=[
             obj("RackBalls", components=[{"type": "BasketHolderBallPool", "_objectTemplate": "Templates/RackBall",

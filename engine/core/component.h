@@ -39,6 +39,10 @@ public:
     virtual void OnApplicationQuit() {}
 
 protected:
+    // Once the fields of a component made by a scene load or a template copy are in place, before its
+    // Awake, inactive objects included. Set-up that allocates goes here, so that an object first
+    // activated in play need not; it must not create, destroy or activate anything.
+    virtual void OnFieldsLoaded() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}

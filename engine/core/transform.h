@@ -51,6 +51,8 @@ public:
     // transform's own subtree is refused (asserts).
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(_children.size()); }
+    // Room for `count` children in all, so that parenting that many in play does not grow the list.
+    void ReserveChildren(std::size_t count) { _children.reserve(count); }
     Transform* GetChild(int index) const { return _children[static_cast<std::size_t>(index)]; }
     const std::vector<Transform*>& Children() const { return _children; }
     int GetSiblingIndex() const;

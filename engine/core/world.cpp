@@ -94,7 +94,9 @@ void World::EndDeferAwake() {
     for (std::size_t i = 0; i < _deferred.size(); ++i) {
         Component* c = _deferred[i];
         c->_pendingAwake = false;
-        if (!c->_removed && c->_gameObject->_activeInHierarchy && !c->_awoken) Awaken(*c);
+        if (c->_removed) continue;
+        c->OnFieldsLoaded();
+        if (c->_gameObject->_activeInHierarchy && !c->_awoken) Awaken(*c);
     }
     _deferred.clear();
 }
@@ -178,6 +180,11 @@ void World::Destroy(GameObject& object, float delay) {
 
 void World::Destroy(Component& component, float delay) {
     _pendingDestroys.push_back({Ref<Object>(&component), _time + std::max(0.0f, delay)});
+}
+
+void World::ReserveDestroys(std::size_t count) {
+    _destroysPromised += count;
+    _pendingDestroys.reserve(_pendingDestroys.size() + _destroysPromised);
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {
@@ -340,7 +347,10 @@ bool World::LoadSceneNow(int buildIndex) {
     }
     _activeScene = Scene{buildIndex, _sceneNames[static_cast<std::size_t>(buildIndex)]};
     _timeSinceLevelLoad = 0;
-    return _sceneBuilder(*this, buildIndex);
+    _destroysPromised = 0;
+    const bool built = _sceneBuilder(*this, buildIndex);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i].system->SceneBuilt(*this);
+    return built;
 }
 
 void World::LoadScene(int buildIndex) { _requestedScene = buildIndex; }

@@ -30,6 +30,9 @@ class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
     virtual void Step(World& world, float deltaTime) = 0;
+    // After a scene is built: room for what it holds, so that objects first activated in play join
+    // without allocating.
+    virtual void SceneBuilt(World& /*world*/) {}
 };
 
 enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
@@ -58,6 +61,9 @@ public:
     // Takes effect at the end of the frame in which `delay` seconds have passed.
     void Destroy(GameObject& object, float delay = 0);
     void Destroy(Component& component, float delay = 0);
+    // Room for `count` more destroys pending at once, on top of those promised since the scene loaded:
+    // a component that schedules its own removal in play calls it from OnFieldsLoaded.
+    void ReserveDestroys(std::size_t count);
     // A deep copy of `original`, placed at its world pose without a parent; references into the copied
     // subtree point at the copies.
     GameObject& Instantiate(const GameObject& original);
@@ -77,8 +83,8 @@ public:
         return nullptr;
     }
 
-    // Components created inside a deferral get Awake/OnEnable, in creation order, when the outermost
-    // deferral ends: a loader creates everything and sets fields first.
+    // Components created inside a deferral get OnFieldsLoaded and then Awake/OnEnable, in creation
+    // order, when the outermost deferral ends: a loader creates everything and sets fields first.
     void BeginDeferAwake();
     void EndDeferAwake();
     // Removes objects created in a deferral that failed, without any callback.
@@ -171,6 +177,7 @@ private:
     std::vector<Component*> _deferred;
     int _deferDepth = 0;
     std::vector<PendingDestroy> _pendingDestroys;
+    std::size_t _destroysPromised = 0;  // by ReserveDestroys since the scene loaded
     bool _anyRemoved = false;
     // Subtree lists, one per nesting level of callbacks, reused so that toggling costs no allocation.
     std::deque<std::vector<GameObject*>> _scratch;  // a deque: nested borrows keep outer lists in place

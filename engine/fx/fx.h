@@ -9,8 +9,9 @@
 //   out. A system that is not looping ends its emission by itself after `_duration`.
 // - With children, Play, Stop, Clear and IsAlive also reach the particle systems of the object's active
 //   descendants.
-// - The particle buffer holds `_maxParticles`, allocated when the system wakes; emission beyond it is
-//   dropped, so a frame never allocates.
+// - The particle buffer holds `_maxParticles`, allocated when the scene holding the system loads (or
+//   when it wakes, for one added by code); emission beyond it is dropped, so a frame never allocates,
+//   not even the one that first activates the system's object.
 // - Deactivating the object clears the system; activating it plays again when `_playOnAwake`.
 // - Randomness comes from the system's own generator, seeded in wake order from the world's effects
 //   phase, so effects never shift the game's shared random picks and a run still repeats exactly.
@@ -27,6 +28,10 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+namespace detail {
+class EffectsSystem;
+}
 
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
@@ -66,6 +71,8 @@ public:
 
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
     std::span<const Particle> Particles() const { return _particles; }
+    // Particles the buffer holds without growing.
+    std::size_t ParticleCapacity() const { return _particles.capacity(); }
 
     float Duration() const { return _duration; }
     void Duration(float value) { _duration = value; }
@@ -109,12 +116,15 @@ public:
     }
 
 protected:
+    void OnFieldsLoaded() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    friend class detail::EffectsSystem;
+
     void PlaySelf();
     void StopSelf();
     bool AliveSelf() const { return _emitting || !_particles.empty(); }
@@ -140,6 +150,8 @@ private:
     double _time = 0;
     double _emissionDebt = 0;  // fractional particles owed by the rate
     engine::Random _random;
+    ParticleSystem* _previousAwake = nullptr;  // the effects phase's list, in wake order
+    ParticleSystem* _nextAwake = nullptr;
 };
 
 // Adds the effects phase to a world (once). A particle system waking in a world without it adds it

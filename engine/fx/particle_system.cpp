@@ -28,6 +28,8 @@ void ForEachDescendantSystem(const Transform& parent, Action& action) {
 
 // ---------------------------------------------------------------- lifecycle
 
+void ParticleSystem::OnFieldsLoaded() { _particles.reserve(static_cast<std::size_t>(std::max(0, _maxParticles))); }
+
 void ParticleSystem::Awake() {
     SanitiseSettings();
     _particles.reserve(static_cast<std::size_t>(_maxParticles));
@@ -48,11 +50,12 @@ void ParticleSystem::OnDestroy() {
 }
 
 void ParticleSystem::SanitiseSettings() {
-    const std::string where = "ParticleSystem on " + GetGameObject().Path() + ": ";
+    // The object's path only for a warning: a system first woken in play must not allocate.
+    auto warn = [this](const std::string& what) { LogWarning("ParticleSystem on " + GetGameObject().Path() + ": " + what); };
     auto atLeast = [&](float& value, float minimum, const char* field) {
         if (value >= minimum) return;  // false for NaN too
-        LogWarning(where + field + " " + std::to_string(value) + " is below " + std::to_string(minimum) +
-                   "; using " + std::to_string(minimum));
+        warn(field + (" " + std::to_string(value)) + " is below " + std::to_string(minimum) + "; using " +
+             std::to_string(minimum));
         value = minimum;
     };
     atLeast(_duration, kMinDuration, "_duration");
@@ -61,17 +64,17 @@ void ParticleSystem::SanitiseSettings() {
     atLeast(_startSize, 0, "_startSize");
     atLeast(_rateOverTime, 0, "_rateOverTime");
     if (!std::isfinite(_gravityModifier)) {
-        LogWarning(where + "_gravityModifier is not a number; using 0");
+        warn("_gravityModifier is not a number; using 0");
         _gravityModifier = 0;
     }
     if (_maxParticles < 0) {
-        LogWarning(where + "_maxParticles " + std::to_string(_maxParticles) + " is below 0; using 0");
+        warn("_maxParticles " + std::to_string(_maxParticles) + " is below 0; using 0");
         _maxParticles = 0;
     }
     for (std::size_t i = 0; i < _bursts.size(); ++i) {
         ParticleBurst& burst = _bursts[i];
         if (burst.count >= 0 && burst.time >= 0) continue;
-        LogWarning(where + "_bursts[" + std::to_string(i) + "] has a negative time or count; ignored");
+        warn("_bursts[" + std::to_string(i) + "] has a negative time or count; ignored");
         burst.count = 0;
     }
 }

@@ -24,6 +24,8 @@ Quaternion Integrate(Quaternion q, Vector3 w, float h) {
 void BodySolver::Begin(const std::vector<Rigidbody*>& bodies, std::vector<Proxy>& proxies, Vector3 gravity, float dt) {
     _bodies.clear();
     _attached.clear();
+    // At most one entry per body and per proxy: the lists grow only with the tables, not with play.
+    Reserve(bodies.size(), proxies.size());
     _bodyOfProxy.assign(proxies.size(), -1);
     _substeps = 1;
 

@@ -38,6 +38,11 @@ public:
     void Solve(std::vector<Proxy>& proxies, const std::vector<ProxyPair>& pairs, Vector3 gravity, float dt);
 
     int LastSubsteps() const { return _substeps; }
+    void Reserve(std::size_t bodies, std::size_t proxies) {
+        _bodies.reserve(bodies);
+        _attached.reserve(proxies);
+        _bodyOfProxy.reserve(proxies);
+    }
 
 private:
     struct Body {

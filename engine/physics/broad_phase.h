@@ -19,6 +19,7 @@ class BroadPhase {
 public:
     void Add(std::uint32_t proxy);
     void Remove(std::uint32_t proxy);
+    void Reserve(std::size_t proxies) { _entries.reserve(proxies); }
 
     // Fills `pairs` (cleared first) from the proxies' current boxes, in no particular order.
     void FindPairs(const std::vector<Proxy>& proxies, BroadPhaseKind kind, std::vector<ProxyPair>& pairs);

@@ -88,6 +88,24 @@ void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
     if (proxy.body && !proxy.body->IsKinematic()) proxy.flags |= detail::kProxyDynamic;
 }
 
+void PhysicsSystem::SceneBuilt(World& world) {
+    std::size_t colliders = 0, bodies = 0;
+    for (const auto& object : world.Objects()) {
+        if (object->IsDestroyed()) continue;
+        for (const auto& component : object->Components()) {
+            if (dynamic_cast<const Collider*>(component.get())) ++colliders;
+            else if (dynamic_cast<const Rigidbody*>(component.get())) ++bodies;
+        }
+    }
+    // The table keeps the slots of earlier scenes; every list indexed by proxy follows it.
+    const std::size_t proxies = std::max(colliders, _proxies.size());
+    _proxies.reserve(proxies);
+    _freeProxies.reserve(proxies);
+    _broadPhase.Reserve(colliders);
+    _bodies.reserve(bodies);
+    _solver.Reserve(bodies, proxies);
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsSystem::Step(World& /*world*/, float deltaTime) {

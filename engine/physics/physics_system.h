@@ -47,6 +47,8 @@ public:
     static PhysicsSystem& Of(World& world);
 
     void Step(World& world, float deltaTime) override;
+    // A proxy for every collider of the scene and a place for every rigid body, active or not.
+    void SceneBuilt(World& world) override;
 
     // The nearest hit along the ray within maxDistance on a layer in layerMask, against the colliders as
     // their transforms place them now. Every collider is tested: casts are few per frame.

@@ -20,6 +20,7 @@ struct FreeBlock {
 
 struct FramePool {
     std::array<FreeBlock*, kClassCount> freeLists{};
+    std::size_t blocks = 0;  // taken from the heap, over the run
 };
 
 FramePool& Pool() {
@@ -45,6 +46,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         head = block->next;
         return block;
     }
+    ++Pool().blocks;
     return ::operator new(kSmallestBlock << c);
 }
 
@@ -58,5 +60,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     FreeBlock*& head = Pool().freeLists[c];
     head = ::new (frame) FreeBlock{head};
 }
+
+std::size_t RoutineFrameBlocks() { return Pool().blocks; }
 
 }  // namespace engine

@@ -161,5 +161,7 @@ void StopRoutine(const RoutineHandle& handle);
 void StopAllRoutines(Component& owner);
 // Adds the routine system to the world's routines phase; StartRoutine installs it when missing.
 void InstallRoutines(World& world);
+// Blocks the routine frame pool took from the heap over the run, in use or free; they never go back.
+std::size_t RoutineFrameBlocks();
 
 }  // namespace engine

@@ -24,6 +24,8 @@ public:
     bool IsRunning(const RoutineHandle& handle) const;
     // Routines started and not yet ended or stopped.
     std::size_t RunningCount() const;
+    // Table entries ever made, free ones included: the table never shrinks.
+    std::size_t SlotCount() const { return _entries.size(); }
 
     void Step(World& world, float deltaTime) override;
 

@@ -82,6 +82,8 @@ public:
     void Kill(detail::TweenSlot& slot) { slot.state = detail::TweenSlot::State::Dead; }
     int KillTarget(const Object& target);
     std::size_t ActiveCount() const;
+    // Slots ever made: the pool's size, which never shrinks.
+    std::size_t SlotCount() const { return _slots.size(); }
 
     void Step(World& world, float deltaTime) override;
 

@@ -31,6 +31,7 @@ engine::GameObject* BasketBallEndGamePool::TakeObject() {
         if (!original) return nullptr;
         // The copy joins the list only when it comes back: the pool grows by use, never shrinks.
         ball = &GetWorld().Instantiate(*original);
+        ++_copiesMade;
     }
     // A pre-placed ball left active in the scene, or a copy of an active template, is handed out
     // inactive like any other, so that the thrower's activation always restarts its clock.

@@ -24,6 +24,8 @@ public:
 
     // Idle balls, in the order they came back.
     const std::vector<engine::Ref<engine::GameObject>>& PooledObjects() const { return _pooledGOList; }
+    // Copies of the template made since the pool woke; the pool owns these plus the pre-placed balls.
+    std::size_t CopiesMade() const { return _copiesMade; }
 
     static void Reflect(engine::Fields<BasketBallEndGamePool>& fields) {
         fields.Add("_pooledGOList", &BasketBallEndGamePool::_pooledGOList);
@@ -36,4 +38,5 @@ protected:
 private:
     std::vector<engine::Ref<engine::GameObject>> _pooledGOList;
     engine::Ref<engine::GameObject> _objectTemplate;
+    std::size_t _copiesMade = 0;
 };

@@ -27,6 +27,11 @@ constexpr float kSlideStepSeconds = 0.55f;
 }  // namespace
 
 void BasketHolder::Awake() {
+    _arcPoints.reserve(kArcResolution);
+    // The slides gather balls towards place 0, so any place may end up holding every ball of the level.
+    if (const StackController* stack = StackController::Instance.Get())
+        for (const engine::Ref<BasketHolderSlot>& place : _properties.BasketHolderSlots)
+            if (place) place->GetTransform().ReserveChildren(stack->BallCapacity());
     const std::string where = "BasketHolder on " + GetGameObject().Path() + ": ";
     if (_properties.BasketHolderSlots.empty()) engine::LogError(where + "_properties.BasketHolderSlots is empty; it needs at least one place");
     for (std::size_t i = 0; i < _properties.BasketHolderSlots.size(); ++i)

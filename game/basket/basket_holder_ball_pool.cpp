@@ -30,6 +30,7 @@ engine::GameObject* BasketHolderBallPool::TakeObject() {
         if (!original) return nullptr;
         // The copy joins the list only when it is handed back: the pool grows by use, never shrinks.
         ball = &GetWorld().Instantiate(*original);
+        ++_copiesMade;
     }
     ball->SetActive(true);
     ball->GetTransform().SetParent(nullptr, true);

@@ -26,6 +26,10 @@ constexpr float kCollapseSeconds = 0.5f;
 
 void BasketVacuumMachine::Awake() {
     _myAnimator = GetComponent<engine::Animator>();
+    // Room for every ball the column can hand over at once.
+    if (const StackController* stack = StackController::Instance.Get()) _takes.reserve(stack->BallCapacity());
+    _intakePath.reserve(_getItemTransforms.size());
+    _arcPoints.reserve(kThrowArcResolution);
     if (_getItemTransforms.size() <= kOutletIndex)
         engine::LogError("BasketVacuumMachine on " + GetGameObject().Path() + ": _getItemTransforms has " +
                          std::to_string(_getItemTransforms.size()) + " entries; it needs at least 4 (the fourth is the outlet)");
@@ -63,9 +67,8 @@ void BasketVacuumMachine::TakeBallObject(engine::Ref<StackObject> stackObject) {
     BandHandler* band = BandHandler::Instance.Get();
     const float landingX = band ? band->GetRandomXPoint() : 0;
     if (engine::Animator* animator = _myAnimator.Get()) animator->SetTrigger("TakeBall");
-    const engine::Vector3 throwStart = outlet ? outlet->Position() : ballTransform.Position();
-    Ortelune::DorransMath::ParabolaPoints(throwStart, {landingX, kLandingY, outletZ + kLandingAhead}, kThrowHeight,
-                                          kThrowArcResolution, _takes[record].arcPoints);
+    _takes[record].throwStart = outlet ? outlet->Position() : ballTransform.Position();
+    _takes[record].landing = {landingX, kLandingY, outletZ + kLandingAhead};
 
     _intakePath.clear();
     for (const engine::Ref<engine::Transform>& waypoint : _getItemTransforms)
@@ -83,8 +86,9 @@ void BasketVacuumMachine::IntakeDone(std::uint32_t record) {
         take.inUse = false;
         return;
     }
+    Ortelune::DorransMath::ParabolaPoints(take.throwStart, take.landing, kThrowHeight, kThrowArcResolution, _arcPoints);
     engine::Ref<BasketVacuumMachine> self = this;
-    engine::DoPath(ball->GetTransform(), take.arcPoints, kThrowSeconds).OnComplete([self, record] {
+    engine::DoPath(ball->GetTransform(), _arcPoints, kThrowSeconds).OnComplete([self, record] {
         if (BasketVacuumMachine* machine = self.Get()) machine->ArcDone(record);
     });
 }

@@ -39,10 +39,12 @@ protected:
 private:
     static constexpr std::size_t kOutletIndex = 3;
 
-    // One ball between the start of its take and its landing on the band.
+    // One ball between the start of its take and its landing on the band. The throw's ends are fixed
+    // when the take starts; its arc is drawn from them when the intake hands the ball over.
     struct TakeRecord {
         engine::Ref<StackObject> stackObject;
-        std::vector<engine::Vector3> arcPoints;  // kept with its capacity for the next take
+        engine::Vector3 throwStart;
+        engine::Vector3 landing;
         bool inUse = false;
     };
 
@@ -56,4 +58,5 @@ private:
 
     std::vector<TakeRecord> _takes;  // records are reused once their ball has landed
     std::vector<engine::Vector3> _intakePath;  // scratch: the waypoints' world positions at a take's start
+    std::vector<engine::Vector3> _arcPoints;   // scratch: a throw's arc, copied by its tween
 };

@@ -2,10 +2,14 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "game/runner/stack_controller.h"
 
 void BandHandler::Awake() {
     if (!Instance) {
         Instance = this;
+        // Balls laid on the band stay its children, inactive once they reach the rack.
+        if (const StackController* stack = StackController::Instance.Get())
+            GetTransform().ReserveChildren(static_cast<std::size_t>(GetTransform().ChildCount()) + stack->BallCapacity());
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }

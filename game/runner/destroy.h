@@ -12,5 +12,6 @@ public:
     static void Reflect(engine::Fields<Destroy>& fields) { fields.Add("lifetime", &Destroy::lifetime); }
 
 protected:
+    void OnFieldsLoaded() override;
     void Awake() override;
 };

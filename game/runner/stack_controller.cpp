@@ -37,6 +37,7 @@ void StackController::Reflect(engine::Fields<StackController>& fields) {
 void StackController::Awake() {
     if (!Instance) {
         Instance = this;
+        _arcPoints.reserve(kArcResolution);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }

@@ -48,6 +48,9 @@ public:
     void TopSlotMoveToMachine(BasketVacuumMachine& machine);
 
     const std::vector<engine::Ref<StackSlot>>& StackObjects() const { return _stackObjects; }
+    // The most balls the column carries at once, the lead slot's included. The machine takes balls only
+    // from the column, so this is what the band and the rack must make room for in a level.
+    std::size_t BallCapacity() const { return _stackObjects.size(); }
     const StackControllerData& Properties() const { return _properties; }
 
     static void Reflect(engine::Fields<StackController>& fields);

@@ -38,7 +38,10 @@ void StackObject::Reflect(engine::Fields<StackObject>& fields) {
     fields.Add("_isPlayerView", &StackObject::_isPlayerView);
 }
 
-void StackObject::Awake() { _isControlled = false; }
+void StackObject::Awake() {
+    _isControlled = false;
+    _arcPoints.reserve(kSurplusArcResolution);
+}
 
 void StackObject::Slot(StackSlot* value) { _mySlot = value; }
 

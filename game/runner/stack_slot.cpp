@@ -7,6 +7,9 @@
 
 void StackSlot::StackObject(::StackObject* value) { _stackObject = value; }
 
+// A slot holds one ball: room for it now rather than when the first one hops in.
+void StackSlot::Awake() { GetTransform().ReserveChildren(1); }
+
 bool StackSlot::IsFilled() const { return GetTransform().ChildCount() > 0; }
 
 void StackSlot::Reflect(engine::Fields<StackSlot>& fields) { fields.Add("_stackObject", &StackSlot::_stackObject); }

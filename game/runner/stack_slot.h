@@ -16,6 +16,9 @@ public:
 
     static void Reflect(engine::Fields<StackSlot>& fields);
 
+protected:
+    void Awake() override;
+
 private:
     engine::Ref<::StackObject> _stackObject;
 };

@@ -23,6 +23,17 @@ struct Holder : Component {
 
 struct Marker : Component {};
 
+// Journals OnFieldsLoaded with the field it found, among the Recorder's lifecycle lines.
+struct Loaded : testing::Recorder {
+    int value = 0;
+    static void Reflect(Fields<Loaded>& fields) { fields.Add("value", &Loaded::value); }
+
+protected:
+    void OnFieldsLoaded() override {
+        if (journal) journal->push_back(GetGameObject().Name() + ":OnFieldsLoaded " + std::to_string(value));
+    }
+};
+
 TEST(Ref, ReadsAsNoneOnceTheTargetIsDestroyed) {
     World world;
     GameObject& object = world.CreateGameObject("A");
@@ -107,6 +118,35 @@ TEST(DeferredAwake, RunsInCreationOrderWhenTheDeferralEnds) {
     EXPECT_TRUE(journal.lines.empty());
     world.EndDeferAwake();
     EXPECT_EQ(journal.Take(), (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable"}));
+}
+
+TEST(DeferredAwake, FieldsLoadedComesBeforeAwakeAndReachesInactiveObjects) {
+    World world;
+    testing::Journal journal;
+    world.BeginDeferAwake();
+    world.CreateGameObject("A").AddComponent<Loaded>().value = 7;
+    GameObject& asleep = world.CreateGameObject("B");
+    asleep.SetActive(false);
+    asleep.AddComponent<Loaded>().value = 8;
+    world.EndDeferAwake();
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"A:OnFieldsLoaded 7", "A:Awake", "A:OnEnable", "B:OnFieldsLoaded 8"}));
+    asleep.SetActive(true);
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"B:Awake", "B:OnEnable"})) << "once only, at the load";
+
+    world.CreateGameObject("C").AddComponent<Loaded>();
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"C:Awake", "C:OnEnable"})) << "a component added by code has no load";
+}
+
+TEST(DeferredAwake, TemplateCopyGetsFieldsLoadedWithTheCopiedFields) {
+    ComponentRegistry::Instance().Register<Loaded>("TestLoaded");
+    World world;
+    testing::Journal journal;
+    GameObject& original = world.CreateGameObject("T");
+    original.SetActive(false);
+    original.AddComponent<Loaded>().value = 5;
+    journal.Take();
+    world.Instantiate(original);
+    EXPECT_EQ(journal.Take(), (std::vector<std::string>{"T:OnFieldsLoaded 5"}));
 }
 
 TEST(DeferredAwake, DiscardedObjectsGetNoCallback) {

@@ -1,0 +1,169 @@
+// Steady play must not reach the heap. The real game runs headless with the computer player; after a
+// first level has warmed the pools that live as long as the world, every frame of the next levels is
+// counted and sorted by what the level was doing: running, shooting at the basket or tapping through
+// the finale. The other frames, the scene reloads between levels among them, are not checked.
+//
+// This file replaces the global allocation functions for its whole program; they count only while a
+// frame is being measured. Under the sanitizers they still end in malloc and free, so heap errors and
+// leaks are caught as before; only the new/delete mismatch check is lost, and only here.
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/anim.h"
+#include "engine/runtime/runtime.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/level_recorder.h"
+#include "game/basket/player_view_controller.h"
+#include "game/flow/game_manager.h"
+#include "game/game_components.h"
+#include "game/runner/forwards_movement.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* CountedAllocate(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* CountedAllocateAligned(std::size_t size, std::align_val_t align) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const auto alignment = static_cast<std::size_t>(align);
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAllocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Phase { Other, Run, Shooting, Finale };
+constexpr int kPhases = 4;
+constexpr const char* kPhaseNames[kPhases] = {"other", "run", "shooting", "finale"};
+
+// What the level is doing as the frame starts, read the way the computer player reads it.
+Phase CurrentPhase() {
+    const GameManager* game = GameManager::Instance.Get();
+    if (!game || game->GameState() != GameState::Playing) return Phase::Other;
+    const PlayerViewController* player = PlayerViewController::Instance.Get();
+    if (player && player->IsBasketStateStarted()) return Phase::Shooting;
+    const engine::Animator* animator = player ? player->Properties().PlayerAnimator.Get() : nullptr;
+    if (animator && animator->IsInState("FinishIdle")) return Phase::Finale;
+    const ForwardsMovement* run = ForwardsMovement::Instance.Get();
+    if (run && run->CanMove()) return Phase::Run;
+    return Phase::Other;
+}
+
+struct FrameCount {
+    int level = 0;  // levels won before this frame
+    Phase phase = Phase::Other;
+    long allocations = 0;
+};
+
+struct PhaseTotals {
+    int frames = 0;
+    long allocations = 0;
+    int allocatingFrames = 0;
+    std::size_t firstAllocating = 0;  // the runtime's frame number, from 0
+};
+
+TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
+    g_allocations = 0;
+    g_counting = true;
+    ::operator delete(::operator new(16));
+    g_counting = false;
+    ASSERT_EQ(g_allocations.load(), 1) << "the allocation counter is not live";
+
+    std::string pattern = (fs::temp_directory_path() / "hoopstack-alloc-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dataDir = pattern;
+
+    constexpr int kLevels = 3;
+    Autoplay player({.skill = 0.8f, .seed = 5});
+    LevelRecorder recorder;
+    std::vector<FrameCount> frames;
+    frames.reserve(60 * 400 * kLevels);
+
+    engine::RuntimeOptions options;
+    options.seed = 5;
+    options.dataDir = dataDir.string();
+    options.maxSeconds = kLevels * 400;
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    // Counting runs over the whole step (the platform's input, the player's touch and the frame) but
+    // not over this test's own bookkeeping.
+    options.beforeFrame = [&](engine::World& world) {
+        const long platformAllocations = g_allocations.load();
+        g_counting = false;
+        recorder.Observe(world);
+        frames.push_back({recorder.Wins(), CurrentPhase(), 0});
+        g_allocations = platformAllocations;
+        g_counting = true;
+        player.BeforeFrame(world);
+    };
+
+    engine::Runtime runtime(std::move(options));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    while (recorder.Wins() < kLevels) {
+        g_allocations = 0;
+        g_counting = true;
+        const bool more = runtime.Step();
+        g_counting = false;
+        frames.back().allocations = g_allocations.load();
+        if (!more) break;
+    }
+    ASSERT_EQ(recorder.Wins(), kLevels);
+
+    PhaseTotals totals[kPhases];
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const FrameCount& frame = frames[i];
+        if (frame.level < 1) continue;  // the first level fills the pools
+        PhaseTotals& total = totals[static_cast<int>(frame.phase)];
+        ++total.frames;
+        total.allocations += frame.allocations;
+        if (frame.allocations > 0 && total.allocatingFrames++ == 0) total.firstAllocating = i;
+    }
+    for (int p = 1; p < kPhases; ++p) {
+        const PhaseTotals& total = totals[p];
+        SCOPED_TRACE(kPhaseNames[p]);
+        EXPECT_GT(total.frames, 60) << "too few frames in this phase: the check proved nothing";
+        EXPECT_EQ(total.allocations, 0) << total.allocatingFrames << " of " << total.frames
+                                        << " frames allocated, the first of them frame " << total.firstAllocating;
+    }
+    fs::remove_all(dataDir);
+}
+
+}  // namespace
