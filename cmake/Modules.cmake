@@ -11,6 +11,10 @@ endfunction()
 # hoopstack_module(NAME DIR [DEPS...]): a static library of every .cpp in DIR.
 function(hoopstack_module name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  # web_*.cpp are the browser build's own files (cmake/Web.cmake).
+  if(NOT EMSCRIPTEN)
+    list(FILTER sources EXCLUDE REGEX "/web_[^/]*\\.cpp$")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -14,3 +14,10 @@ if(HOOPSTACK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Fuzzing: every library gets coverage instrumentation and the sanitizers; only the fuzz targets link
+# libFuzzer's main (fuzz/CMakeLists.txt).
+if(HOOPSTACK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

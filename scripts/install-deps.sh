@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need; does nothing when all are there.
+# install-deps.sh [fuzz] [web]: installs the Debian packages that building, playing and testing need; with
+# "fuzz" also clang and its libFuzzer runtime (scripts/fuzz.sh), with "web" what the browser build needs
+# (scripts/web.sh). Does nothing when all are there.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config git
@@ -8,6 +10,15 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
 )
+for group in "$@"; do
+  case "$group" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # The browser build and its test (scripts/web.sh): Emscripten, node and npm, Chromium.
+    web) packages+=(emscripten nodejs chromium)
+         command -v npm >/dev/null || packages+=(npm) ;;  # some node packages bring their own npm
+    *) echo "install-deps.sh: unknown package group '$group' (fuzz, web)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -12,3 +12,7 @@ echo "== release tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== sanitizer tests"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# ---- browser build: the page built with Emscripten and played in Debian's Chromium (scripts/web.sh) ----
+echo "== browser test"
+scripts/web.sh test
+# ---- end of browser build ----

@@ -292,6 +292,11 @@ AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::s
         std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
         std::string description = colon == std::string::npos ? what : what.substr(colon + 2);
         return {nullptr, std::string(sourceName) + ": " + JsonErrorPosition(text, e.byte) + ": malformed JSON: " + description};
+    } catch (const Json::out_of_range& e) {
+        // A number too large for a double ("1e400"); the library gives no position, but names the number.
+        std::string what = e.what();
+        std::size_t prefix = what.find("] ");
+        return {nullptr, std::string(sourceName) + ": malformed JSON: " + (prefix == std::string::npos ? what : what.substr(prefix + 2))};
     }
 }
 

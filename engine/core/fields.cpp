@@ -1,5 +1,8 @@
 #include "engine/core/fields.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 std::string JsonTypeName(const Json& value) {
@@ -58,8 +61,18 @@ bool LoadFloats(const Json& j, FieldReader& r, float* out, std::size_t minCount,
             r.Error("expected an array of numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (!ToFloat(j[i], out[i])) {
+            r.Error("number out of range, got " + j[i].dump());
+            return false;
+        }
     }
+    return true;
+}
+
+bool ToFloat(const Json& j, float& out) {
+    const double value = j.get<double>();
+    if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+    out = static_cast<float>(value);
     return true;
 }
 

@@ -156,11 +156,16 @@ struct FieldTraits<int> {
     static void Copy(int s, int& t, const FieldRemap&) { t = s; }
 };
 
+namespace detail {
+// A JSON number as a float: false for one beyond the float range (1e39 would become infinity).
+bool ToFloat(const Json& j, float& out);
+}  // namespace detail
+
 template <>
 struct FieldTraits<float> {
     static bool Load(float& v, const Json& j, FieldReader& r) {
         if (!j.is_number()) return r.Error("expected a number, got " + JsonTypeName(j)), false;
-        v = j.get<float>();
+        if (!detail::ToFloat(j, v)) return r.Error("number out of range, got " + j.dump()), false;
         return true;
     }
     static Json Save(float v) { return v; }

@@ -1,5 +1,7 @@
-// Printable ASCII rasterised once by FreeType into a one-channel texture. The font file is looked up at
-// run time: $HOOPSTACK_FONT, then a list of fonts that Debian's font packages install.
+// Printable ASCII as a one-channel texture. The desktop build rasterises a font file with FreeType when
+// the renderer starts: $HOOPSTACK_FONT, then a list of fonts that Debian's font packages install. The
+// browser build gets the same atlas made at build time (tools/bake_font_atlas.cpp), so no font file is
+// downloaded.
 #pragma once
 
 #include <array>
@@ -19,6 +21,8 @@ struct Glyph {
     float advance = 0;
 };
 
+struct AtlasImage;
+
 class FontAtlas {
 public:
     static constexpr int kFirst = 32, kLast = 126;
@@ -27,7 +31,8 @@ public:
 
     // The first font file that exists, or empty.
     static std::filesystem::path FindFont();
-    // Rasterises and uploads; false with a message naming the file (or what was looked for).
+    // Makes the atlas (LoadAtlasImage) and uploads it; false with a message naming the file (or what was
+    // looked for).
     bool Load(std::string& error);
     ~FontAtlas();
 
@@ -41,9 +46,24 @@ public:
     float Measure(std::string_view text) const;
 
 private:
+    void Upload(const AtlasImage& image);
+
     GLuint _texture = 0;
     std::array<Glyph, kLast - kFirst + 1> _glyphs{};
     float _ascender = 0, _descender = 0;
 };
+
+// The atlas before it goes to the GPU.
+struct AtlasImage {
+    // kAtlasSize rows of kAtlasSize coverage bytes, the row of v = 0 first.
+    std::vector<unsigned char> pixels;
+    std::array<Glyph, FontAtlas::kLast - FontAtlas::kFirst + 1> glyphs{};
+    float ascender = 0, descender = 0;
+};
+
+// Rasterises `font` at kPixelSize with FreeType; false with a message naming the file.
+bool RasteriseFont(const std::filesystem::path& font, AtlasImage& image, std::string& error);
+// The build's atlas: FindFont and RasteriseFont on the desktop, the baked one in the browser.
+bool LoadAtlasImage(AtlasImage& image, std::string& error);
 
 }  // namespace engine::render

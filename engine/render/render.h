@@ -1,5 +1,6 @@
 // The OpenGL renderer: draws a world's scene as it stands at the end of a frame, and never changes it.
-// It needs a current OpenGL 3.3 core context (the SDL platform makes one).
+// It needs a current OpenGL 3.3 core context (the SDL platform makes one) or, in the browser, a WebGL 2
+// context (the web platform's).
 //
 //   auto renderer = engine::Renderer::Create(error);     // after the context exists
 //   engine::RenderPhase& phase = engine::InstallRenderer(world, *renderer);

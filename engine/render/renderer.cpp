@@ -23,9 +23,9 @@ Renderer::~Renderer() {
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     std::unique_ptr<Renderer> renderer(new Renderer());
     State& s = *renderer->_state;
-    s.meshProgram = BuildProgram(MeshShaders(), GlslDialect::Desktop330, error);
+    s.meshProgram = BuildProgram(MeshShaders(), kBuildDialect, error);
     if (!s.meshProgram) return nullptr;
-    s.spriteProgram = BuildProgram(SpriteShaders(), GlslDialect::Desktop330, error);
+    s.spriteProgram = BuildProgram(SpriteShaders(), kBuildDialect, error);
     if (!s.spriteProgram) return nullptr;
     const GLuint p = s.meshProgram;
     s.mesh = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProjection"),

@@ -11,6 +11,13 @@ namespace engine::render {
 
 enum class GlslDialect { Desktop330, Es300 };
 
+// What this build's GL compiles: WebGL 2 takes GLSL ES 3.00.
+#if defined(__EMSCRIPTEN__)
+inline constexpr GlslDialect kBuildDialect = GlslDialect::Es300;
+#else
+inline constexpr GlslDialect kBuildDialect = GlslDialect::Desktop330;
+#endif
+
 struct ShaderPair {
     const char* name;
     const char* vertex;

@@ -79,7 +79,7 @@ bool Runtime::Start(std::string& error) {
     }
     Trace::SetClock(0, 0);
 
-    SetPreferences(OpenStore(_options.dataDir));
+    SetPreferences(_options.openStore ? _options.openStore() : OpenStore(_options.dataDir));
     Preferences().SetFlushListener([](std::string_view key) { Trace::Event("store_write").Field("key", key); });
 
     _world = std::make_unique<World>();

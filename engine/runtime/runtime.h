@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
+#include "engine/store/preferences_store.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ struct RuntimeOptions {
     std::filesystem::path contentDir;     // empty: engine::ContentDir()
     int firstScene = 0;
 
+    // Opens the preferences store; empty: the file store of the data folder (see dataDir).
+    std::function<std::unique_ptr<PreferencesStore>()> openStore;
     // Registers the game's component types; runs once before the first scene loads.
     std::function<void(World&)> registerGame;
     // Runs every frame after the platform has filled the input and before the frame (autoplay).

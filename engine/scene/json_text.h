@@ -11,7 +11,8 @@ namespace engine::detail {
 
 // False with "<fileName>: cannot be read" when the file cannot be opened.
 bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
-// False with "<fileName>: line L, column C: malformed JSON: ..." when the text is not JSON.
+// False with "<fileName>: line L, column C: malformed JSON: ..." when the text is not JSON, and with
+// "... nested deeper than 256 levels" for JSON too deep to load safely.
 bool ParseJsonText(std::string_view text, std::string_view fileName, Json& out, std::string& error);
 
 }  // namespace engine::detail

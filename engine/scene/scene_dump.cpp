@@ -52,7 +52,8 @@ Json DumpTree(const GameObject& object) {
         const ComponentType* type = ComponentRegistry::Instance().Find(*component);
         if (!type) {
             // Shown, not hidden: a dump with it will not load, which is the point.
-            components.push_back(Json{{"type", std::string("unregistered ") + typeid(*component).name()}});
+            const Component& unregistered = *component;  // a plain reference: typeid of it has no side effects
+            components.push_back(Json{{"type", std::string("unregistered ") + typeid(unregistered).name()}});
             continue;
         }
         Json entry = SaveFields(*type->fields, component.get());

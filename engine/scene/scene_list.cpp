@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "engine/scene/json_text.h"
 #include "engine/scene/scene_loader.h"
 
 namespace engine {
 namespace {
+
+constexpr std::int64_t kMaxSceneIndex = 1 << 20;
 
 bool ReadEntry(const Json& json, std::size_t position, SceneEntry& entry, std::string& problem) {
     const std::string where = "scenes[" + std::to_string(position) + "]";
@@ -17,6 +20,11 @@ bool ReadEntry(const Json& json, std::size_t position, SceneEntry& entry, std::s
     auto file = json.find("file");
     if (index == json.end() || !index->is_number_integer())
         return problem = where + ": \"index\" must be an integer", false;
+    // Checked before narrowing, so that 4294967296 cannot pass for 0.
+    const bool inRange = index->is_number_unsigned() ? index->get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxSceneIndex)
+                                                     : index->get<std::int64_t>() >= 0 &&
+                                                           index->get<std::int64_t>() <= kMaxSceneIndex;
+    if (!inRange) return problem = where + ": \"index\" " + index->dump() + " is out of range", false;
     if (name == json.end() || !name->is_string() || name->get<std::string>().empty())
         return problem = where + ": \"name\" must be a non-empty string", false;
     if (file == json.end() || !file->is_string() || file->get<std::string>().empty())

@@ -75,8 +75,10 @@ std::string SceneReader::Where() const {
 }
 
 bool HasComponentOfType(const GameObject& object, std::type_index type) {
-    for (const auto& c : object.Components())
-        if (std::type_index(typeid(*c)) == type) return true;
+    for (const auto& c : object.Components()) {
+        const Component& component = *c;  // a plain reference: typeid of it has no side effects
+        if (std::type_index(typeid(component)) == type) return true;
+    }
     return false;
 }
 

@@ -1,80 +1,16 @@
-// Triple DES (two keys, ECB, PKCS#7) under the MD5 of the pass phrase, and strict Base64, all from
-// libcrypto. Every call derives the key and builds its cipher afresh; each OpenSSL object is owned by a
-// unique_ptr so that it is released on every path out.
+// The save codec on top of a crypto library (cipher_backend.h): the strict Base64 rules, the block
+// length check and the error texts are the same in every build.
 #include "game/save/save_cipher.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
-#include <array>
 #include <cstdlib>
-#include <memory>
 
 #include "game/build_settings.h"
+#include "game/save/cipher_backend.h"
 
 namespace {
 
-struct OpenSslFree {
-    void operator()(EVP_MD* p) const { EVP_MD_free(p); }
-    void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
-    void operator()(EVP_CIPHER* p) const { EVP_CIPHER_free(p); }
-    void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, OpenSslFree>;
-
-constexpr int kKeyBytes = 16;  // K1 | K2, with K3 = K1
-constexpr std::size_t kBlockBytes = 8;
-
-const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
-
 void SetError(std::string* error, const char* reason) {
     if (error) *error = reason;
-}
-
-std::optional<std::array<unsigned char, kKeyBytes>> DeriveKey(std::string_view passphrase) {
-    Owned<EVP_MD> md(EVP_MD_fetch(nullptr, "MD5", nullptr));
-    Owned<EVP_MD_CTX> ctx(EVP_MD_CTX_new());
-    std::array<unsigned char, kKeyBytes> key{};
-    unsigned int length = 0;
-    if (!md || !ctx || EVP_MD_get_size(md.get()) != kKeyBytes || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), passphrase.data(), passphrase.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), key.data(), &length) != 1 || length != kKeyBytes) {
-        return std::nullopt;
-    }
-    return key;
-}
-
-// Runs the whole input through one cipher pass; `encrypt` picks the direction. Empty on any failure:
-// `setupFailed` tells the library refusing to start apart from the data failing (the padding check of
-// the last block when decrypting).
-std::optional<std::string> RunCipher(std::string_view input, std::string_view passphrase, bool encrypt,
-                                     bool& setupFailed) {
-    setupFailed = false;
-    std::optional<std::array<unsigned char, kKeyBytes>> key = DeriveKey(passphrase);
-    Owned<EVP_CIPHER> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-ECB", nullptr));
-    Owned<EVP_CIPHER_CTX> ctx(EVP_CIPHER_CTX_new());
-    if (!key || !cipher || !ctx || EVP_CIPHER_get_key_length(cipher.get()) != kKeyBytes ||
-        EVP_CipherInit_ex2(ctx.get(), cipher.get(), key->data(), nullptr, encrypt ? 1 : 0, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) {
-        if (key) OPENSSL_cleanse(key->data(), key->size());
-        ERR_clear_error();
-        setupFailed = true;
-        return std::nullopt;
-    }
-    std::string output(input.size() + kBlockBytes, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(output.data());
-    int written = 0;
-    int finalWritten = 0;
-    const bool ok = EVP_CipherUpdate(ctx.get(), out, &written, Bytes(input), static_cast<int>(input.size())) == 1 &&
-                    EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) == 1;
-    OPENSSL_cleanse(key->data(), key->size());
-    if (!ok) {
-        ERR_clear_error();
-        return std::nullopt;
-    }
-    output.resize(static_cast<std::size_t>(written + finalWritten));
-    return output;
 }
 
 bool IsBase64Symbol(char c) {
@@ -89,38 +25,27 @@ std::string ResolveSavePassphrase() {
     return build_settings::kSavePassphrase;
 }
 
-std::string EncodeBase64(std::string_view bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), Bytes(bytes), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
+std::string EncodeBase64(std::string_view bytes) { return cipher_backend::EncodeBase64(bytes); }
 
 bool DecodeBase64Strict(std::string_view text, std::string& out) {
     if (text.size() % 4 != 0) return false;
-    std::size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-    for (std::size_t i = 0; i < text.size() - padding; ++i)
-        if (!IsBase64Symbol(text[i])) return false;
     if (text.empty()) {
         out.clear();
         return true;
     }
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()), Bytes(text),
-                                       static_cast<int>(text.size()));
-    if (length < 0 || static_cast<std::size_t>(length) != bytes.size()) return false;
-    bytes.resize(bytes.size() - padding);  // the decoder counts the padding as zero bytes
+    const std::size_t padding = text.back() != '=' ? 0 : text[text.size() - 2] == '=' ? 2 : 1;
+    for (std::size_t i = 0; i < text.size() - padding; ++i)
+        if (!IsBase64Symbol(text[i])) return false;
+    std::optional<std::string> bytes = cipher_backend::DecodeBase64(text, padding);
     // Non-zero bits after the last byte would let two texts decode alike; only the canonical one counts.
-    if (EncodeBase64(bytes) != text) return false;
-    out = std::move(bytes);
+    if (!bytes || EncodeBase64(*bytes) != text) return false;
+    out = std::move(*bytes);
     return true;
 }
 
 std::optional<std::string> EncryptSaveText(std::string_view text, std::string_view passphrase) {
     bool setupFailed = false;
-    std::optional<std::string> cipherText = RunCipher(text, passphrase, true, setupFailed);
+    std::optional<std::string> cipherText = cipher_backend::RunTripleDes(text, passphrase, true, setupFailed);
     if (!cipherText) return std::nullopt;
     return EncodeBase64(*cipherText);
 }
@@ -131,12 +56,12 @@ std::optional<std::string> DecryptSaveText(std::string_view text, std::string_vi
         SetError(error, "not valid Base64");
         return std::nullopt;
     }
-    if (cipherText.empty() || cipherText.size() % kBlockBytes != 0) {
+    if (cipherText.empty() || cipherText.size() % cipher_backend::kBlockBytes != 0) {
         SetError(error, "cipher text length is not a positive multiple of 8 bytes");
         return std::nullopt;
     }
     bool setupFailed = false;
-    std::optional<std::string> plain = RunCipher(cipherText, passphrase, false, setupFailed);
+    std::optional<std::string> plain = cipher_backend::RunTripleDes(cipherText, passphrase, false, setupFailed);
     if (!plain) {
         SetError(error, setupFailed ? "the crypto library could not set up Triple DES"
                                     : "padding check failed (wrong pass phrase or damaged text)");

@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "transitions[0].exitTime: expected a number of at least 0"},
         BadController{"undeclared_bool", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "A", "to": "A", "bools": {"Up": true}}]})",
                       "transitions[0].bools.Up: not listed in \"bools\""},
-        BadController{"malformed_json", "{\n  \"states\": [,]\n}", "bad.json: line 2, column 14: malformed JSON"}),
+        BadController{"malformed_json", "{\n  \"states\": [,]\n}", "bad.json: line 2, column 14: malformed JSON"},
+        BadController{"number_beyond_double", R"({"states": [{"name": "A", "clip": {"length": 1e400}}]})",
+                      "bad.json: malformed JSON: number overflow parsing '1e400'"}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef CLIP
 

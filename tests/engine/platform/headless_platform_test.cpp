@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/headless.h"
+#include "tests/engine/platform/input_snapshot.h"
 
 namespace engine {
 namespace {
@@ -15,24 +16,13 @@ InputScript Script(const char* text) {
     return script;
 }
 
-// One frame's input as a short text: "D" down, "H" held, "U" up, touch count and phase, position.
-std::string Snapshot(const InputState& in) {
-    static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
-    std::string s;
-    s += in.pointerDown ? "D" : "-";
-    s += in.pointerHeld ? "H" : "-";
-    s += in.pointerUp ? "U" : "-";
-    s += " " + std::to_string(in.touchCount);
-    if (in.touchCount > 0) s += std::string(" ") + phases[static_cast<int>(in.firstTouchPhase)];
-    s += " " + std::to_string(static_cast<int>(in.pointerPosition.x)) + "," + std::to_string(static_cast<int>(in.pointerPosition.y));
-    return s;
-}
+using testing::PointerSnapshot;
 
 std::vector<std::string> RunFrames(HeadlessPlatform& platform, World& world, int frames) {
     std::vector<std::string> out;
     for (int i = 0; i < frames; ++i) {
         platform.BeginFrame(world);
-        out.push_back(Snapshot(world.Input()));
+        out.push_back(PointerSnapshot(world.Input()));
         world.Frame(platform.FrameTime());
     }
     return out;

@@ -34,6 +34,8 @@ TEST(SceneList, RejectsBadLists) {
         {R"({"scenes": [{"index": 0, "name": "A", "file": "a.json"}, {"index": 0, "name": "B", "file": "b.json"}]})", "without gaps"},
         {R"({"scenes": [{"index": 0, "name": "A"}]})", "scenes[0]: \"file\""},
         {R"({"scenes": [{"index": "0", "name": "A", "file": "a.json"}]})", "\"index\" must be an integer"},
+        {R"({"scenes": [{"index": 4294967296, "name": "A", "file": "a.json"}]})", "\"index\" 4294967296 is out of range"},
+        {R"({"scenes": [{"index": -1, "name": "A", "file": "a.json"}]})", "\"index\" -1 is out of range"},
         {R"({"scenes": [{"index": 0, "name": "A", "file": "/abs.json"}]})", "relative"},
         {R"({"scenes": [{"index": 0, "name": "A", "file": "a.json", "extra": 1}]})", "unknown key \"extra\""},
         {R"({"scenes": []})", "no scenes"},

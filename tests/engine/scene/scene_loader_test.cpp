@@ -98,6 +98,12 @@ struct ErrorCase {
 // Every case puts a valid object first, so that a failure has something to take back.
 const ErrorCase kErrorCases[] = {
     {"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\"},\n  {\"name\": \"B\",,}\n]}", {"line 3", "malformed JSON"}},
+    {"NumberBeyondDouble", R"({"objects": [{"name": "A"}, {"name": "B", "transform": {"position": [1e400, 0, 0]}}]})",
+     {"malformed JSON", "number overflow parsing '1e400'"}},
+    {"NumberBeyondFloat", R"({"objects": [{"name": "A"}, {"name": "B", "transform": {"position": [0, 1e50, 0]}}]})",
+     {"object \"B\"", "field \"transform.position\"", "number out of range, got 1e+50"}},
+    {"FloatFieldBeyondFloat", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_speed": -3.5e38}]}]})",
+     {"object \"B\"", "field \"_speed\"", "number out of range"}},
     {"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe"}, {"type": "Rocket"}]}]}]})",
      {"object \"A/B\"", "unknown component type \"Rocket\""}},
     {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_cuont": 1}]}]})",
@@ -146,6 +152,36 @@ TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneLoaderErrorTest, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Objects nested `levels` deep ({"objects": [{"name": "A", "children": [{"name": "A", ...}]}]}): two
+// JSON levels per object below the file's own two.
+std::string NestedObjects(std::size_t levels) {
+    std::string text = "{\"objects\": [";
+    for (std::size_t i = 0; i < levels; ++i) text += "{\"name\": \"A\", \"children\": [";
+    for (std::size_t i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneLoaderTest, NestingTooDeepToWalkIsAnErrorInsteadOfAStackOverflow) {
+    // Deep enough to overflow the stack of a recursive walk.
+    SceneLoadResult deep = LoadSceneText(world, NestedObjects(20000), "deep.json");
+    EXPECT_FALSE(deep);
+    EXPECT_NE(deep.error.find("deep.json: line 1, column "), std::string::npos) << deep.error;
+    EXPECT_NE(deep.error.find("nested deeper than 256 levels"), std::string::npos) << deep.error;
+    EXPECT_TRUE(world.Objects().empty());
+
+    // A component field nested too deep is refused the same way.
+    const std::string field = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_list": )" +
+                              std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+    EXPECT_NE(LoadSceneText(world, field, "field.json").error.find("nested deeper than 256 levels"), std::string::npos);
+
+    // Up to the limit, nesting loads: 2 levels for the file, 2 per object.
+    ASSERT_TRUE(LoadSceneText(world, NestedObjects(127), "deepest.json"));
+    std::string deepest = "A";
+    for (int i = 1; i < 127; ++i) deepest += "/A";
+    EXPECT_NE(world.FindByPath(deepest), nullptr);
+    EXPECT_FALSE(LoadSceneText(world, NestedObjects(128), "too-deep.json"));
+}
 
 TEST_F(SceneLoaderTest, AMissingFileIsAnError) {
     SceneLoadResult result = LoadSceneFile(world, "/nonexistent/scene.json");

@@ -1,0 +1,258 @@
+// The hoopstack page: the game in a browser, driven by the browser's animation frames. The page
+// (web/index.html) turns its address's parameters into the arguments of a command line:
+//
+//   ?autoplay        the computer plays (game/autoplay), at a fixed 1/60 s per frame as headless runs do
+//   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
+//   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
+//   ?seed=N ?skill=S as on the command line
+//
+// Progress lives in the page's localStorage (engine/store/web_store.h). hoopstack_status() tells the
+// page's scripts (and the browser test) how the game stands.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_line.h"
+#include "engine/core/content.h"
+#include "engine/platform/haptics_backend.h"
+#include "engine/platform/web_haptics.h"
+#include "engine/platform/web_platform.h"
+#include "engine/render/gl.h"
+#include "engine/render/render.h"
+#include "engine/runtime/runtime.h"
+#include "engine/store/web_store.h"
+#include "engine/ui/ui.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/level_recorder.h"
+#include "game/flow/game_manager.h"
+#include "game/game_components.h"
+#include "game/input/user_input.h"
+#include "game/runner/stack_controller.h"
+#include "game/save/save_manager.h"
+
+namespace {
+
+constexpr const char* kStoragePrefix = "hoopstack.";
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr int kMaxSpeed = 16;
+// After the last requested win the computer plays on a moment, so the win screen is really reached.
+constexpr int kFramesAfterLastWin = 60;
+
+// Tells the page that a picture is on the screen, and when (for the time to the first frame).
+EM_JS(void, hoopstack_first_frame_drawn, (), {
+    if (typeof window !== "undefined") {
+        window.hoopstackFirstFrame = performance.now();
+        if (typeof window.hoopstackOnFirstFrame === "function") window.hoopstackOnFirstFrame();
+    }
+});
+
+EM_JS(void, hoopstack_show_failure, (const char* message), {
+    if (typeof window !== "undefined" && typeof window.hoopstackFailed === "function")
+        window.hoopstackFailed(UTF8ToString(message));
+});
+
+struct WebApp {
+    std::unique_ptr<engine::WebPlatform> platform;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::optional<Autoplay> player;
+    LevelRecorder recorder;
+    int speed = 1;
+    int levels = 0;               // with autoplay: wins after which the player lets go (0: never)
+    int framesAfterLastWin = 0;
+    std::int64_t drawn = 0;
+    std::size_t printed = 0;
+    int resumesSeen = 0;
+    float lastStep = 0;     // seconds the last frame advanced the game
+    float resumeStep = -1;  // ... and the first frame after the latest resume
+    std::string status;     // hoopstack_status's text, kept until the next call
+};
+
+WebApp* app = nullptr;
+
+int Fail(const std::string& message) {
+    std::cerr << "hoopstack: " << message << "\n";
+    hoopstack_show_failure(message.c_str());
+    return EXIT_FAILURE;
+}
+
+// "--speed N" is the page's own; the rest is the program's command line.
+bool TakeSpeed(std::vector<std::string>& args, int& speed, std::string& error) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it != "--speed") continue;
+        const std::string value = it + 1 != args.end() ? *(it + 1) : "";
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 1 || n > kMaxSpeed) {
+            error = "--speed wants a whole number from 1 to " + std::to_string(kMaxSpeed) + ", not '" + value + "'";
+            return false;
+        }
+        speed = static_cast<int>(n);
+        args.erase(it, it + 2);
+        return true;
+    }
+    return true;
+}
+
+void Frame() {
+    WebApp& a = *app;
+    engine::World& world = a.runtime->GetWorld();
+    if (world.HasQuit()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    engine::WebPlatform& platform = *a.platform;
+    if (platform.Paused()) return;
+    const bool resumed = platform.Resumes() != a.resumesSeen;
+    a.resumesSeen = platform.Resumes();
+
+    if (a.player) {
+        // The computer player sees the same 1/60 s frames as headless, whatever the display's rate.
+        platform.FrameTime();
+        for (int i = 0; i < a.speed && !world.HasQuit(); ++i) {
+            platform.BeginFrame(world);
+            a.recorder.Observe(world);
+            a.player->BeforeFrame(world);
+            world.Frame(kFixedFrame);
+            if (a.levels > 0 && a.recorder.Wins() >= a.levels && ++a.framesAfterLastWin >= kFramesAfterLastWin) {
+                // The page's own touches and mouse play from here, in real time.
+                a.player.reset();
+                platform.ResetClock();
+                break;
+            }
+        }
+        a.lastStep = kFixedFrame;
+    } else {
+        platform.BeginFrame(world);
+        a.recorder.Observe(world);
+        a.lastStep = std::min(platform.FrameTime(), engine::World::kMaxFrameTime);
+        world.Frame(a.lastStep);
+    }
+    if (resumed) a.resumeStep = a.lastStep;
+    if (world.HasQuit()) return;
+
+    const engine::Vector2 size = platform.DrawableSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    a.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
+    if (a.drawn++ == 0) hoopstack_first_frame_drawn();
+
+    for (; a.printed < a.recorder.Ended().size(); ++a.printed)
+        std::cout << DescribeLevel(a.recorder.Ended()[a.printed]) << std::endl;
+}
+
+nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasLayout& layout) {
+    nlohmann::json buttons = nlohmann::json::array();
+    const engine::Vector2 screen = world.Input().screenSize;
+    const float toCss = layout.width / static_cast<float>(layout.pixelWidth);
+    for (const auto& object : world.Objects()) {
+        if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+        const engine::Button* button = object->GetComponent<engine::Button>();
+        const engine::UIElement* element = object->GetComponent<engine::UIElement>();
+        const engine::Canvas* canvas = element ? element->GetCanvas() : nullptr;
+        if (!button || !button->Enabled() || !canvas) continue;
+        const engine::Rect r = element->CanvasRect();
+        const engine::Vector2 a = canvas->CanvasToScreen(r.min, screen), b = canvas->CanvasToScreen(r.max, screen);
+        // Pixels from the bottom-left to CSS pixels of the window from the top-left.
+        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+        const float bottom = std::min(a.y, b.y), top = std::max(a.y, b.y);
+        buttons.push_back({{"handler", button->OnClickHandler()},
+                           {"interactable", button->Interactable()},
+                           {"x", layout.left + left * toCss},
+                           {"y", layout.top + (screen.y - top) * toCss},
+                           {"width", (right - left) * toCss},
+                           {"height", (top - bottom) * toCss}});
+    }
+    return buttons;
+}
+
+}  // namespace
+
+// How the game stands, as a JSON text; for the page's scripts and the browser test.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
+    if (!app || !app->runtime) return "{}";
+    WebApp& a = *app;
+    const engine::World& world = a.runtime->GetWorld();
+    const engine::CanvasLayout& layout = a.platform->Layout();
+    nlohmann::json s;
+    s["frames"] = world.FrameCount();
+    s["drawn"] = a.drawn;
+    s["time"] = world.Time();
+    s["quit"] = world.HasQuit();
+    s["paused"] = a.platform->Paused();
+    s["resumes"] = a.platform->Resumes();
+    s["lastStep"] = a.lastStep;
+    s["resumeStep"] = a.resumeStep;
+    s["autoplay"] = a.player.has_value();
+    s["speed"] = a.speed;
+    s["canvas"] = {{"left", layout.left},           {"top", layout.top},
+                   {"width", layout.width},         {"height", layout.height},
+                   {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};
+    s["presses"] = a.platform->Touches().Presses();
+    s["fingers"] = a.platform->Touches().FingersDown();
+    const engine::InputState& input = world.Input();
+    s["input"] = {{"pointerHeld", input.pointerHeld}, {"touchCount", input.touchCount}};
+    const GameManager* game = GameManager::Instance.Get();
+    s["state"] = game ? GameStateName(game->GameState()) : "none";
+    const Ortelune::UserInput* touch = Ortelune::UserInput::Instance.Get();
+    s["pressing"] = touch && touch->IsPressing();
+    const StackController* stack = StackController::Instance.Get();
+    if (stack && !stack->StackObjects().empty() && stack->StackObjects().front())
+        s["leadX"] = stack->StackObjects().front()->GetTransform().LocalPosition().x;
+    else
+        s["leadX"] = nullptr;
+    s["wins"] = a.recorder.Wins();
+    nlohmann::json levels = nlohmann::json::array();
+    for (const LevelReport& report : a.recorder.Ended()) levels.push_back(DescribeLevel(report));
+    s["levels"] = levels;
+    s["buttons"] = ButtonsOnScreen(world, layout);
+    a.status = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return a.status.c_str();
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int speed = 1;
+    std::string error;
+    if (!TakeSpeed(args, speed, error)) return Fail(error);
+    CommandLineResult parsed = ParseCommandLine(args);
+    if (!parsed.Ok()) return Fail(parsed.error);
+    const CommandLine& c = parsed.options;
+
+    app = new WebApp();  // lives as long as the page: the browser calls its frames after main returns
+    WebApp& a = *app;
+    a.speed = speed;
+    a.platform = engine::WebPlatform::Open({}, error);
+    if (!a.platform) return Fail(error);
+    a.renderer = engine::Renderer::Create(error);
+    if (!a.renderer) return Fail(error);
+    engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
+
+    // The content folder is packed into the page's file system (hoopstack.data).
+    engine::SetContentDir("/content");
+    engine::RuntimeOptions options;
+    options.seed = c.seed.value_or(0);
+    options.screenSize = a.platform->DrawableSize();
+    options.openStore = [] { return engine::OpenWebStore(kStoragePrefix); };
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    a.runtime = std::make_unique<engine::Runtime>(std::move(options));
+    if (!a.runtime->Start(error)) return Fail(error);
+    if (c.autoplay) a.player.emplace(AutoplaySettings{.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
+    a.levels = c.autoplay ? c.levels.value_or(0) : 0;
+
+    a.platform->Attach(a.runtime->GetWorld(), [] {
+        // A hidden page may be closed without another word: what has been played is saved now.
+        if (SaveManager* save = SaveManager::Instance.Get()) save->Save();
+    });
+    a.platform->ResetClock();
+    emscripten_set_main_loop(&Frame, 0, 1);
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,122 @@
+# The browser build: the engine, the game and the page's program compiled to WebAssembly by Debian's
+# Emscripten (emcmake cmake; scripts/web.sh runs it). Only what the page needs is built: no tests,
+# benchmarks, desktop backends or command-line program. The target `site` fills ${CMAKE_BINARY_DIR}/site
+# with index.html, hoopstack.js, hoopstack.wasm and hoopstack.data (the content folder).
+#
+# Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
+# `npm ci --prefix web` installs), a C++ compiler and FreeType (to bake the glyph atlas).
+
+set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
+set(web_site ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${web_generated} ${web_site})
+
+# Small and without debug information, whatever the build type says.
+string(REGEX REPLACE "-O[0-9sz]|-g[0-9]?" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+add_compile_options(-O2 -g0)
+# The scene and controller loaders catch the JSON parser's errors.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# Clang's word on typeid of a polymorphic reference, which is what the scene code means to ask for.
+add_compile_options(-Wno-potentially-evaluated-expression)
+
+# nlohmann's header from the build machine, without the rest of its /usr/include.
+find_path(HOOPSTACK_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT HOOPSTACK_NLOHMANN_INCLUDE)
+  message(FATAL_ERROR "nlohmann/json.hpp was not found: install nlohmann-json3-dev (scripts/install-deps.sh)")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-include)
+file(CREATE_LINK ${HOOPSTACK_NLOHMANN_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/web-include/nlohmann SYMBOLIC)
+# This Emscripten's libc++ (13) falls short of C++20 in a few places the sources use: web/include fills them
+# in (a <coroutine> in std, from_chars for double, some range algorithms), ahead of every file.
+include_directories(SYSTEM BEFORE ${PROJECT_SOURCE_DIR}/web/include ${CMAKE_BINARY_DIR}/web-include)
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/web/include/libcxx_compat.h -Wno-deprecated-experimental-coroutine)
+# Routines hand over to each other by tail calls (symmetric transfer); this LLVM needs the wasm feature for
+# it (browsers have it since 2023: Chrome 112, Firefox 121, Safari 18.2).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/web-include)
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+add_subdirectory(engine)
+add_subdirectory(game)
+
+# The platform: the browser's files, not the desktop's.
+get_target_property(web_platform_sources engine_platform SOURCES)
+list(FILTER web_platform_sources EXCLUDE REGEX "/sdl_[^/]*\\.cpp$")
+set_target_properties(engine_platform PROPERTIES SOURCES "${web_platform_sources}")
+
+# The glyph atlas, baked on the build machine by the renderer's own FreeType code.
+set(HOOPSTACK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
+    "Font baked into the browser build's glyph atlas")
+find_program(HOOPSTACK_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
+                        pkg-config --cflags --libs freetype2
+                OUTPUT_VARIABLE web_freetype_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE web_freetype_found)
+if(NOT web_freetype_found EQUAL 0)
+  message(FATAL_ERROR "FreeType was not found on the build machine: install libfreetype-dev (scripts/install-deps.sh)")
+endif()
+separate_arguments(web_freetype_flags UNIX_COMMAND "${web_freetype_flags}")
+set(web_baker ${CMAKE_BINARY_DIR}/host/bake_font_atlas)
+add_custom_command(OUTPUT ${web_baker}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
+  COMMAND ${HOOPSTACK_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/bake_font_atlas.cpp
+          ${PROJECT_SOURCE_DIR}/engine/render/font_raster.cpp ${web_freetype_flags} -o ${web_baker}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bake_font_atlas.cpp ${PROJECT_SOURCE_DIR}/engine/render/font_raster.cpp
+          ${PROJECT_SOURCE_DIR}/engine/render/font_atlas.h
+  COMMENT "Building the glyph atlas baker for the build machine")
+add_custom_command(OUTPUT ${web_generated}/font_atlas_data.cpp
+  COMMAND ${web_baker} ${HOOPSTACK_WEB_FONT} ${web_generated}/font_atlas_data.cpp
+  DEPENDS ${web_baker} ${HOOPSTACK_WEB_FONT}
+  COMMENT "Baking the glyph atlas from ${HOOPSTACK_WEB_FONT}")
+
+# The renderer without FreeType and libpng: the atlas comes baked, pictures are the browser's business.
+file(GLOB web_render_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/render/*.cpp)
+list(FILTER web_render_sources EXCLUDE REGEX "/(font_raster|png_writer)\\.cpp$")
+add_library(engine_render STATIC ${web_render_sources} ${web_generated}/font_atlas_data.cpp)
+target_include_directories(engine_render PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(engine_render PRIVATE ${HOOPSTACK_WARNINGS})
+target_link_libraries(engine_render PUBLIC engine_runtime engine_platform)
+
+# The crypto library's part the save codec uses, bundled for the page (web/tools/bundle_forge.mjs).
+find_program(HOOPSTACK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(web_forge_lib ${PROJECT_SOURCE_DIR}/web/node_modules/node-forge/lib)
+if(NOT EXISTS ${web_forge_lib}/forge.js)
+  message(FATAL_ERROR "node-forge is missing from web/node_modules: run 'npm ci --prefix web' (scripts/web.sh does)")
+endif()
+add_custom_command(OUTPUT ${web_generated}/forge_subset.js
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/bundle_forge.mjs ${web_forge_lib} ${web_generated}/forge_subset.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/bundle_forge.mjs ${web_forge_lib}/des.js ${web_forge_lib}/md5.js
+          ${PROJECT_SOURCE_DIR}/web/package-lock.json
+  COMMENT "Bundling MD5 and Triple DES from node-forge")
+add_custom_target(web_forge DEPENDS ${web_generated}/forge_subset.js)
+
+# The page's program.
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set(web_glue ${PROJECT_SOURCE_DIR}/web/glue/library_hoopstack.js)
+add_executable(hoopstack_web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SOURCE_DIR}/app/web_codec_calls.cpp
+               ${PROJECT_SOURCE_DIR}/app/command_line.cpp)
+target_compile_options(hoopstack_web PRIVATE ${HOOPSTACK_WARNINGS})
+target_link_libraries(hoopstack_web PRIVATE game engine_render)
+add_dependencies(hoopstack_web web_forge)
+set_target_properties(hoopstack_web PROPERTIES
+  OUTPUT_NAME hoopstack
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${web_site}
+  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js;${web_content}")
+target_link_options(hoopstack_web PRIVATE
+  -O2 -g0
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sDISABLE_EXCEPTION_CATCHING=0
+  --js-library ${web_glue}
+  --pre-js ${web_generated}/forge_subset.js
+  --preload-file ${PROJECT_SOURCE_DIR}/content@/content)
+
+# The page itself: ours, since this Emscripten's own HTML output does not work.
+add_custom_command(OUTPUT ${web_site}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site}/index.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
+add_custom_target(site ALL DEPENDS ${web_site}/index.html hoopstack_web)

@@ -1,0 +1,196 @@
+#include "engine/platform/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+EM_JS(double, hoopstack_window_width, (), { return window.innerWidth; });
+EM_JS(double, hoopstack_window_height, (), { return window.innerHeight; });
+
+EM_JS(int, hoopstack_place_canvas,
+      (const char* selector, double left, double top, double width, double height, int pixelWidth, int pixelHeight), {
+          var canvas = document.querySelector(UTF8ToString(selector));
+          if (!canvas) return 0;
+          var style = canvas.style;
+          style.position = "absolute";
+          style.left = left + "px";
+          style.top = top + "px";
+          style.width = width + "px";
+          style.height = height + "px";
+          if (canvas.width !== pixelWidth) canvas.width = pixelWidth;
+          if (canvas.height !== pixelHeight) canvas.height = pixelHeight;
+          return 1;
+      });
+
+}  // namespace
+
+// The HTML5 callbacks: plain functions that hand each event to the platform. Returning true tells the
+// browser the event is ours (preventDefault): no scrolling, zooming, text selection or mouse events made
+// up from touches.
+struct WebPlatform::Events {
+    static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            const Vector2 p = self._layout.ToPixels(static_cast<float>(t.clientX), static_cast<float>(t.clientY));
+            const std::int64_t id = t.identifier;
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART: self._touches.TouchStart(id, p, e->timestamp); break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE: self._touches.TouchMove(id, p, e->timestamp); break;
+                default: self._touches.TouchEnd(id, p, e->timestamp); break;
+            }
+        }
+        return EM_TRUE;
+    }
+
+    static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        const Vector2 p = self._layout.ToPixels(static_cast<float>(e->clientX), static_cast<float>(e->clientY));
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e->button != 0) return EM_FALSE;
+                self._touches.MouseDown(p, e->timestamp);
+                return EM_TRUE;
+            case EMSCRIPTEN_EVENT_MOUSEUP:
+                if (e->button != 0) return EM_FALSE;
+                self._touches.MouseUp(p, e->timestamp);
+                return EM_FALSE;
+            default: self._touches.MouseMove(p, e->timestamp); return EM_FALSE;
+        }
+    }
+
+    static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+        static_cast<WebPlatform*>(data)->SetHidden(e->hidden);
+        return EM_FALSE;
+    }
+
+    static const char* Unload(int, const void*, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        // Quitting saves; the page is going, so the loop goes too.
+        if (self._world && !self._world->HasQuit()) self._world->ApplicationQuit();
+        emscripten_cancel_main_loop();
+        return nullptr;  // no "leave this page?" question
+    }
+};
+
+std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options, std::string& error) {
+    std::unique_ptr<WebPlatform> platform(new WebPlatform());
+    platform->_options = options;
+    const char* canvas = platform->_options.canvas.c_str();
+    platform->ApplyLayout();
+    if (!platform->_laidOut) {
+        error = "the page has no canvas " + options.canvas;
+        return nullptr;
+    }
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_FALSE;
+    attributes.enableExtensionsByDefault = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvas, &attributes);
+    if (context <= 0) {
+        error = "this browser cannot give the page a WebGL 2 context";
+        return nullptr;
+    }
+    platform->_context = static_cast<int>(context);
+    if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        error = "cannot use the page's WebGL 2 context";
+        return nullptr;
+    }
+
+    void* self = platform.get();
+    emscripten_set_touchstart_callback(canvas, self, EM_TRUE, &Events::Touch);
+    emscripten_set_touchmove_callback(canvas, self, EM_TRUE, &Events::Touch);
+    emscripten_set_touchend_callback(canvas, self, EM_TRUE, &Events::Touch);
+    emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, &Events::Touch);
+    emscripten_set_mousedown_callback(canvas, self, EM_TRUE, &Events::Mouse);
+    // Moves and releases anywhere in the window: a drag may leave the canvas.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Mouse);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, &Events::Visibility);
+    emscripten_set_beforeunload_callback(self, &Events::Unload);
+    platform->ResetClock();
+    return platform;
+}
+
+WebPlatform::~WebPlatform() {
+    const char* canvas = _options.canvas.c_str();
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_beforeunload_callback(nullptr, nullptr);
+    if (_context > 0) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+}
+
+void WebPlatform::Attach(World& world, std::function<void()> onHidden) {
+    _world = &world;
+    _onHidden = std::move(onHidden);
+}
+
+void WebPlatform::ApplyLayout() {
+    const CanvasLayout layout = FitCanvas(static_cast<float>(hoopstack_window_width()),
+                                          static_cast<float>(hoopstack_window_height()),
+                                          static_cast<float>(emscripten_get_device_pixel_ratio()), _options.maxAspect);
+    if (_laidOut && layout == _layout) return;
+    if (!hoopstack_place_canvas(_options.canvas.c_str(), layout.left, layout.top, layout.width, layout.height,
+                                layout.pixelWidth, layout.pixelHeight))
+        return;
+    _layout = layout;
+    _laidOut = true;
+}
+
+Vector2 WebPlatform::DrawableSize() const {
+    return {static_cast<float>(_layout.pixelWidth), static_cast<float>(_layout.pixelHeight)};
+}
+
+void WebPlatform::BeginFrame(World& world) {
+    ApplyLayout();
+    InputState& input = world.Input();
+    input.screenSize = DrawableSize();
+    _touches.BeginFrame(input);
+}
+
+float WebPlatform::FrameTime() {
+    const double now = emscripten_get_now();
+    const double seconds = _clockReset ? 1.0 / 60.0 : (now - _lastMs) / 1000.0;
+    _clockReset = false;
+    _lastMs = now;
+    return static_cast<float>(seconds);
+}
+
+void WebPlatform::ResetClock() { _clockReset = true; }
+
+void WebPlatform::SetHidden(bool hidden) {
+    if (hidden == _paused) return;
+    _paused = hidden;
+    if (hidden) {
+        // Whatever was held is let go: the page may come back long after the finger lifted.
+        _touches.ReleaseAll();
+        if (_world && !_world->HasQuit()) _world->ApplicationPause(true);
+        if (_onHidden) _onHidden();
+        emscripten_pause_main_loop();
+        return;
+    }
+    ++_resumes;
+    if (_world && !_world->HasQuit()) _world->ApplicationPause(false);
+    ResetClock();
+    emscripten_resume_main_loop();
+}
+
+}  // namespace engine

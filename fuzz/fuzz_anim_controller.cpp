@@ -1,0 +1,55 @@
+// An animator controller file as the loader reads it. Input: the file's text.
+//
+// Checks beyond "no crash": a refused file gives an error naming the file and no controller; an
+// accepted one holds only what the animator may index and time without further checks.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/anim/anim.h"
+#include "fuzz/fuzz_check.h"
+
+namespace {
+
+bool InRange(int index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
+
+void CheckController(const engine::AnimatorController& c) {
+    FUZZ_CHECK(!c.states.empty() && InRange(c.defaultState, c.states.size()), "a default state that exists");
+    for (const engine::AnimatorState& state : c.states) {
+        FUZZ_CHECK(!state.name.empty() && c.FindState(state.name) >= 0, "named states");
+        FUZZ_CHECK(std::isfinite(state.speed) && state.speed >= 0, "a finite speed, not negative");
+        const engine::AnimationClip& clip = state.clip;
+        FUZZ_CHECK(std::isfinite(clip.length) && clip.length > 0, "a finite clip length above zero");
+        for (std::size_t i = 0; i < clip.events.size(); ++i) {
+            const engine::AnimationEvent& event = clip.events[i];
+            FUZZ_CHECK(std::isfinite(event.time) && event.time >= 0 && event.time <= clip.length, "events in the clip");
+            FUZZ_CHECK(i == 0 || clip.events[i - 1].time <= event.time, "events sorted by time");
+            FUZZ_CHECK(!event.function.empty(), "events name a function");
+        }
+    }
+    for (const engine::AnimatorTransition& t : c.transitions) {
+        FUZZ_CHECK(t.from == engine::AnimatorTransition::kAnyState || InRange(t.from, c.states.size()), "from");
+        FUZZ_CHECK(InRange(t.to, c.states.size()), "to");
+        FUZZ_CHECK(t.trigger == -1 || InRange(t.trigger, c.triggers.size()), "trigger");
+        FUZZ_CHECK(std::isfinite(t.exitTime), "a finite exit time");
+        FUZZ_CHECK(t.trigger >= 0 || t.HasExitTime() || !t.bools.empty(), "a transition has a condition");
+        for (const engine::AnimatorBoolCondition& b : t.bools) FUZZ_CHECK(InRange(b.parameter, c.bools.size()), "bool");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const engine::AnimatorControllerLoad load = engine::ParseAnimatorControllerText(text, "fuzz.json");
+    if (!load.Ok()) {
+        FUZZ_CHECK(!load.controller, "a refused file gives no controller");
+        FUZZ_CHECK(load.error.rfind("fuzz.json: ", 0) == 0, "the error names the file");
+        return 0;
+    }
+    FUZZ_CHECK(load.controller, "an accepted file gives a controller");
+    CheckController(*load.controller);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# web.sh [build | serve [PORT] | test]: the game in a browser, built with Emscripten into build-web/site.
+#   build         installs what is missing (install-deps.sh web, web/node_modules) and builds the page
+#   serve [PORT]  builds, then serves the page on http://127.0.0.1:PORT/ (default 8080); the default
+#   test          builds, then plays it in Debian's Chromium (tests/web/browser_test.mjs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+action=${1:-serve}
+case "$action" in
+  build | serve | test) ;;
+  *) echo "web.sh: unknown action '$action' (build, serve [PORT] or test)" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh web
+# The crypto library bundled into the page and the browser test's driver, as the lock file has them.
+stamp=web/node_modules/.hoopstack-lock
+if ! cmp -s web/package-lock.json "$stamp"; then
+  npm ci --prefix web --no-audit --no-fund --loglevel=error
+  cp web/package-lock.json "$stamp"
+fi
+
+# Debian's emcc finds its own JavaScript modules only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+dir=build-web
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$dir" --target site -j "$(nproc)"
+
+case "$action" in
+  serve) exec node web/tools/serve.mjs "$dir/site" "${2:-8080}" ;;
+  test) HOOPSTACK_WEB_BUILD="$dir" node --test tests/web/browser_test.mjs ;;
+esac

@@ -1,0 +1,354 @@
+// The browser build end to end: Debian's Chromium, driven by playwright-core, opens the built page as a
+// phone would (touch, device scale factor 2) from a server on 127.0.0.1.
+//
+//   node --test tests/web/browser_test.mjs        (scripts/web.sh test builds the page first)
+//
+// HOOPSTACK_WEB_BUILD names the web build folder (default build-web); its site/ is served and its
+// CMakeCache.txt gives the save codec's pass phrase, which only ever reaches openssl through its input.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { decodePng, pictureSpread } from "./png.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
+const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
+const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const prefix = "hoopstack.";
+const saveKeys = ["GameSave", "SettingsSave", "StoreSave", "DataSave"];
+
+let server, siteUrl, browser;
+
+// ---- helpers ----
+
+function passphrase() {
+  const cache = readFileSync(join(buildDir, "CMakeCache.txt"), "utf8");
+  const line = cache.split("\n").find((l) => l.startsWith("HOOPSTACK_SAVE_PASSPHRASE:"));
+  assert.ok(line, "the web build's cache names no pass phrase");
+  return line.substring(line.indexOf("=") + 1);
+}
+
+function openssl(args, input) {
+  const run = spawnSync("openssl", args, { input });
+  assert.equal(run.status, 0, `openssl ${args[0]} failed: ${run.stderr}`);
+  return run.stdout;
+}
+
+// The codec's key as openssl derives it: MD5 of the pass phrase.
+const keyHex = () => openssl(["dgst", "-md5", "-r"], Buffer.from(passphrase(), "utf8")).toString().substring(0, 32);
+const encryptWithOpenssl = (plain, key) =>
+  openssl(["enc", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(plain, "utf8")).toString().trim();
+const decryptWithOpenssl = (text, key) =>
+  openssl(["enc", "-d", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(text)).toString("utf8");
+
+const status = (page) => page.evaluate(() => window.hoopstack.status());
+const nextFrame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+async function frames(page, n) {
+  for (let i = 0; i < n; ++i) await nextFrame(page);
+}
+function waitForStatus(page, predicate, timeout = 30000) {
+  return page.waitForFunction(
+    `window.hoopstack && window.hoopstackFirstFrame !== undefined && (${predicate})(window.hoopstack.status())`,
+    null,
+    { timeout, polling: 100 },
+  );
+}
+
+async function openPage(path = "", { init } = {}) {
+  const context = await browser.newContext(phone);
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const log = [];
+  const errors = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + path);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  return { context, page, log, errors };
+}
+
+function buttonCentre(s, handler) {
+  const b = s.buttons.find((x) => x.handler === handler);
+  assert.ok(b, `no ${handler} button on the screen: ${JSON.stringify(s.buttons)}`);
+  return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
+}
+
+async function assertNotBlank(page, what) {
+  const spread = pictureSpread(decodePng(await page.screenshot()));
+  assert.ok(spread.deviation > 12 && spread.colours > 20, `${what} looks blank: ${JSON.stringify(spread)}`);
+}
+
+const storedKeys = (page) =>
+  page.evaluate((p) => Object.keys(localStorage).filter((k) => k.startsWith(p)).map((k) => k.substring(p.length)).sort(), prefix);
+
+// ---- the run ----
+
+before(async () => {
+  ({ server, url: siteUrl } = await startServer(join(buildDir, "site"), 0));
+  const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+  browser = await chromium.launch({ executablePath });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// The vectors of the desktop codec's tests (tests/game/save/helper_test.cpp), through the page's own codec:
+// each case is a call of one of its functions and the answer the desktop build would give.
+async function checkCodec(page) {
+  const hex = (text) => Buffer.from(text, "utf8").toString("hex");
+  const key = keyHex();
+  const cases = [];
+  const texts = ["", "1234567", "12345678", '{"LastLevel":1,"PlayerLevel":1,"CurrentPowerLevel":1}',
+                 '{"EventSent":false,"IsAdRemoved":false,"IsConsentGiven":false,"ShownReviewUs":false}',
+                 '{"Items":[{"Item1":7,"Item2":3}]}', '{"Name":"Çiğ kök €"}'];
+  for (const plain of texts) {
+    const expected = encryptWithOpenssl(plain, key);
+    cases.push(["hoopstack_save_encrypt", hex(plain), { ok: true, text: expected }]);
+    cases.push(["hoopstack_save_decrypt", expected, { ok: true, hex: hex(plain) }]);
+  }
+  // Strict, canonical Base64.
+  for (const bad of ["A", "AA", "AAA", "AAAAA", "A===", "====", "AA=A", "A A=", "AAA\n", "AA-_", "AB==", "AAB="])
+    cases.push(["hoopstack_base64_decode", bad, { ok: false }]);
+  for (const [text, bytes] of [["", ""], ["AA==", "00"], ["AAE=", "0001"], ["Zm9vYg==", hex("foob")], ["+/+/", "fbffbf"]]) {
+    cases.push(["hoopstack_base64_decode", text, { ok: true, hex: bytes }]);
+    cases.push(["hoopstack_base64_encode", bytes, { ok: true, text }]);
+  }
+  // Damaged texts are refused for the same reasons.
+  const good = encryptWithOpenssl(texts[3], key);
+  const badPadding = Buffer.from(encryptWithOpenssl("12345678", key), "base64").subarray(0, 8).toString("base64");
+  for (const [text, reason] of [["", "not a positive multiple of 8"], ["!!!!", "not valid Base64"],
+                                [good.substring(1), "not valid Base64"], [" " + good, "not valid Base64"],
+                                ["AAAA", "not a positive multiple of 8"], [good.substring(0, 16), "not a positive multiple of 8"],
+                                [badPadding, "padding check failed"]]) {
+    cases.push(["hoopstack_save_decrypt", text, { ok: false, reason }]);
+  }
+  const answers = await page.evaluate(
+    (calls) => calls.map(([name, argument]) => JSON.parse(Module.ccall(name, "string", ["string"], [argument]))),
+    cases.map(([name, argument]) => [name, argument]));
+  cases.forEach(([name, argument, expected], i) => {
+    const answer = answers[i];
+    const what = `${name}(${JSON.stringify(argument)})`;
+    if (expected.reason === undefined) return assert.deepEqual(answer, expected, what);
+    assert.equal(answer.ok, false, what);
+    assert.ok(answer.error.includes(expected.reason), `${what}: ${answer.error}`);
+  });
+}
+
+let playPage;  // the player's page, shared by the tests that play by touch
+
+test("the page loads, fills a portrait phone's screen in device pixels and draws", async () => {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const loads = [];
+  page.on("requestfinished", (request) => loads.push(request.sizes().then((s) => ({ url: request.url(), bytes: s.responseBodySize }))));
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  const firstFrameMs = await page.evaluate(() => window.hoopstackFirstFrame);
+  const files = await Promise.all(loads);
+  const total = files.reduce((sum, f) => sum + f.bytes, 0);
+  console.log(`hoopstack web: the page loads ${files.length} files, ${(total / 1024).toFixed(1)} KiB gzip ` +
+              `(${files.map((f) => `${f.url.substring(siteUrl.length) || "/"} ${(f.bytes / 1024).toFixed(1)}`).join(", ")})`);
+  console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);
+  assert.ok(files.some((f) => f.url.endsWith(".wasm")), "the program was not loaded");
+
+  const s = await status(page);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 390, height: 844, pixelWidth: 780, pixelHeight: 1688 });
+  const page_ = await page.evaluate(() => {
+    const canvas = document.querySelector("canvas");
+    return {
+      buffer: [canvas.width, canvas.height],
+      css: [canvas.getBoundingClientRect().width, canvas.getBoundingClientRect().height],
+      touchAction: [getComputedStyle(canvas).touchAction, getComputedStyle(document.body).touchAction],
+      userSelect: getComputedStyle(document.body).userSelect,
+      scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+    };
+  });
+  assert.deepEqual(page_, { buffer: [780, 1688], css: [390, 844], touchAction: ["none", "none"], userSelect: "none", scrolls: false });
+  await assertNotBlank(page, "the start screen");
+  assert.deepEqual(errors, []);
+  playPage = { context, page, errors };
+});
+
+test("a wide window letterboxes the game to portrait, centred", async () => {
+  const { page } = playPage;
+  await page.setViewportSize({ width: 1000, height: 800 });
+  await waitForStatus(page, "(s) => s.canvas.width === 450");
+  const s = await status(page);
+  assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: 900, pixelHeight: 1600 });
+  await page.setViewportSize(phone.viewport);
+  await waitForStatus(page, "(s) => s.canvas.width === 390");
+});
+
+test("a tap on the start button starts the level, and counts once", async () => {
+  const { context, page } = playPage;
+  const cdp = await context.newCDPSession(page);
+  const mouse = (type, x, y) => cdp.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+  const before = await status(page);
+  assert.equal(before.state, "Null");
+  const { x, y } = buttonCentre(before, "btn_Start");
+  await page.touchscreen.tap(x, y);
+  // A phone's browser follows a tap with mouse events of its own at the same place: the same contact.
+  await mouse("mouseMoved", x, y);
+  await mouse("mousePressed", x, y);
+  await mouse("mouseReleased", x, y);
+  await waitForStatus(page, "(s) => s.state === 'Playing'");
+  await frames(page, 3);
+  let s = await status(page);
+  assert.equal(s.presses - before.presses, 1);
+  assert.equal(s.pressing, false);
+  // A mouse used well after the last touch is a pointer of its own.
+  await page.waitForTimeout(1100);
+  await mouse("mousePressed", 20, 20);
+  await frames(page, 2);
+  await mouse("mouseReleased", 20, 20);
+  await frames(page, 2);
+  s = await status(page);
+  assert.equal(s.presses - before.presses, 2);
+});
+
+test("drags steer the stack both ways, and the page neither scrolls nor zooms", async () => {
+  const { context, page } = playPage;
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  async function drag(dx) {
+    const start = { x: 195, y: 600, id: 1 };
+    await touch("touchStart", [start]);
+    await frames(page, 2);
+    for (let i = 1; i <= 8; ++i) {
+      await touch("touchMove", [{ ...start, x: start.x + (dx * i) / 8 }]);
+      await nextFrame(page);
+    }
+    await frames(page, 3);
+    await touch("touchEnd", []);
+    await frames(page, 2);
+    return (await status(page)).leadX;
+  }
+  const x0 = (await status(page)).leadX;
+  const right = await drag(120);
+  assert.ok(right > x0 + 0.2, `a drag to the right moved the lead from ${x0} to ${right}`);
+  const left = await drag(-240);
+  assert.ok(left < right - 0.2, `a drag to the left moved the lead from ${right} to ${left}`);
+  const view = await page.evaluate(() => ({ scroll: [scrollX, scrollY], scale: visualViewport.scale }));
+  assert.deepEqual(view, { scroll: [0, 0], scale: 1 });
+});
+
+test("a second finger neither presses again nor ends the first finger's press", async () => {
+  const { context, page } = playPage;
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const first = { x: 195, y: 650, id: 1 }, second = { x: 300, y: 500, id: 2 };
+  const before = (await status(page)).presses;
+  await touch("touchStart", [first]);
+  await frames(page, 2);
+  await touch("touchStart", [first, second]);
+  await frames(page, 2);
+  let s = await status(page);
+  assert.deepEqual([s.pressing, s.fingers, s.input.touchCount, s.presses - before], [true, 2, 2, 1]);
+  await touch("touchEnd", [second]);  // the points a touchEnd names are the ones that lift
+  await frames(page, 3);
+  s = await status(page);
+  assert.deepEqual([s.pressing, s.fingers, s.input.touchCount, s.input.pointerHeld], [true, 1, 1, true]);
+  await touch("touchEnd", []);
+  await frames(page, 3);
+  s = await status(page);
+  assert.deepEqual([s.pressing, s.fingers, s.input.touchCount, s.input.pointerHeld], [false, 0, 0, false]);
+});
+
+test("a hidden page pauses, saves, and comes back with one ordinary step", async () => {
+  const { page } = playPage;
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await page.evaluate((p) => localStorage.removeItem(p + "GameSave"), prefix);
+  await setHidden(true);
+  const paused = await status(page);
+  assert.equal(paused.paused, true);
+  assert.ok(await page.evaluate((p) => localStorage.getItem(p + "GameSave") !== null, prefix), "hiding did not save");
+  await page.waitForTimeout(600);
+  assert.equal((await status(page)).frames, paused.frames, "frames ran while hidden");
+  await setHidden(false);
+  await waitForStatus(page, `(s) => !s.paused && s.frames > ${paused.frames}`);
+  const back = await status(page);
+  assert.equal(back.resumes, 1);
+  // The 600 ms away are not played as a burst: the first step back is an ordinary frame's.
+  assert.ok(Math.abs(back.resumeStep - 1 / 60) < 1e-6, `first step after the page came back: ${back.resumeStep} s`);
+  assert.deepEqual(playPage.errors, []);
+  await playPage.context.close();
+});
+
+test("the computer wins a level, the win screen shows, and the progress is saved as the desktop saves it, byte for byte", async () => {
+  // Vibration is recorded rather than felt.
+  const init = () => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => (window.vibrations.push(Array.from(pattern)), true);
+  };
+  const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
+  // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
+  await page.touchscreen.tap(195, 40);
+  await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
+  await assertNotBlank(page, "the win screen");
+  const won = await status(page);
+  assert.match(won.levels[0], /^level 1: .* Won in /);
+  assert.ok(log.includes(won.levels[0]), "the level's line was not printed");
+  const vibrations = await page.evaluate(() => window.vibrations);
+  assert.ok(vibrations.length > 0, "nothing vibrated");
+  assert.ok(vibrations.every((p) => p.length > 0 && p.every((ms) => ms > 0 && ms <= 200)), JSON.stringify(vibrations));
+
+  // The next level is the player's tap now; loading it saves the progress.
+  const next = buttonCentre(won, "btn_Next");
+  await page.touchscreen.tap(next.x, next.y);
+  await waitForStatus(page, "(s) => s.state === 'Null' && s.wins === 1");
+  assert.deepEqual(await storedKeys(page), [...saveKeys].sort());
+  const stored = await page.evaluate((p) => localStorage.getItem(p + "GameSave"), prefix);
+  const game = JSON.parse(decryptWithOpenssl(stored, keyHex()));
+  assert.equal(game.LastLevel, 2);
+
+  // The same codec writes and reads the same texts as openssl.
+  await checkCodec(page);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("without storage or vibration the game warns once and plays on from memory", async () => {
+  const cases = [
+    {
+      what: "storage disabled, no vibration",
+      init: () => {
+        Object.defineProperty(window, "localStorage", { get() { throw new DOMException("denied", "SecurityError"); } });
+        delete Navigator.prototype.vibrate;
+      },
+      warning: "browser storage is not available",
+    },
+    {
+      what: "storage full",
+      init: () => {
+        Storage.prototype.setItem = function () { throw new DOMException("full", "QuotaExceededError"); };
+      },
+      warning: "browser storage is full",
+    },
+  ];
+  for (const c of cases) {
+    const { context, page, log, errors } = await openPage("", { init: c.init });
+    const s = await status(page);
+    const { x, y } = buttonCentre(s, "btn_Start");
+    await page.touchscreen.tap(x, y);
+    await waitForStatus(page, "(s) => s.state === 'Playing'");
+    assert.equal(log.filter((line) => line.includes(c.warning)).length, 1, `${c.what}: ${JSON.stringify(log)}`);
+    assert.deepEqual(errors, [], c.what);
+    await context.close();
+  }
+});
