@@ -81,7 +81,9 @@ function buttonCentre(s, handler) {
 }
 
 async function assertNotBlank(page, what) {
-  const spread = pictureSpread(decodePng(await page.screenshot()));
+  // Kept in the build folder, for a look by eye.
+  const file = join(buildDir, `screenshot-${what.replace(/\W+/g, "-")}.png`);
+  const spread = pictureSpread(decodePng(await page.screenshot({ path: file })));
   assert.ok(spread.deviation > 12 && spread.colours > 20, `${what} looks blank: ${JSON.stringify(spread)}`);
 }
 
