@@ -193,7 +193,12 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
             return r.Error("unknown value \"" + j.get<std::string>() + "\""), false;
         }
         if (!j.is_number_integer()) return r.Error("expected an enum name or integer, got " + JsonTypeName(j)), false;
-        v = static_cast<E>(j.get<int>());
+        int value = 0;
+        if (!FieldTraits<int>::Load(value, j, r)) return false;
+        // With names, the names are the values there are: another number would be silently something else.
+        if (!names.empty() && (value < 0 || static_cast<std::size_t>(value) >= names.size()))
+            return r.Error("value " + std::to_string(value) + " is outside 0.." + std::to_string(names.size() - 1)), false;
+        v = static_cast<E>(value);
         return true;
     }
     static Json Save(E v) {

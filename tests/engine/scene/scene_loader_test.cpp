@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 using testing::Marker;
+using testing::Mood;
 using testing::Probe;
 
 class SceneLoaderTest : public ::testing::Test {
@@ -27,13 +28,13 @@ constexpr const char* kRunnerScene = R"({"objects": [
    "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
    "components": [
      {"type": "Probe", "_count": 7, "_speed": 2.5, "_flag": true, "_label": "lead", "_offset": [0, 1, 0],
-      "_tuning": {"speed": 4}, "_target": "Runner/Stack/Slot2", "_anchor": "Runner/Stack",
+      "_tuning": {"speed": 4}, "_mood": 1, "_target": "Runner/Stack/Slot2", "_anchor": "Runner/Stack",
       "_partner": "Runner/Stack/Slot1:Probe", "_list": ["Runner/Stack/Slot1", null, "Goal"]},
      {"type": "Marker", "enabled": false}],
    "children": [
      {"name": "Stack", "transform": {"position": [0, 1, 0], "rotation": [0, 0, 0.7071068, 0.7071068]},
       "children": [
-        {"name": "Slot1", "components": [{"type": "Probe", "_label": "first"}]},
+        {"name": "Slot1", "components": [{"type": "Probe", "_label": "first", "_mood": "Busy"}]},
         {"name": "Slot2", "active": false, "components": [{"type": "Probe"}]}]}]},
   {"name": "Goal", "components": [{"type": "Probe", "_partner": "Runner"}]}
 ]})";
@@ -63,6 +64,8 @@ TEST_F(SceneLoaderTest, BuildsObjectsTransformsAndFieldsInFileOrder) {
     EXPECT_EQ(probe._offset, (Vector3{0, 1, 0}));
     EXPECT_FLOAT_EQ(probe._tuning.speed, 4);
     EXPECT_EQ(probe._tuning.steps, 2) << "a field the file leaves out keeps its default";
+    EXPECT_EQ(probe._mood, Mood::Busy) << "an enum as its number";
+    EXPECT_EQ(world.FindByPath("Runner/Stack/Slot1")->GetComponent<Probe>()->_mood, Mood::Busy) << "and by name";
     EXPECT_FALSE(runner.GetComponent<Marker>()->Enabled());
 
     // Awake in file order, after every reference was bound; the inactive slot does not wake.
@@ -104,6 +107,12 @@ const ErrorCase kErrorCases[] = {
      {"object \"B\"", "field \"transform.position\"", "number out of range, got 1e+50"}},
     {"FloatFieldBeyondFloat", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_speed": -3.5e38}]}]})",
      {"object \"B\"", "field \"_speed\"", "number out of range"}},
+    {"EnumNumberWithoutAName", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_mood": 2}]}]})",
+     {"object \"A\"", "field \"_mood\"", "value 2 is outside 0..1"}},
+    {"EnumNumberBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_mood": 4294967296}]}]})",
+     {"field \"_mood\"", "integer out of range"}},
+    {"UnknownEnumName", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_mood": "Angry"}]}]})",
+     {"field \"_mood\"", "unknown value \"Angry\""}},
     {"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe"}, {"type": "Rocket"}]}]}]})",
      {"object \"A/B\"", "unknown component type \"Rocket\""}},
     {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_cuont": 1}]}]})",

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ struct Tuning {
     }
 };
 
+enum class Mood { Calm, Busy };
+
+}  // namespace engine::testing
+
+template <>
+struct engine::EnumNames<engine::testing::Mood> {
+    static std::span<const char* const> Get() {
+        static constexpr const char* kNames[] = {"Calm", "Busy"};
+        return kNames;
+    }
+};
+
+namespace engine::testing {
+
 struct Probe : Component {
     static inline std::vector<std::string> awakened;
 
@@ -33,6 +48,7 @@ struct Probe : Component {
     std::string _label;
     Vector3 _offset;
     Tuning _tuning;
+    Mood _mood = Mood::Calm;
     Ref<GameObject> _target;
     Ref<Transform> _anchor;
     Ref<Probe> _partner;
@@ -47,6 +63,7 @@ struct Probe : Component {
         fields.Add("_label", &Probe::_label);
         fields.Add("_offset", &Probe::_offset);
         fields.Add("_tuning", &Probe::_tuning);
+        fields.Add("_mood", &Probe::_mood);
         fields.Add("_target", &Probe::_target);
         fields.Add("_anchor", &Probe::_anchor);
         fields.Add("_partner", &Probe::_partner);
