@@ -300,7 +300,22 @@ AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::s
     }
 }
 
+namespace {
+
+// Controllers come from the content's anim folder only: a scene cannot point an animator at any
+// other file on the machine (or at a device that never ends, such as /dev/zero).
+bool StaysInsideAnimFolder(const std::filesystem::path& name) {
+    if (name.empty() || name.has_root_path()) return false;
+    for (const std::filesystem::path& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
+    if (!StaysInsideAnimFolder(std::filesystem::path(fileName)))
+        return {nullptr, "anim/" + std::string(fileName) + ": a controller must name a file inside the anim folder"};
     const std::filesystem::path path = ContentDir() / "anim" / std::filesystem::path(fileName);
     const std::string key = path.lexically_normal().string();
     ControllerCache& cache = Cache();

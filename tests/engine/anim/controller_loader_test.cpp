@@ -132,6 +132,17 @@ TEST_F(ControllerFiles, MissingFileNamesIt) {
     EXPECT_NE(load.error.find("anim/nowhere.json: cannot be read"), std::string::npos) << load.error;
 }
 
+TEST_F(ControllerFiles, OnlyFilesInsideTheAnimFolderAreRead) {
+    Write("inside.json", R"({"states": [{"name": "Here", "clip": {"length": 1}}]})");
+    std::ofstream(_dir / "outside.json") << R"({"states": [{"name": "There", "clip": {"length": 1}}]})";
+    for (const char* name : {"/dev/zero", "../outside.json", "sub/../../outside.json", ""}) {
+        AnimatorControllerLoad load = LoadAnimatorController(name);
+        EXPECT_FALSE(load.Ok()) << name;
+        EXPECT_NE(load.error.find("must name a file inside the anim folder"), std::string::npos) << load.error;
+    }
+    EXPECT_TRUE(LoadAnimatorController("./inside.json").Ok());
+}
+
 TEST_F(ControllerFiles, EachFileIsReadOnce) {
     Write("once.json", R"({"states": [{"name": "First", "clip": {"length": 1}}]})");
     AnimatorControllerLoad first = LoadAnimatorController("once.json");
