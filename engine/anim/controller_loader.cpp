@@ -2,13 +2,13 @@
 // "player.json: transitions[3].to: no state named \"Jump\"", and nothing of a bad file is used.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 namespace {
@@ -234,21 +234,6 @@ private:
     std::string _error;
 };
 
-// "line L, column C" of the byte where the JSON reader stopped.
-std::string JsonErrorPosition(std::string_view text, std::size_t byte) {
-    std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 struct ControllerCache {
     std::mutex mutex;
     std::map<std::string, AnimatorControllerLoad, std::less<>> byPath;
@@ -284,20 +269,10 @@ AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_vie
 }
 
 AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName) {
-    try {
-        return ParseAnimatorController(Json::parse(text), sourceName);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        std::size_t at = what.find("column ");
-        std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
-        std::string description = colon == std::string::npos ? what : what.substr(colon + 2);
-        return {nullptr, std::string(sourceName) + ": " + JsonErrorPosition(text, e.byte) + ": malformed JSON: " + description};
-    } catch (const Json::out_of_range& e) {
-        // A number too large for a double ("1e400"); the library gives no position, but names the number.
-        std::string what = e.what();
-        std::size_t prefix = what.find("] ");
-        return {nullptr, std::string(sourceName) + ": malformed JSON: " + (prefix == std::string::npos ? what : what.substr(prefix + 2))};
-    }
+    Json json;
+    std::string error;
+    if (!detail::ParseJsonText(text, sourceName, json, error)) return {nullptr, std::move(error)};
+    return ParseAnimatorController(json, sourceName);
 }
 
 namespace {
@@ -323,14 +298,11 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
     if (auto it = cache.byPath.find(key); it != cache.byPath.end()) return it->second;
 
     AnimatorControllerLoad result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text, readError;
+    if (!detail::ReadTextFile(path, text, readError))
         result.error = "anim/" + std::string(fileName) + ": cannot be read (" + path.string() + ")";
-    } else {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        result = ParseAnimatorControllerText(buffer.str(), std::string(fileName));
-    }
+    else
+        result = ParseAnimatorControllerText(text, fileName);
     cache.byPath.emplace(key, result);
     return result;
 }

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/scene/json_text.h"
+#include "engine/core/json_text.h"
 #include "engine/scene/scene_loader.h"
 
 namespace engine {

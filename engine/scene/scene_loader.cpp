@@ -5,7 +5,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
-#include "engine/scene/json_text.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 namespace {

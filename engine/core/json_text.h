@@ -1,4 +1,5 @@
-// Reading JSON text files with errors that point at the offending line (scene files, scene lists).
+// Reading JSON text files with errors that point at the offending line (scene files, scene lists, animator
+// controllers).
 #pragma once
 
 #include <filesystem>

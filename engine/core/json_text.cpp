@@ -1,4 +1,4 @@
-#include "engine/scene/json_text.h"
+#include "engine/core/json_text.h"
 
 #include <algorithm>
 #include <fstream>
