@@ -3,13 +3,9 @@
 // counted and sorted by what the level was doing: running, shooting at the basket or tapping through
 // the finale. The other frames, the scene reloads between levels among them, are not checked.
 //
-// This file replaces the global allocation functions for its whole program; they count only while a
-// frame is being measured. Under the sanitizers they still end in malloc and free, so heap errors and
-// leaks are caught as before; only the new/delete mismatch check is lost, and only here.
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
+// The program's allocation functions are the counting ones (tests/support): under the sanitizers they
+// still end in malloc and free, so heap errors and leaks are caught as before; only the new/delete
+// mismatch check is lost, and only here.
 #include <string>
 #include <vector>
 
@@ -23,52 +19,14 @@
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
 #include "game/runner/forwards_movement.h"
+#include "tests/engine/store/store_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedAllocateAligned(std::size_t size, std::align_val_t align) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto alignment = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAllocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-namespace {
-
-namespace fs = std::filesystem;
+using test_support::AllocationCount;
+using test_support::CountAllocations;
+using test_support::ResetAllocationCount;
 
 enum class Phase { Other, Run, Shooting, Finale };
 constexpr int kPhases = 4;
@@ -101,15 +59,12 @@ struct PhaseTotals {
 };
 
 TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
-    g_allocations = 0;
-    g_counting = true;
+    ResetAllocationCount();
+    CountAllocations(true);
     ::operator delete(::operator new(16));
-    g_counting = false;
-    ASSERT_EQ(g_allocations.load(), 1) << "the allocation counter is not live";
-
-    std::string pattern = (fs::temp_directory_path() / "hoopstack-alloc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dataDir = pattern;
+    CountAllocations(false);
+    ASSERT_EQ(AllocationCount(), 1) << "the allocation counter is not live";
+    const engine::testing::TempDir dataDir;
 
     constexpr int kLevels = 3;
     Autoplay player({.skill = 0.8f, .seed = 5});
@@ -119,18 +74,16 @@ TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
 
     engine::RuntimeOptions options;
     options.seed = 5;
-    options.dataDir = dataDir.string();
+    options.dataDir = dataDir.Path().string();
     options.maxSeconds = kLevels * 400;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     // Counting runs over the whole step (the platform's input, the player's touch and the frame) but
     // not over this test's own bookkeeping.
     options.beforeFrame = [&](engine::World& world) {
-        const long platformAllocations = g_allocations.load();
-        g_counting = false;
+        CountAllocations(false);
         recorder.Observe(world);
         frames.push_back({recorder.Wins(), CurrentPhase(), 0});
-        g_allocations = platformAllocations;
-        g_counting = true;
+        CountAllocations(true);
         player.BeforeFrame(world);
     };
 
@@ -138,11 +91,11 @@ TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
     while (recorder.Wins() < kLevels) {
-        g_allocations = 0;
-        g_counting = true;
+        ResetAllocationCount();
+        CountAllocations(true);
         const bool more = runtime.Step();
-        g_counting = false;
-        frames.back().allocations = g_allocations.load();
+        CountAllocations(false);
+        frames.back().allocations = AllocationCount();
         if (!more) break;
     }
     ASSERT_EQ(recorder.Wins(), kLevels);
@@ -163,7 +116,6 @@ TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
         EXPECT_EQ(total.allocations, 0) << total.allocatingFrames << " of " << total.frames
                                         << " frames allocated, the first of them frame " << total.firstAllocating;
     }
-    fs::remove_all(dataDir);
 }
 
 }  // namespace

@@ -1,25 +1,14 @@
-// Steady play must not allocate: this program counts every global operator new.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// Steady play must not allocate.
 
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_scene.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
 int* volatile g_escape = nullptr;  // keeps the probe allocation from being optimised away
 }
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace engine {
 namespace {
@@ -37,10 +26,11 @@ public:
 };
 
 TEST(PhysicsAllocation, StepsAndRayCastsInSteadyPlayAllocateNothing) {
-    long probe = g_allocations.load();
+    test_support::CountAllocations(true);
+    long probe = test_support::AllocationCount();
     g_escape = new int(1);
     delete g_escape;
-    ASSERT_EQ(g_allocations.load() - probe, 1) << "the counting operator new is not in use";
+    ASSERT_EQ(test_support::AllocationCount() - probe, 1) << "the counting operator new is not in use";
 
     World world;
     InstallPhysics(world);
@@ -68,9 +58,9 @@ TEST(PhysicsAllocation, StepsAndRayCastsInSteadyPlayAllocateNothing) {
         }
     };
     play(100);  // containers grow to the scene's size
-    long before = g_allocations.load();
+    long before = test_support::AllocationCount();
     play(300);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(test_support::AllocationCount() - before, 0);
     EXPECT_GT(receiver.enters, 30);
     EXPECT_GT(receiver.stays, 200);
 }

@@ -1,9 +1,5 @@
 // Steady play must not reach the heap: 200 objects that move, tween and run routines, counted over
-// 600 frames after a warm-up. This file replaces the global allocation functions for its program, so
-// it counts every allocation made while counting is on.
-#include <atomic>
-#include <cstdlib>
-#include <new>
+// 600 frames after a warm-up.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,54 +8,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
 #include "tests/engine/tween/tween_test_support.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* CountedAllocateAligned(std::size_t size, std::align_val_t align) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    auto alignment = static_cast<std::size_t>(align);
-    std::size_t rounded = (size + alignment - 1) / alignment * alignment;
-    if (void* p = std::aligned_alloc(alignment, rounded ? rounded : alignment)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAllocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAllocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -134,12 +83,12 @@ TEST(SteadyPlay, TwoHundredBusyObjectsAllocateNothingAfterWarmUp) {
     for (int i = 0; i < 600; ++i) world.Frame(kFrame);  // warm-up: pools and buffers reach their size
     const Activity before = activity;
 
-    g_allocations = 0;
-    g_counting = true;
+    test_support::ResetAllocationCount();
+    test_support::CountAllocations(true);
     for (int i = 0; i < 600; ++i) world.Frame(kFrame);
-    g_counting = false;
+    test_support::CountAllocations(false);
 
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(test_support::AllocationCount(), 0);
     // The counted frames did the work: 40 beats per object in 10 s.
     EXPECT_EQ(activity.pulses - before.pulses, 200 * 40);
     EXPECT_GE(activity.hops - before.hops, 200 * 13);
