@@ -11,11 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,10 +40,9 @@ extern "C" void __sanitizer_purge_allocator();
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
+#include "tests/engine/store/store_fixture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The warm-up and a few levels after it: a plain test run stays short.
 constexpr int kDefaultLevels = 12;
@@ -179,24 +176,13 @@ Plan PlanLevel(engine::Random& random, int play, bool warmingUp) {
     return plan;
 }
 
-// The store's folder for the run, removed however the test ends.
-struct TempDir {
-    fs::path path;
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 double MiB(std::int64_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
 
 TEST(Soak, ManyLevelsInARowKeepPoolsAndMemoryFlat) {
     const int levels = EnvInt("HOOPSTACK_SOAK_LEVELS", kDefaultLevels);
     const auto runSeed = static_cast<std::uint32_t>(EnvInt("HOOPSTACK_SOAK_SEED", 1));
     ASSERT_GT(levels, kWarmupWins + 2) << "HOOPSTACK_SOAK_LEVELS leaves no level after the warm-up";
-    std::string pattern = (fs::temp_directory_path() / "hoopstack-soak-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const TempDir dataDir{pattern};
+    const engine::testing::TempDir dataDir;  // the store's folder, removed however the test ends
 
     engine::Random planner(runSeed);
     LevelRecorder recorder;
@@ -212,7 +198,7 @@ TEST(Soak, ManyLevelsInARowKeepPoolsAndMemoryFlat) {
 
     engine::RuntimeOptions options;
     options.seed = runSeed;
-    options.dataDir = dataDir.path.string();
+    options.dataDir = dataDir.Path().string();
     options.maxSeconds = kSecondsPerLevel * levels;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.beforeFrame = [&](engine::World& world) {
