@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "app/autoplay_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "game/autoplay/autoplay.h"
@@ -32,7 +33,7 @@ int RunHeadless(const CommandLine& c) {
     const int levels = c.levels.value_or(c.autoplay ? 1 : autoplay ? kLevelsOfAPlainRun : 0);
     const std::uint32_t seed = c.seed.value_or(0);
 
-    Autoplay player({.skill = c.skill.value_or(0.8f), .seed = seed});
+    Autoplay player(AutoplaySettingsOf(c));
     LevelRecorder recorder;
     std::int64_t frames = 0;
 

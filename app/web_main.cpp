@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay_settings.h"
 #include "app/command_line.h"
 #include "engine/core/content.h"
 #include "engine/platform/haptics_backend.h"
@@ -245,7 +246,7 @@ int main(int argc, char** argv) {
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
     if (!a.runtime->Start(error)) return Fail(error);
-    if (c.autoplay) a.player.emplace(AutoplaySettings{.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
+    if (c.autoplay) a.player.emplace(AutoplaySettingsOf(c));
     a.levels = c.autoplay ? c.levels.value_or(0) : 0;
 
     a.platform->Attach(a.runtime->GetWorld(), [] {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay_settings.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
@@ -66,7 +67,7 @@ int RunWindow(const CommandLine& c) {
     engine::RenderPhase& render = engine::InstallRenderer(world, *window.renderer);
     engine::SdlPlatform& platform = *window.platform;
     // With --autoplay the computer plays in the window, touching the screen the way it does headless.
-    Autoplay player({.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
+    Autoplay player(AutoplaySettingsOf(c));
     platform.ResetClock();
     while (!world.HasQuit()) {
         platform.BeginFrame(world);
@@ -112,7 +113,7 @@ int RunScreenshot(const CommandLine& c) {
     engine::World& world = runtime.GetWorld();
 
     // The autoplay touches the screen as it does headless, so a picture can be taken anywhere in a level.
-    Autoplay player({.skill = c.skill.value_or(0.8f), .seed = c.seed.value_or(0)});
+    Autoplay player(AutoplaySettingsOf(c));
     const int frames = c.frames.value_or(kDefaultScreenshotFrames);
     for (int i = 0; i < frames && !world.HasQuit(); ++i) {
         // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
