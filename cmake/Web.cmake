@@ -16,8 +16,6 @@ add_compile_options(-O2 -g0)
 # The scene and controller loaders catch the JSON parser's errors.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
-# Clang's word on typeid of a polymorphic reference, which is what the scene code means to ask for.
-add_compile_options(-Wno-potentially-evaluated-expression)
 
 # nlohmann's header from the build machine, without the rest of its /usr/include.
 find_path(HOOPSTACK_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
