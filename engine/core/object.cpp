@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace engine {
@@ -49,5 +51,15 @@ Object* Object::Resolve(std::uint32_t index, std::uint32_t generation) {
     const Slot& slot = table.slots[index];
     return slot.generation == generation ? slot.object : nullptr;
 }
+
+namespace detail {
+
+void DeadRefDereferenced(const char* where) {
+    std::fprintf(stderr, "dereferenced a handle whose target is gone or was never set (use Get() where it may be): %s\n",
+                 where);
+    std::abort();
+}
+
+}  // namespace detail
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 // plus a generation. A Ref<T> reads as none once its target has been destroyed, so anything that may
 // outlive its target keeps a Ref, never a raw pointer across frames. The handle table is process-wide
 // and slots are reused with a new generation, so a stale Ref never sees a newer object.
+//
+// Get() is the "may be gone" path and returns nullptr; operator-> and operator* are the "must be there"
+// path and, in debug and sanitizer builds, stop at once with the handle's type when the target is gone,
+// instead of letting a null crash somewhere far from the cause.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,11 @@ private:
     std::uint32_t _handleGeneration;
 };
 
+namespace detail {
+// Prints which handle was dereferenced after its target went and aborts.
+[[noreturn]] void DeadRefDereferenced(const char* where);
+}  // namespace detail
+
 template <typename T>
 class Ref {
 public:
@@ -47,8 +56,8 @@ public:
         if (_generation == 0) return nullptr;
         return static_cast<T*>(Object::Resolve(_index, _generation));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
@@ -65,6 +74,14 @@ public:
     }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+#ifndef NDEBUG
+        if (!target) detail::DeadRefDereferenced(__PRETTY_FUNCTION__);
+#endif
+        return target;
+    }
+
     std::uint32_t _index = 0;
     std::uint32_t _generation = 0;  // 0 means none
 };

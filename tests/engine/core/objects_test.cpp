@@ -55,6 +55,22 @@ TEST(Ref, ReadsAsNoneOnceTheTargetIsDestroyed) {
     EXPECT_FALSE(objectRef);
 }
 
+#ifndef NDEBUG
+// Debug and sanitizer builds only: release builds keep the plain null of Get().
+TEST(RefDeathTest, DereferencingAHandleWhoseTargetIsGoneStopsWithItsType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    World world;
+    GameObject& object = world.CreateGameObject("A");
+    Ref<Marker> markerRef(object.AddComponent<Marker>());
+    EXPECT_EQ(&*markerRef, markerRef.Get()) << "a live target dereferences as usual";
+    world.Destroy(object);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(markerRef.Get(), nullptr) << "Get() stays the quiet path";
+    EXPECT_DEATH(markerRef->Enabled(), "target is gone.*Marker");
+    EXPECT_DEATH((void)*Ref<GameObject>(), "target is gone.*GameObject");
+}
+#endif
+
 TEST(Lookup, FindsComponentsOnTheObjectThenUpTheParents) {
     World world;
     GameObject& root = world.CreateGameObject("Root");
