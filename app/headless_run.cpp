@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/autoplay_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"

@@ -23,6 +23,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"

@@ -15,6 +15,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ function(hoopstack_precompile name)
   get_target_property(sources ${name} SOURCES)
   list(LENGTH sources count)
   if(HOOPSTACK_PCH AND count GREATER 2)
-    target_precompile_headers(${name} PRIVATE <functional> <memory> <string> <vector> <nlohmann/json.hpp> ${ARGN})
+    target_precompile_headers(${name} PRIVATE <functional> <memory> <string> <vector> ${ARGN})
   endif()
 endfunction()
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"

@@ -44,7 +44,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
+#include "engine/core/json_fwd.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -166,10 +167,7 @@ public:
     // Called by the animators phase; public for tools that step an animator by hand.
     void Advance(float deltaTime);
 
-    static void Reflect(Fields<Animator>& fields) {
-        fields.Add("_controller", &Animator::_controller);
-        fields.Add("_traceAs", &Animator::_traceAs);
-    }
+    static void Reflect(Fields<Animator>& fields);
 
 protected:
     void Awake() override;

@@ -4,10 +4,16 @@
 
 #include "engine/anim/anim.h"
 #include "engine/anim/animator_system.h"
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 
 namespace engine {
+
+void Animator::Reflect(Fields<Animator>& fields) {
+    fields.Add("_controller", &Animator::_controller);
+    fields.Add("_traceAs", &Animator::_traceAs);
+}
 
 void Animator::Awake() {
     if (!_traceAs.empty() && _traceAs != "ui")

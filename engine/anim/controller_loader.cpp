@@ -6,8 +6,11 @@
 #include <mutex>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "engine/core/fields.h"
 #include "engine/core/json_text.h"
 
 namespace engine {

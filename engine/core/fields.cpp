@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 std::string JsonTypeName(const Json& value) {
@@ -38,9 +40,14 @@ bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& o
     return true;
 }
 
+void SaveFields(const std::vector<FieldInfo>& fields, const void* owner, Json& out) {
+    out = Json::object();
+    for (const FieldInfo& f : fields) f.save(owner, out[f.name]);
+}
+
 Json SaveFields(const std::vector<FieldInfo>& fields, const void* owner) {
-    Json out = Json::object();
-    for (const FieldInfo& f : fields) out[f.name] = f.save(owner);
+    Json out;
+    SaveFields(fields, owner, out);
     return out;
 }
 
@@ -49,6 +56,9 @@ void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* 
 }
 
 namespace detail {
+
+// A JSON number as a float: false for one beyond the float range (1e39 would become infinity).
+bool ToFloat(const Json& j, float& out);
 
 bool LoadFloats(const Json& j, FieldReader& r, float* out, std::size_t minCount, std::size_t maxCount) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
@@ -76,5 +86,112 @@ bool ToFloat(const Json& j, float& out) {
     return true;
 }
 
+bool LoadEnum(int& value, std::span<const char* const> names, const Json& j, FieldReader& r) {
+    if (j.is_string()) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (j.get<std::string>() == names[i]) return value = static_cast<int>(i), true;
+        return r.Error("unknown value \"" + j.get<std::string>() + "\""), false;
+    }
+    if (!j.is_number_integer()) return r.Error("expected an enum name or integer, got " + JsonTypeName(j)), false;
+    if (!FieldTraits<int>::Load(value, j, r)) return false;
+    // With names, the names are the values there are: another number would be silently something else.
+    if (!names.empty() && (value < 0 || static_cast<std::size_t>(value) >= names.size()))
+        return r.Error("value " + std::to_string(value) + " is outside 0.." + std::to_string(names.size() - 1)), false;
+    return true;
+}
+
+void SaveEnum(int value, std::span<const char* const> names, Json& out) {
+    auto i = static_cast<std::size_t>(value);
+    if (i < names.size()) out = names[i];
+    else out = value;
+}
+
+bool ArraySize(const Json& j, FieldReader& r, std::size_t& size) {
+    if (!j.is_array()) return r.Error("expected an array, got " + JsonTypeName(j)), false;
+    size = j.size();
+    return true;
+}
+
+const Json& ArrayItem(const Json& j, std::size_t index) { return j[index]; }
+
+void MakeArray(Json& out) { out = Json::array(); }
+
+Json& AppendItem(Json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+bool ReadPath(const Json& j, FieldReader& r, std::string& path, bool& isNull) {
+    isNull = j.is_null();
+    if (isNull) return true;
+    if (!j.is_string()) return r.Error("expected an object path or null, got " + JsonTypeName(j)), false;
+    path = j.get<std::string>();
+    return true;
+}
+
+void SavePath(const std::string* path, Json& out) {
+    if (path) out = *path;
+    else out = nullptr;
+}
+
 }  // namespace detail
+
+// ---- the plain member types
+
+bool FieldTraits<bool>::Load(bool& v, const Json& j, FieldReader& r) {
+    if (!j.is_boolean()) return r.Error("expected a boolean, got " + JsonTypeName(j)), false;
+    v = j.get<bool>();
+    return true;
+}
+void FieldTraits<bool>::Save(bool v, Json& out) { out = v; }
+
+bool FieldTraits<int>::Load(int& v, const Json& j, FieldReader& r) {
+    if (!j.is_number_integer()) return r.Error("expected an integer, got " + JsonTypeName(j)), false;
+    auto wide = j.get<std::int64_t>();
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+        return r.Error("integer out of range"), false;
+    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
+        return r.Error("integer out of range"), false;
+    v = static_cast<int>(wide);
+    return true;
+}
+void FieldTraits<int>::Save(int v, Json& out) { out = v; }
+
+bool FieldTraits<float>::Load(float& v, const Json& j, FieldReader& r) {
+    if (!j.is_number()) return r.Error("expected a number, got " + JsonTypeName(j)), false;
+    if (!detail::ToFloat(j, v)) return r.Error("number out of range, got " + j.dump()), false;
+    return true;
+}
+void FieldTraits<float>::Save(float v, Json& out) { out = v; }
+
+bool FieldTraits<std::string>::Load(std::string& v, const Json& j, FieldReader& r) {
+    if (!j.is_string()) return r.Error("expected a string, got " + JsonTypeName(j)), false;
+    v = j.get<std::string>();
+    return true;
+}
+void FieldTraits<std::string>::Save(const std::string& v, Json& out) { out = v; }
+
+bool FieldTraits<Vector2>::Load(Vector2& v, const Json& j, FieldReader& r) { return detail::LoadFloats(j, r, &v.x, 2, 2); }
+void FieldTraits<Vector2>::Save(Vector2 v, Json& out) { out = Json::array({v.x, v.y}); }
+
+bool FieldTraits<Vector3>::Load(Vector3& v, const Json& j, FieldReader& r) { return detail::LoadFloats(j, r, &v.x, 3, 3); }
+void FieldTraits<Vector3>::Save(Vector3 v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+
+bool FieldTraits<Color>::Load(Color& v, const Json& j, FieldReader& r) {
+    v.a = 1;
+    return detail::LoadFloats(j, r, &v.r, 3, 4);
+}
+void FieldTraits<Color>::Save(Color v, Json& out) { out = Json::array({v.r, v.g, v.b, v.a}); }
+
+bool FieldTraits<Quaternion>::Load(Quaternion& v, const Json& j, FieldReader& r) {
+    float f[4] = {0, 0, 0, 1};
+    if (!detail::LoadFloats(j, r, f, 3, 4)) return false;
+    v = j.size() == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion(f[0], f[1], f[2], f[3]).Normalized();
+    return true;
+}
+void FieldTraits<Quaternion>::Save(Quaternion v, Json& out) {
+    Vector3 e = v.EulerAngles();
+    out = Json::array({e.x, e.y, e.z});
+}
+
 }  // namespace engine

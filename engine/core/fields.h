@@ -1,33 +1,34 @@
 // Field declarations: each component type (and each nested data record) lists its fields once in a
 // static Reflect(Fields<T>&). That one list drives scene-file loading, template copies and debug dumps.
+// The header declares it with engine/core/fields_fwd.h; the .cpp defines it with this file:
 //
-//   static void Reflect(engine::Fields<ForwardsMovement>& fields) {
+//   void ForwardsMovement::Reflect(engine::Fields<ForwardsMovement>& fields) {
 //       fields.Add("_forwardsMovementSpeed", &ForwardsMovement::_forwardsMovementSpeed);
 //   }
 //
 // Supported member types: bool, int, float, std::string, enums (as integers or names when EnumNames is
 // specialised), Vector2, Vector3, Quaternion (Euler degrees or x,y,z,w), Color, Ref<T>, std::vector of
 // those, and any struct with its own Reflect.
+//
+// This header needs JSON only by name: the traits pass values by reference to the readers and writers in
+// fields.cpp, so a file that declares fields does not compile the JSON library.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 // Reading fields from a scene file. References are bound after every object exists.
 class FieldReader {
@@ -49,17 +50,8 @@ public:
     virtual Object* Remap(Object* original) const = 0;
 };
 
-// Optional names for an enum's values, in value order from 0.
-template <typename E>
-struct EnumNames {
-    static std::span<const char* const> Get() { return {}; }
-};
-
 template <typename T, typename = void>
 struct FieldTraits;
-
-template <typename T>
-class Fields;
 
 namespace detail {
 template <typename T, typename = void>
@@ -71,7 +63,7 @@ struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Fields<T>&>())
 struct FieldInfo {
     std::string name;
     std::function<bool(void* owner, const Json& value, FieldReader& reader)> load;
-    std::function<Json(const void* owner)> save;
+    std::function<void(const void* owner, Json& out)> save;
     std::function<void(const void* source, void* target, const FieldRemap& remap)> copy;
 };
 
@@ -86,7 +78,7 @@ public:
         info.load = [member](void* owner, const Json& value, FieldReader& reader) {
             return FieldTraits<M>::Load(static_cast<T*>(owner)->*member, value, reader);
         };
-        info.save = [member](const void* owner) { return FieldTraits<M>::Save(static_cast<const T*>(owner)->*member); };
+        info.save = [member](const void* owner, Json& out) { FieldTraits<M>::Save(static_cast<const T*>(owner)->*member, out); };
         info.copy = [member](const void* source, void* target, const FieldRemap& remap) {
             FieldTraits<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member, remap);
         };
@@ -123,155 +115,75 @@ const std::vector<FieldInfo>& FieldsOf() {
 
 // Loads a JSON object into a record: unknown member names are errors, absent ones keep their values.
 bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader);
+// Writes a record as a JSON object into `out`; the second form returns it (its caller includes the JSON library).
+void SaveFields(const std::vector<FieldInfo>& fields, const void* owner, Json& out);
 Json SaveFields(const std::vector<FieldInfo>& fields, const void* owner);
 void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* target, const FieldRemap& remap);
 std::string JsonTypeName(const Json& value);
 
-// ---- traits per member type
+// ---- traits per member type: Load reports its error to the reader and returns false; Save writes `out`.
 
-template <>
-struct FieldTraits<bool> {
-    static bool Load(bool& v, const Json& j, FieldReader& r) {
-        if (!j.is_boolean()) return r.Error("expected a boolean, got " + JsonTypeName(j)), false;
-        v = j.get<bool>();
-        return true;
-    }
-    static Json Save(bool v) { return v; }
-    static void Copy(bool s, bool& t, const FieldRemap&) { t = s; }
-};
-
-template <>
-struct FieldTraits<int> {
-    static bool Load(int& v, const Json& j, FieldReader& r) {
-        if (!j.is_number_integer()) return r.Error("expected an integer, got " + JsonTypeName(j)), false;
-        auto wide = j.get<std::int64_t>();
-        if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
-            return r.Error("integer out of range"), false;
-        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-            return r.Error("integer out of range"), false;
-        v = static_cast<int>(wide);
-        return true;
-    }
-    static Json Save(int v) { return v; }
-    static void Copy(int s, int& t, const FieldRemap&) { t = s; }
-};
+#define HOOPSTACK_PLAIN_FIELD(Type, Param)                                  \
+    template <>                                                             \
+    struct FieldTraits<Type> {                                              \
+        static bool Load(Type& v, const Json& j, FieldReader& r);           \
+        static void Save(Param v, Json& out);                               \
+        static void Copy(Param s, Type& t, const FieldRemap&) { t = s; }    \
+    };
+HOOPSTACK_PLAIN_FIELD(bool, bool)
+HOOPSTACK_PLAIN_FIELD(int, int)
+HOOPSTACK_PLAIN_FIELD(float, float)
+HOOPSTACK_PLAIN_FIELD(std::string, const std::string&)
+HOOPSTACK_PLAIN_FIELD(Vector2, Vector2)
+HOOPSTACK_PLAIN_FIELD(Vector3, Vector3)
+HOOPSTACK_PLAIN_FIELD(Color, Color)  // three numbers (alpha 1) or four
+HOOPSTACK_PLAIN_FIELD(Quaternion, Quaternion)  // three numbers are Euler degrees; four are x, y, z, w
+#undef HOOPSTACK_PLAIN_FIELD
 
 namespace detail {
-// A JSON number as a float: false for one beyond the float range (1e39 would become infinity).
-bool ToFloat(const Json& j, float& out);
+// The JSON operations the templated traits below need, out of line.
+bool LoadEnum(int& value, std::span<const char* const> names, const Json& j, FieldReader& r);
+void SaveEnum(int value, std::span<const char* const> names, Json& out);
+// False, with the error reported, unless `j` is an array; then its size.
+bool ArraySize(const Json& j, FieldReader& r, std::size_t& size);
+const Json& ArrayItem(const Json& j, std::size_t index);
+void MakeArray(Json& out);
+Json& AppendItem(Json& array);
+// A reference: false (reported) unless `j` is a path or null; `isNull` tells which.
+bool ReadPath(const Json& j, FieldReader& r, std::string& path, bool& isNull);
+void SavePath(const std::string* path, Json& out);  // nullptr writes null
 }  // namespace detail
-
-template <>
-struct FieldTraits<float> {
-    static bool Load(float& v, const Json& j, FieldReader& r) {
-        if (!j.is_number()) return r.Error("expected a number, got " + JsonTypeName(j)), false;
-        if (!detail::ToFloat(j, v)) return r.Error("number out of range, got " + j.dump()), false;
-        return true;
-    }
-    static Json Save(float v) { return v; }
-    static void Copy(float s, float& t, const FieldRemap&) { t = s; }
-};
-
-template <>
-struct FieldTraits<std::string> {
-    static bool Load(std::string& v, const Json& j, FieldReader& r) {
-        if (!j.is_string()) return r.Error("expected a string, got " + JsonTypeName(j)), false;
-        v = j.get<std::string>();
-        return true;
-    }
-    static Json Save(const std::string& v) { return v; }
-    static void Copy(const std::string& s, std::string& t, const FieldRemap&) { t = s; }
-};
 
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool Load(E& v, const Json& j, FieldReader& r) {
-        auto names = EnumNames<E>::Get();
-        if (j.is_string()) {
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (j.get<std::string>() == names[i]) return v = static_cast<E>(i), true;
-            return r.Error("unknown value \"" + j.get<std::string>() + "\""), false;
-        }
-        if (!j.is_number_integer()) return r.Error("expected an enum name or integer, got " + JsonTypeName(j)), false;
         int value = 0;
-        if (!FieldTraits<int>::Load(value, j, r)) return false;
-        // With names, the names are the values there are: another number would be silently something else.
-        if (!names.empty() && (value < 0 || static_cast<std::size_t>(value) >= names.size()))
-            return r.Error("value " + std::to_string(value) + " is outside 0.." + std::to_string(names.size() - 1)), false;
+        if (!detail::LoadEnum(value, EnumNames<E>::Get(), j, r)) return false;
         v = static_cast<E>(value);
         return true;
     }
-    static Json Save(E v) {
-        auto names = EnumNames<E>::Get();
-        auto i = static_cast<std::size_t>(v);
-        if (i < names.size()) return names[i];
-        return static_cast<int>(v);
-    }
+    static void Save(E v, Json& out) { detail::SaveEnum(static_cast<int>(v), EnumNames<E>::Get(), out); }
     static void Copy(E s, E& t, const FieldRemap&) { t = s; }
-};
-
-namespace detail {
-bool LoadFloats(const Json& j, FieldReader& r, float* out, std::size_t minCount, std::size_t maxCount);
-}
-
-template <>
-struct FieldTraits<Vector2> {
-    static bool Load(Vector2& v, const Json& j, FieldReader& r) { return detail::LoadFloats(j, r, &v.x, 2, 2); }
-    static Json Save(Vector2 v) { return Json::array({v.x, v.y}); }
-    static void Copy(Vector2 s, Vector2& t, const FieldRemap&) { t = s; }
-};
-
-template <>
-struct FieldTraits<Vector3> {
-    static bool Load(Vector3& v, const Json& j, FieldReader& r) { return detail::LoadFloats(j, r, &v.x, 3, 3); }
-    static Json Save(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
-    static void Copy(Vector3 s, Vector3& t, const FieldRemap&) { t = s; }
-};
-
-template <>
-struct FieldTraits<Color> {
-    static bool Load(Color& v, const Json& j, FieldReader& r) {
-        v.a = 1;
-        return detail::LoadFloats(j, r, &v.r, 3, 4);
-    }
-    static Json Save(Color v) { return Json::array({v.r, v.g, v.b, v.a}); }
-    static void Copy(Color s, Color& t, const FieldRemap&) { t = s; }
-};
-
-// Three numbers are Euler degrees; four are x, y, z, w.
-template <>
-struct FieldTraits<Quaternion> {
-    static bool Load(Quaternion& v, const Json& j, FieldReader& r) {
-        float f[4] = {0, 0, 0, 1};
-        if (!detail::LoadFloats(j, r, f, 3, 4)) return false;
-        v = j.size() == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion(f[0], f[1], f[2], f[3]).Normalized();
-        return true;
-    }
-    static Json Save(Quaternion v) {
-        Vector3 e = v.EulerAngles();
-        return Json::array({e.x, e.y, e.z});
-    }
-    static void Copy(Quaternion s, Quaternion& t, const FieldRemap&) { t = s; }
 };
 
 template <typename T>
 struct FieldTraits<std::vector<T>> {
     static bool Load(std::vector<T>& v, const Json& j, FieldReader& r) {
-        if (!j.is_array()) return r.Error("expected an array, got " + JsonTypeName(j)), false;
+        std::size_t size = 0;
+        if (!detail::ArraySize(j, r, size)) return false;
         v.clear();
-        v.resize(j.size());  // sized first: deferred references keep element addresses
-        for (std::size_t i = 0; i < j.size(); ++i) {
+        v.resize(size);  // sized first: deferred references keep element addresses
+        for (std::size_t i = 0; i < size; ++i) {
             r.PushField("[" + std::to_string(i) + "]");
-            bool ok = FieldTraits<T>::Load(v[i], j[i], r);
+            bool ok = FieldTraits<T>::Load(v[i], detail::ArrayItem(j, i), r);
             r.PopField();
             if (!ok) return false;
         }
         return true;
     }
-    static Json Save(const std::vector<T>& v) {
-        Json out = Json::array();
-        for (const T& item : v) out.push_back(FieldTraits<T>::Save(item));
-        return out;
+    static void Save(const std::vector<T>& v, Json& out) {
+        detail::MakeArray(out);
+        for (const T& item : v) FieldTraits<T>::Save(item, detail::AppendItem(out));
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& t, const FieldRemap& remap) {
         t.resize(s.size());
@@ -285,10 +197,12 @@ template <typename T>
 struct FieldTraits<Ref<T>> {
     static bool Load(Ref<T>& v, const Json& j, FieldReader& r) {
         v.Reset();
-        if (j.is_null()) return true;
-        if (!j.is_string()) return r.Error("expected an object path or null, got " + JsonTypeName(j)), false;
+        std::string path;
+        bool isNull = false;
+        if (!detail::ReadPath(j, r, path, isNull)) return false;
+        if (isNull) return true;
         Ref<T>* slot = &v;
-        r.DeferReference(j.get<std::string>(), [slot](GameObject* target) -> std::string {
+        r.DeferReference(std::move(path), [slot](GameObject* target) -> std::string {
             if (!target) return "no object at this path";
             if constexpr (std::is_same_v<T, GameObject>) {
                 *slot = target;
@@ -303,11 +217,13 @@ struct FieldTraits<Ref<T>> {
         });
         return true;
     }
-    static Json Save(const Ref<T>& v) {
+    static void Save(const Ref<T>& v, Json& out) {
         T* target = v.Get();
-        if (!target) return nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) return target->Path();
-        else return target->GetGameObject().Path();
+        if (!target) return detail::SavePath(nullptr, out);
+        std::string path;
+        if constexpr (std::is_same_v<T, GameObject>) path = target->Path();
+        else path = target->GetGameObject().Path();
+        detail::SavePath(&path, out);
     }
     static void Copy(const Ref<T>& s, Ref<T>& t, const FieldRemap& remap) {
         T* target = s.Get();
@@ -318,7 +234,7 @@ struct FieldTraits<Ref<T>> {
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<detail::HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
     static bool Load(T& v, const Json& j, FieldReader& r) { return LoadFields(FieldsOf<T>(), &v, j, r); }
-    static Json Save(const T& v) { return SaveFields(FieldsOf<T>(), &v); }
+    static void Save(const T& v, Json& out) { SaveFields(FieldsOf<T>(), &v, out); }
     static void Copy(const T& s, T& t, const FieldRemap& remap) { CopyFields(FieldsOf<T>(), &s, &t, remap); }
 };
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace engine::detail {
 
 bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/fields.h"
+#include "engine/core/json_fwd.h"
 
 namespace engine::detail {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -37,10 +37,7 @@ struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 30;
 
-    static void Reflect(Fields<ParticleBurst>& fields) {
-        fields.Add("time", &ParticleBurst::time);
-        fields.Add("count", &ParticleBurst::count);
-    }
+    static void Reflect(Fields<ParticleBurst>& fields);
 };
 
 struct Particle {
@@ -101,19 +98,7 @@ public:
     // Called by the effects phase.
     void Simulate(float deltaTime);
 
-    static void Reflect(Fields<ParticleSystem>& fields) {
-        fields.Add("_duration", &ParticleSystem::_duration);
-        fields.Add("_looping", &ParticleSystem::_looping);
-        fields.Add("_startLifetime", &ParticleSystem::_startLifetime);
-        fields.Add("_startSpeed", &ParticleSystem::_startSpeed);
-        fields.Add("_startSize", &ParticleSystem::_startSize);
-        fields.Add("_startColor", &ParticleSystem::_startColor);
-        fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime);
-        fields.Add("_gravityModifier", &ParticleSystem::_gravityModifier);
-        fields.Add("_bursts", &ParticleSystem::_bursts);
-        fields.Add("_maxParticles", &ParticleSystem::_maxParticles);
-        fields.Add("_playOnAwake", &ParticleSystem::_playOnAwake);
-    }
+    static void Reflect(Fields<ParticleSystem>& fields);
 
 protected:
     void OnFieldsLoaded() override;

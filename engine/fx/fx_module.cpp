@@ -1,4 +1,5 @@
 #include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
 #include "engine/fx/effects_system.h"
 #include "engine/fx/fx.h"
 
@@ -7,5 +8,10 @@ namespace engine {
 void InstallEffects(World& world) { detail::EffectsSystem::Of(world); }
 
 void RegisterFxComponents() { ComponentRegistry::Instance().Register<ParticleSystem>("ParticleSystem"); }
+
+void ParticleBurst::Reflect(Fields<ParticleBurst>& fields) {
+    fields.Add("time", &ParticleBurst::time);
+    fields.Add("count", &ParticleBurst::count);
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/fields.h"
 #include "engine/fx/effects_system.h"
 #include "engine/fx/fx.h"
 
@@ -27,6 +28,20 @@ void ForEachDescendantSystem(const Transform& parent, Action& action) {
 }  // namespace
 
 // ---------------------------------------------------------------- lifecycle
+
+void ParticleSystem::Reflect(Fields<ParticleSystem>& fields) {
+    fields.Add("_duration", &ParticleSystem::_duration);
+    fields.Add("_looping", &ParticleSystem::_looping);
+    fields.Add("_startLifetime", &ParticleSystem::_startLifetime);
+    fields.Add("_startSpeed", &ParticleSystem::_startSpeed);
+    fields.Add("_startSize", &ParticleSystem::_startSize);
+    fields.Add("_startColor", &ParticleSystem::_startColor);
+    fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime);
+    fields.Add("_gravityModifier", &ParticleSystem::_gravityModifier);
+    fields.Add("_bursts", &ParticleSystem::_bursts);
+    fields.Add("_maxParticles", &ParticleSystem::_maxParticles);
+    fields.Add("_playOnAwake", &ParticleSystem::_playOnAwake);
+}
 
 void ParticleSystem::OnFieldsLoaded() { _particles.reserve(static_cast<std::size_t>(std::max(0, _maxParticles))); }
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -29,12 +29,7 @@ struct Material {
     Vector2 textureScale{1, 1};
     bool striped = false;  // the road's lane stripes
 
-    static void Reflect(Fields<Material>& fields) {
-        fields.Add("color", &Material::color);
-        fields.Add("textureOffset", &Material::textureOffset);
-        fields.Add("textureScale", &Material::textureScale);
-        fields.Add("striped", &Material::striped);
-    }
+    static void Reflect(Fields<Material>& fields);
 };
 
 // Enabled decides visibility; the transform gives pose and size (a unit shape scaled by it).
@@ -46,11 +41,7 @@ public:
     const Material& GetMaterial() const { return _material; }
     bool CastsShadow() const { return _castShadow; }
 
-    static void Reflect(Fields<MeshRenderer>& fields) {
-        fields.Add("_shape", &MeshRenderer::_shape);
-        fields.Add("_material", &MeshRenderer::_material);
-        fields.Add("_castShadow", &MeshRenderer::_castShadow);
-    }
+    static void Reflect(Fields<MeshRenderer>& fields);
 
 private:
     MeshShape _shape = MeshShape::Box;

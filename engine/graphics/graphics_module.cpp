@@ -1,8 +1,22 @@
 #include "engine/core/component_registry.h"
+#include "engine/core/fields.h"
 #include "engine/graphics/graphics.h"
 
 namespace engine {
 
 void RegisterGraphicsComponents() { ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer"); }
+
+void Material::Reflect(Fields<Material>& fields) {
+    fields.Add("color", &Material::color);
+    fields.Add("textureOffset", &Material::textureOffset);
+    fields.Add("textureScale", &Material::textureScale);
+    fields.Add("striped", &Material::striped);
+}
+
+void MeshRenderer::Reflect(Fields<MeshRenderer>& fields) {
+    fields.Add("_shape", &MeshRenderer::_shape);
+    fields.Add("_material", &MeshRenderer::_material);
+    fields.Add("_castShadow", &MeshRenderer::_castShadow);
+}
 
 }  // namespace engine

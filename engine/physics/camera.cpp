@@ -3,11 +3,19 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_system.h"
 
 namespace engine {
+
+void Camera::Reflect(Fields<Camera>& fields) {
+    fields.Add("_fieldOfView", &Camera::_fieldOfView);
+    fields.Add("_nearClipPlane", &Camera::_nearClipPlane);
+    fields.Add("_farClipPlane", &Camera::_farClipPlane);
+    fields.Add("_backgroundColor", &Camera::_backgroundColor);
+}
 
 Camera* Camera::Main() { return World::HasCurrent() ? Main(World::Current()) : nullptr; }
 

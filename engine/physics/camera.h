@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/physics/shapes.h"
 
@@ -43,12 +43,7 @@ public:
     // The world point `screenPoint.z` in front of the camera under the pixel.
     Vector3 ScreenToWorldPoint(Vector3 screenPoint) const;
 
-    static void Reflect(Fields<Camera>& fields) {
-        fields.Add("_fieldOfView", &Camera::_fieldOfView);
-        fields.Add("_nearClipPlane", &Camera::_nearClipPlane);
-        fields.Add("_farClipPlane", &Camera::_farClipPlane);
-        fields.Add("_backgroundColor", &Camera::_backgroundColor);
-    }
+    static void Reflect(Fields<Camera>& fields);
 
 protected:
     void Awake() override;

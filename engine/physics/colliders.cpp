@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -14,6 +15,12 @@ namespace {
 float LargestAxis(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 }  // namespace
+
+void Collider::Reflect(Fields<Collider>& fields) {
+    fields.Add("_isTrigger", &Collider::_isTrigger);
+    fields.Add("_bounciness", &Collider::_bounciness);
+    fields.Add("_friction", &Collider::_friction);
+}
 
 void Collider::OnEnable() { PhysicsSystem::Of(GetWorld()).Add(*this); }
 
@@ -35,6 +42,12 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
+void SphereCollider::Reflect(Fields<SphereCollider>& fields) {
+    fields.Inherit<Collider>();
+    fields.Add("_center", &SphereCollider::_center);
+    fields.Add("_radius", &SphereCollider::_radius);
+}
+
 detail::PlacedShape SphereCollider::Placed() const {
     const Transform& t = GetTransform();
     return detail::PlaceSphere(t.TransformPoint(_center), _radius * LargestAxis(t.LossyScale()));
@@ -44,6 +57,12 @@ void SphereCollider::Awake() {
     if (!(_radius >= 0))
         LogWarning("SphereCollider on " + GetGameObject().Path() + ": radius " + std::to_string(_radius) +
                    " is not a size; using its magnitude");
+}
+
+void BoxCollider::Reflect(Fields<BoxCollider>& fields) {
+    fields.Inherit<Collider>();
+    fields.Add("_center", &BoxCollider::_center);
+    fields.Add("_size", &BoxCollider::_size);
 }
 
 detail::PlacedShape BoxCollider::Placed() const {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/physics/shapes.h"
 
 namespace engine {
@@ -40,11 +40,7 @@ public:
     // The shape as the transform places it now.
     virtual detail::PlacedShape Placed() const = 0;
 
-    static void Reflect(Fields<Collider>& fields) {
-        fields.Add("_isTrigger", &Collider::_isTrigger);
-        fields.Add("_bounciness", &Collider::_bounciness);
-        fields.Add("_friction", &Collider::_friction);
-    }
+    static void Reflect(Fields<Collider>& fields);
 
 protected:
     void OnEnable() override;
@@ -70,11 +66,7 @@ public:
     // The radius grows with the largest axis of the lossy scale.
     detail::PlacedShape Placed() const override;
 
-    static void Reflect(Fields<SphereCollider>& fields) {
-        fields.Inherit<Collider>();
-        fields.Add("_center", &SphereCollider::_center);
-        fields.Add("_radius", &SphereCollider::_radius);
-    }
+    static void Reflect(Fields<SphereCollider>& fields);
 
 protected:
     void Awake() override;
@@ -93,11 +85,7 @@ public:
 
     detail::PlacedShape Placed() const override;
 
-    static void Reflect(Fields<BoxCollider>& fields) {
-        fields.Inherit<Collider>();
-        fields.Add("_center", &BoxCollider::_center);
-        fields.Add("_size", &BoxCollider::_size);
-    }
+    static void Reflect(Fields<BoxCollider>& fields);
 
 protected:
     void Awake() override;

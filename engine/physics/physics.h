@@ -13,18 +13,21 @@
 // on different objects. The first step of an overlap sends OnTriggerEnter(other) to both objects, each
 // later step OnTriggerStay(other); a pair that stops overlapping, or whose collider is disabled,
 // deactivated or destroyed, is forgotten without a message, and re-enabling inside enters again. Order
-// and the rules of delivery: trigger_pairs.h.
+// and the rules of delivery: trigger_pairs.h. The solver behind it (broad phase, contacts, pair tables)
+// is physics_system.h, for the engine and for tests and benchmarks that look inside.
 #pragma once
 
 #include <limits>
 
 #include "engine/physics/camera.h"
 #include "engine/physics/colliders.h"
-#include "engine/physics/physics_system.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shapes.h"
 
 namespace engine {
+
+class World;
 
 // Queries on the current world's physics.
 class Physics {

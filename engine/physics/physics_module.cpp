@@ -1,5 +1,6 @@
 #include "engine/core/component_registry.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 
 namespace engine {
 

@@ -15,6 +15,7 @@
 #include "engine/physics/body_solver.h"
 #include "engine/physics/broad_phase.h"
 #include "engine/physics/proxy.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/physics/trigger_pairs.h"
 
 namespace engine {
@@ -22,16 +23,6 @@ namespace engine {
 class Camera;
 class Collider;
 class Rigidbody;
-
-// What a ray cast hit; all zero (no collider) on a miss.
-struct RaycastHit {
-    Vector3 point;
-    Vector3 normal;
-    float distance = 0;
-    Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;   // the collider's rigid body, if it has one
-    Transform* transform = nullptr;   // the rigid body's object when there is one, else the collider's
-};
 
 using detail::BroadPhaseKind;
 

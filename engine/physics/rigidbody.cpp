@@ -2,10 +2,20 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_system.h"
 
 namespace engine {
+
+void Rigidbody::Reflect(Fields<Rigidbody>& fields) {
+    fields.Add("_isKinematic", &Rigidbody::_isKinematic);
+    fields.Add("_mass", &Rigidbody::_mass);
+    fields.Add("_useGravity", &Rigidbody::_useGravity);
+    fields.Add("_drag", &Rigidbody::_drag);
+    fields.Add("_angularDrag", &Rigidbody::_angularDrag);
+    fields.Add("_freezeRotation", &Rigidbody::_freezeRotation);
+}
 
 void Rigidbody::IsKinematic(bool value) {
     _isKinematic = value;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -59,14 +59,7 @@ public:
     void Sleep();
     void WakeUp();
 
-    static void Reflect(Fields<Rigidbody>& fields) {
-        fields.Add("_isKinematic", &Rigidbody::_isKinematic);
-        fields.Add("_mass", &Rigidbody::_mass);
-        fields.Add("_useGravity", &Rigidbody::_useGravity);
-        fields.Add("_drag", &Rigidbody::_drag);
-        fields.Add("_angularDrag", &Rigidbody::_angularDrag);
-        fields.Add("_freezeRotation", &Rigidbody::_freezeRotation);
-    }
+    static void Reflect(Fields<Rigidbody>& fields);
 
 protected:
     void Awake() override;

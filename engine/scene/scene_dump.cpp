@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/component_registry.h"
 #include "engine/scene/scene_loader.h"
 
@@ -44,9 +46,10 @@ Json DumpTree(const GameObject& object) {
     out["tag"] = object.Tag();
     out["layer"] = object.Layer();
     out["active"] = object.ActiveSelf();
-    out["transform"] = Json{{"position", FieldTraits<Vector3>::Save(transform.LocalPosition())},
-                            {"rotation", FieldTraits<Quaternion>::Save(transform.LocalRotation())},
-                            {"scale", FieldTraits<Vector3>::Save(transform.LocalScale())}};
+    Json& place = out["transform"] = Json::object();
+    FieldTraits<Vector3>::Save(transform.LocalPosition(), place["position"]);
+    FieldTraits<Quaternion>::Save(transform.LocalRotation(), place["rotation"]);
+    FieldTraits<Vector3>::Save(transform.LocalScale(), place["scale"]);
     Json components = Json::array();
     for (const auto& component : object.Components()) {
         const ComponentType* type = ComponentRegistry::Instance().Find(*component);

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/json_text.h"
 #include "engine/scene/scene_loader.h"
 

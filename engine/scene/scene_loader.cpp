@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/json_text.h"

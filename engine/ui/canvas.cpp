@@ -2,12 +2,17 @@
 #include <cmath>
 
 #include "engine/anim/anim.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
 
 // ---------------------------------------------------------------- Canvas
+
+void Canvas::Reflect(Fields<Canvas>& fields) {
+    fields.Add("_referenceResolution", &Canvas::_referenceResolution);
+}
 
 void Canvas::Awake() { detail::UiSystem::Of(GetWorld()).Add(*this); }
 
@@ -32,6 +37,10 @@ Animator* Canvas::StateAnimator() const { return GetComponent<Animator>(); }
 
 // ---------------------------------------------------------------- UIElement
 
+void UIElement::Reflect(Fields<UIElement>& fields) {
+    fields.Add("_size", &UIElement::_size);
+}
+
 Vector2 UIElement::LocalPosition() const {
     const Vector3 p = GetTransform().LocalPosition();
     return {p.x, p.y};
@@ -55,6 +64,18 @@ Rect UIElement::CanvasRect() const {
     const Vector2 half{_size.x * ratio(scale.x, canvasScale.x) * 0.5f, _size.y * ratio(scale.y, canvasScale.y) * 0.5f};
     const Vector2 c{centre.x, centre.y};
     return {c - half, c + half};
+}
+
+void Text::Reflect(Fields<Text>& fields) {
+    fields.Add("_text", &Text::_text);
+    fields.Add("_fontSize", &Text::_fontSize);
+    fields.Add("_color", &Text::_color);
+}
+
+void Text3D::Reflect(Fields<Text3D>& fields) {
+    fields.Add("_text", &Text3D::_text);
+    fields.Add("_color", &Text3D::_color);
+    fields.Add("_size", &Text3D::_size);
 }
 
 }  // namespace engine

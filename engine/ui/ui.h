@@ -23,7 +23,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -54,7 +54,7 @@ public:
     // The animator on the canvas's own object whose state picks the panels, or nullptr.
     Animator* StateAnimator() const;
 
-    static void Reflect(Fields<Canvas>& fields) { fields.Add("_referenceResolution", &Canvas::_referenceResolution); }
+    static void Reflect(Fields<Canvas>& fields);
 
 protected:
     void Awake() override;
@@ -77,7 +77,7 @@ public:
     // The rectangle in its canvas's units (rotation is not applied); empty without a canvas.
     Rect CanvasRect() const;
 
-    static void Reflect(Fields<UIElement>& fields) { fields.Add("_size", &UIElement::_size); }
+    static void Reflect(Fields<UIElement>& fields);
 
 private:
     Vector2 _size{100, 100};
@@ -93,11 +93,7 @@ public:
     engine::Color Color() const { return _color; }
     void Color(engine::Color value) { _color = value; }
 
-    static void Reflect(Fields<Text>& fields) {
-        fields.Add("_text", &Text::_text);
-        fields.Add("_fontSize", &Text::_fontSize);
-        fields.Add("_color", &Text::_color);
-    }
+    static void Reflect(Fields<Text>& fields);
 
 private:
     std::string _text;
@@ -125,11 +121,7 @@ public:
     engine::Color Color() const { return _color; }
     void Color(engine::Color value) { _color = value; }
 
-    static void Reflect(Fields<Image>& fields) {
-        fields.Add("_color", &Image::_color);
-        fields.Add("_fillAmount", &Image::_fillAmount);
-        fields.Add("_fillMethod", &Image::_fillMethod);
-    }
+    static void Reflect(Fields<Image>& fields);
 
 protected:
     void Awake() override;  // clamps a scene file's fill amount
@@ -155,10 +147,7 @@ public:
     // once per button).
     void Click();
 
-    static void Reflect(Fields<Button>& fields) {
-        fields.Add("_onClick", &Button::_onClick);
-        fields.Add("_interactable", &Button::_interactable);
-    }
+    static void Reflect(Fields<Button>& fields);
 
 private:
     std::string _onClick;
@@ -178,7 +167,7 @@ public:
     void States(std::vector<std::string> value) { _states = std::move(value); }
     bool ShowsIn(std::string_view stateName) const;
 
-    static void Reflect(Fields<UIPanel>& fields) { fields.Add("_states", &UIPanel::_states); }
+    static void Reflect(Fields<UIPanel>& fields);
 
 private:
     std::vector<std::string> _states;  // the canvas animator states in which the panel shows
@@ -195,11 +184,7 @@ public:
     float Size() const { return _size; }
     void Size(float value) { _size = value; }
 
-    static void Reflect(Fields<Text3D>& fields) {
-        fields.Add("_text", &Text3D::_text);
-        fields.Add("_color", &Text3D::_color);
-        fields.Add("_size", &Text3D::_size);
-    }
+    static void Reflect(Fields<Text3D>& fields);
 
 private:
     std::string _text;

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/fields.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ std::vector<NamedHandler>& Handlers() {
 
 // ---------------------------------------------------------------- Image
 
+void Image::Reflect(Fields<Image>& fields) {
+    fields.Add("_color", &Image::_color);
+    fields.Add("_fillAmount", &Image::_fillAmount);
+    fields.Add("_fillMethod", &Image::_fillMethod);
+}
+
 void Image::FillAmount(float value) { _fillAmount = value >= 0 ? std::min(value, 1.0f) : 0.0f; }
 
 void Image::Awake() { FillAmount(_fillAmount); }
@@ -35,6 +42,11 @@ void RegisterButtonHandler(std::string name, ButtonHandler handler) {
 
 void UnregisterButtonHandler(std::string_view name) {
     std::erase_if(Handlers(), [name](const NamedHandler& entry) { return entry.name == name; });
+}
+
+void Button::Reflect(Fields<Button>& fields) {
+    fields.Add("_onClick", &Button::_onClick);
+    fields.Add("_interactable", &Button::_interactable);
 }
 
 void Button::Click() {
@@ -52,6 +64,10 @@ void Button::Click() {
 }
 
 // ---------------------------------------------------------------- UIPanel
+
+void UIPanel::Reflect(Fields<UIPanel>& fields) {
+    fields.Add("_states", &UIPanel::_states);
+}
 
 bool UIPanel::ShowsIn(std::string_view stateName) const {
     return std::find(_states.begin(), _states.end(), stateName) != _states.end();

@@ -12,7 +12,6 @@
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
 #include "game/runner/forwards_movement.h"
-#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 

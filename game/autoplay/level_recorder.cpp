@@ -6,7 +6,6 @@
 #include "game/basket/player_view_controller.h"
 #include "game/endgame/end_game_area.h"
 #include "game/flow/game_manager.h"
-#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
 

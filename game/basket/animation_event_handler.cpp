@@ -1,8 +1,9 @@
 #include "game/basket/animation_event_handler.h"
 
+#include "game/basket/finale_jump.h"
 #include "game/basket/player_view_controller.h"
-#include "game/endgame/player_end_game.h"
 #include "game/runner/forwards_movement.h"
+#include "game/util/registered.h"
 
 bool AnimationEventHandler::OnAnimationEvent(std::string_view function) {
     if (function == "ShootTheBall") ShootTheBall();
@@ -28,7 +29,7 @@ void AnimationEventHandler::FinishShootAnimDone() {
 }
 
 void AnimationEventHandler::Jump() {
-    if (PlayerEndGame* finale = PlayerEndGame::Instance.Get()) finale->Jump();
+    if (FinaleJump* finale = Registered<FinaleJump>::Get()) finale->Jump();
 }
 
 void AnimationEventHandler::SetMoveFalse() {

@@ -6,7 +6,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 class AnimationEventHandler final : public engine::Component, public engine::AnimationEventReceiver {
 public:

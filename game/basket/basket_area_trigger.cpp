@@ -1,10 +1,10 @@
 #include "game/basket/basket_area_trigger.h"
 
+#include "engine/core/fields.h"
 #include "engine/physics/colliders.h"
 #include "game/basket/player_view_controller.h"
 #include "game/flow/canvas_controller.h"
 #include "game/runner/forwards_movement.h"
-#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
 
@@ -17,6 +17,11 @@ int SavedLastLevel() {
 }
 
 }  // namespace
+
+void BasketAreaTrigger::Reflect(engine::Fields<BasketAreaTrigger>& fields) {
+    fields.Add("_myBasket", &BasketAreaTrigger::_myBasket);
+    fields.Add("_myBasketHolder", &BasketAreaTrigger::_myBasketHolder);
+}
 
 void BasketAreaTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Player")) return;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "game/basket/basket_end_game.h"
 #include "game/basket/basket_holder.h"
@@ -13,10 +13,7 @@ class BasketAreaTrigger final : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Reflect(engine::Fields<BasketAreaTrigger>& fields) {
-        fields.Add("_myBasket", &BasketAreaTrigger::_myBasket);
-        fields.Add("_myBasketHolder", &BasketAreaTrigger::_myBasketHolder);
-    }
+    static void Reflect(engine::Fields<BasketAreaTrigger>& fields);
 
 private:
     engine::Ref<BasketEndGame> _myBasket;

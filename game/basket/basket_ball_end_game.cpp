@@ -1,11 +1,17 @@
 #include "game/basket/basket_ball_end_game.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
+
+void BasketBallEndGame::Reflect(engine::Fields<BasketBallEndGame>& fields) {
+    fields.Add("_moveTime", &BasketBallEndGame::_moveTime);
+    fields.Add("_fireTrailObject", &BasketBallEndGame::_fireTrailObject);
+}
 
 void BasketBallEndGame::Awake() {
     _myRigidBody = GetComponent<engine::Rigidbody>();

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -33,10 +33,7 @@ public:
     bool MoveToPool() const { return _moveToPool; }
     float PoolTimer() const { return _poolTimer; }
 
-    static void Reflect(engine::Fields<BasketBallEndGame>& fields) {
-        fields.Add("_moveTime", &BasketBallEndGame::_moveTime);
-        fields.Add("_fireTrailObject", &BasketBallEndGame::_fireTrailObject);
-    }
+    static void Reflect(engine::Fields<BasketBallEndGame>& fields);
 
 protected:
     void Awake() override;

@@ -2,9 +2,17 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+
+void BasketEndGame::Reflect(engine::Fields<BasketEndGame>& fields) {
+    fields.Add("_basketObject", &BasketEndGame::_basketObject);
+    fields.Add("_successBallPositions", &BasketEndGame::_successBallPositions);
+    fields.Add("_failBallPositions", &BasketEndGame::_failBallPositions);
+    fields.Add("_basketLaticeObject", &BasketEndGame::_basketLaticeObject);
+}
 
 void BasketEndGame::Awake() {
     ReportBrokenSegment(_successBallPositions, "_successBallPositions");

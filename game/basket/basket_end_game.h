@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -27,12 +27,7 @@ public:
 
     void ShakeBasket();
 
-    static void Reflect(engine::Fields<BasketEndGame>& fields) {
-        fields.Add("_basketObject", &BasketEndGame::_basketObject);
-        fields.Add("_successBallPositions", &BasketEndGame::_successBallPositions);
-        fields.Add("_failBallPositions", &BasketEndGame::_failBallPositions);
-        fields.Add("_basketLaticeObject", &BasketEndGame::_basketLaticeObject);
-    }
+    static void Reflect(engine::Fields<BasketEndGame>& fields);
 
 protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
@@ -9,7 +10,6 @@
 #include "game/basket/player_view_controller.h"
 #include "game/flow/canvas_controller.h"
 #include "game/runner/forwards_movement.h"
-#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/util/dorrans_math.h"
 
@@ -25,6 +25,11 @@ constexpr float kSlideAwaySeconds = 7;
 constexpr float kSlideStepSeconds = 0.55f;
 
 }  // namespace
+
+void BasketHolder::Reflect(engine::Fields<BasketHolder>& fields) {
+    fields.Add("_properties", &BasketHolder::_properties);
+    fields.Add("_currentBallCount", &BasketHolder::_currentBallCount);
+}
 
 void BasketHolder::Awake() {
     _arcPoints.reserve(kArcResolution);
@@ -75,6 +80,29 @@ void BasketHolder::AddItemToSlot(engine::GameObject& ball) {
     Ortelune::DorransMath::ParabolaPoints(ballTransform.Position(), place->GetTransform().Position(), kArrivalHeight,
                                           kArcResolution, _arcPoints);
     engine::DoPath(ballTransform, _arcPoints, kArrivalSeconds);
+}
+
+void BasketHolder::TakeBandBall(const engine::Transform& arriving) {
+    BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
+    if (engine::GameObject* rackBall = pool ? pool->TakeObject() : nullptr) {
+        engine::Transform& rackTransform = rackBall->GetTransform();
+        rackTransform.Position(arriving.Position());
+        rackTransform.Rotation(arriving.Rotation());
+        if (!IsAllSlotFilled()) {
+            AddItemToSlot(*rackBall);
+        } else if (const BasketHolderSlot* first = FirstSlot()) {
+            Ortelune::DorransMath::ParabolaPoints(arriving.Position(), first->GetTransform().Position(), kArrivalHeight,
+                                                  kArcResolution, _arcPoints);
+            engine::Ref<engine::GameObject> flying = rackBall;
+            engine::DoPath(rackTransform, _arcPoints, kArrivalSeconds).OnComplete([flying] {
+                BasketHolderBallPool* owner = BasketHolderBallPool::Instance.Get();
+                if (engine::GameObject* ball = flying.Get(); owner && ball) owner->AddObject(*ball);
+            });
+        } else {
+            pool->AddObject(*rackBall);  // a rack without places (reported when it woke) keeps nothing
+        }
+    }
+    CurrentBallCount(CurrentBallCount() + 1);
 }
 
 engine::GameObject* BasketHolder::TakeBall() {
@@ -130,4 +158,9 @@ void BasketHolder::SlideAnim() {
         ball.SetParent(&before->GetTransform(), true);
         engine::DoLocalMove(ball, engine::Vector3::Zero(), kSlideStepSeconds);
     }
+}
+
+void BasketHolderData::Reflect(engine::Fields<BasketHolderData>& fields) {
+    fields.Add("MaxTotalBallCount", &BasketHolderData::MaxTotalBallCount);
+    fields.Add("BasketHolderSlots", &BasketHolderData::BasketHolderSlots);
 }

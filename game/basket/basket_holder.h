@@ -10,13 +10,14 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "game/basket/basket_holder_data.h"
 #include "game/basket/basket_holder_slot.h"
+#include "game/runner/ball_receivers.h"
 
-class BasketHolder final : public engine::Component, public engine::AnimationEventReceiver {
+class BasketHolder final : public engine::Component, public engine::AnimationEventReceiver, public BallRack {
 public:
     std::int32_t CurrentBallCount() const { return _currentBallCount; }
     // Capped at MaxTotalBallCount; there is no lower bound.
@@ -30,6 +31,9 @@ public:
     // Parents `ball` to the first free place and flies it there on an arc. On a full rack it lands in
     // place 0 as a second child; callers test IsAllSlotFilled first.
     void AddItemToSlot(engine::GameObject& ball);
+    // A band ball's arrival, counted: a pool ball takes its place and flies to the first free place; on
+    // a full rack it flies to place 0 and goes back to the pool.
+    void TakeBandBall(const engine::Transform& arriving) override;
     // The next ball for the player's hand, or nullptr when the count is used up, in which case the
     // shooting phase ends (bar out, run and steering resumed, player's phase cleared, rack slides away).
     engine::GameObject* TakeBall();
@@ -40,10 +44,7 @@ public:
 
     const BasketHolderData& Properties() const { return _properties; }
 
-    static void Reflect(engine::Fields<BasketHolder>& fields) {
-        fields.Add("_properties", &BasketHolder::_properties);
-        fields.Add("_currentBallCount", &BasketHolder::_currentBallCount);
-    }
+    static void Reflect(engine::Fields<BasketHolder>& fields);
 
 protected:
     void Awake() override;

@@ -1,49 +1,5 @@
 #include "game/basket/basket_holder_ball_pool.h"
 
-#include <algorithm>
+#include "engine/core/fields.h"
 
-#include "engine/core/log.h"
-#include "engine/core/transform.h"
-#include "engine/core/world.h"
-
-void BasketHolderBallPool::Awake() {
-    if (!Instance) {
-        Instance = this;
-        // The scene's pre-placed balls are the first spares; their active flags stay as the scene set them.
-        for (engine::Transform* child : GetTransform().Children()) _pooledGOList.emplace_back(&child->GetGameObject());
-        if (!_objectTemplate)
-            engine::LogError("BasketHolderBallPool on " + GetGameObject().Path() + ": _objectTemplate is not set");
-    } else if (Instance.Get() != this) {
-        GetWorld().Destroy(GetGameObject());
-    }
-}
-
-engine::GameObject* BasketHolderBallPool::TakeObject() {
-    engine::GameObject* ball = nullptr;
-    // An entry destroyed by someone else is dropped rather than handed out.
-    while (!ball && !_pooledGOList.empty()) {
-        ball = _pooledGOList.front().Get();
-        _pooledGOList.erase(_pooledGOList.begin());
-    }
-    if (!ball) {
-        const engine::GameObject* original = _objectTemplate.Get();
-        if (!original) return nullptr;
-        // The copy joins the list only when it is handed back: the pool grows by use, never shrinks.
-        ball = &GetWorld().Instantiate(*original);
-        ++_copiesMade;
-    }
-    ball->SetActive(true);
-    ball->GetTransform().SetParent(nullptr, true);
-    return ball;
-}
-
-void BasketHolderBallPool::AddObject(engine::GameObject& poolableGO) {
-    const bool listed = std::any_of(_pooledGOList.begin(), _pooledGOList.end(),
-                                    [&poolableGO](const engine::Ref<engine::GameObject>& idle) { return idle == &poolableGO; });
-    if (listed) return;
-    _pooledGOList.emplace_back(&poolableGO);
-    engine::Transform& ball = poolableGO.GetTransform();
-    ball.SetParent(&GetTransform(), true);
-    ball.LocalPosition(engine::Vector3::Zero());
-    poolableGO.SetActive(false);
-}
+void BasketHolderBallPool::Reflect(engine::Fields<BasketHolderBallPool>& fields) { fields.Inherit<BallPoolBase>(); }

@@ -1,40 +1,13 @@
-// The spare rack balls. Idle balls sit inactive under the pool object at its origin; the pool hands out
-// the first idle one and copies the template only when none is idle, so in steady play no ball is made
-// or destroyed. The first live pool registers; a later one removes its own scene object.
+// The spare rack balls, handed out active (BallPool). The first live pool registers; a later one
+// removes its own scene object.
 #pragma once
 
-#include <vector>
+#include "engine/core/fields_fwd.h"
+#include "game/basket/ball_pool.h"
 
-#include "engine/core/component.h"
-#include "engine/core/fields.h"
-#include "engine/core/game_object.h"
-#include "engine/core/object.h"
-
-class BasketHolderBallPool final : public engine::Component {
+class BasketHolderBallPool final : public BallPool<BasketHolderBallPool> {
 public:
-    static inline engine::Ref<BasketHolderBallPool> Instance;
+    BasketHolderBallPool() : BallPool("BasketHolderBallPool", HandOut::Active) {}
 
-    // An active ball without a parent, at its current world pose. nullptr only when the pool is empty
-    // and has no template (reported when the pool wakes).
-    engine::GameObject* TakeObject();
-    // Takes a ball back (inactive, under the pool at its origin); a ball already idle here is left alone.
-    void AddObject(engine::GameObject& poolableGO);
-
-    // Idle balls, in the order they came back.
-    const std::vector<engine::Ref<engine::GameObject>>& PooledObjects() const { return _pooledGOList; }
-    // Copies of the template made since the pool woke; the pool owns these plus the pre-placed balls.
-    std::size_t CopiesMade() const { return _copiesMade; }
-
-    static void Reflect(engine::Fields<BasketHolderBallPool>& fields) {
-        fields.Add("_pooledGOList", &BasketHolderBallPool::_pooledGOList);
-        fields.Add("_objectTemplate", &BasketHolderBallPool::_objectTemplate);
-    }
-
-protected:
-    void Awake() override;
-
-private:
-    std::vector<engine::Ref<engine::GameObject>> _pooledGOList;
-    engine::Ref<engine::GameObject> _objectTemplate;
-    std::size_t _copiesMade = 0;
+    static void Reflect(engine::Fields<BasketHolderBallPool>& fields);
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "game/basket/basket_holder_slot.h"
 
@@ -13,8 +13,5 @@ struct BasketHolderData {
     // Rack order: index 0 is filled first and emptied last.
     std::vector<engine::Ref<BasketHolderSlot>> BasketHolderSlots;
 
-    static void Reflect(engine::Fields<BasketHolderData>& fields) {
-        fields.Add("MaxTotalBallCount", &BasketHolderData::MaxTotalBallCount);
-        fields.Add("BasketHolderSlots", &BasketHolderData::BasketHolderSlots);
-    }
+    static void Reflect(engine::Fields<BasketHolderData>& fields);
 };

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/tween.h"
 #include "game/runner/band_handler.h"
-#include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 #include "game/util/dorrans_math.h"
@@ -23,6 +23,11 @@ constexpr float kThrowSeconds = 0.55f;
 constexpr float kCollapseSeconds = 0.5f;
 
 }  // namespace
+
+void BasketVacuumMachine::Reflect(engine::Fields<BasketVacuumMachine>& fields) {
+    fields.Add("_getItemTransforms", &BasketVacuumMachine::_getItemTransforms);
+    fields.Add("_particleObject", &BasketVacuumMachine::_particleObject);
+}
 
 void BasketVacuumMachine::Awake() {
     _myAnimator = GetComponent<engine::Animator>();

@@ -8,19 +8,20 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "game/runner/ball_receivers.h"
 
 class StackObject;
 
-class BasketVacuumMachine final : public engine::Component {
+class BasketVacuumMachine final : public engine::Component, public BallIntake {
 public:
     // Starts the take of a ball that has already left its stack slot. Needs the band and at least four
     // intake waypoints (the fourth is the outlet).
-    void TakeBallObject(engine::Ref<StackObject> stackObject);
+    void TakeBallObject(engine::Ref<StackObject> stackObject) override;
     // Collapses the machine (effect off, animation frozen, shrinks to nothing) and blows up the stack.
     // Balls already in flight are not children of the machine and land as usual.
     void BlowYourSelf();
@@ -28,10 +29,7 @@ public:
     // Takes whose arc has not landed yet.
     int TakesInFlight() const;
 
-    static void Reflect(engine::Fields<BasketVacuumMachine>& fields) {
-        fields.Add("_getItemTransforms", &BasketVacuumMachine::_getItemTransforms);
-        fields.Add("_particleObject", &BasketVacuumMachine::_particleObject);
-    }
+    static void Reflect(engine::Fields<BasketVacuumMachine>& fields);
 
 protected:
     void Awake() override;

@@ -2,13 +2,11 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 class PlayerBallOnHand final : public engine::Component {
 public:
-    static void Reflect(engine::Fields<PlayerBallOnHand>& fields) {
-        fields.Add("_rotationSpeed", &PlayerBallOnHand::_rotationSpeed);
-    }
+    static void Reflect(engine::Fields<PlayerBallOnHand>& fields);
 
 protected:
     void FixedUpdate() override;

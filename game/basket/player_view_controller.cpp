@@ -1,5 +1,6 @@
 #include "game/basket/player_view_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/trace.h"
 #include "engine/core/transform.h"
@@ -14,10 +15,16 @@
 #include "game/flow/game_manager.h"
 #include "game/services/haptic.h"
 #include "game/util/dorrans_math.h"
+#include "game/util/registered.h"
+
+void PlayerViewController::Reflect(engine::Fields<PlayerViewController>& fields) {
+    fields.Add("_propeties", &PlayerViewController::_propeties);
+}
 
 void PlayerViewController::Awake() {
     if (!Instance) {
         Instance = this;
+        Registered<PlayerView>::Set(*this);
         _arcPoints.reserve(kArcResolution);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
@@ -129,4 +136,11 @@ void PlayerViewController::GameFinishBall() {
         if (BasketBallEndGame* shot = ball->GetComponent<BasketBallEndGame>()) shot->OpenRigidBody();
     }
     if (GameManager* manager = GameManager::Instance.Get()) manager->WonGame();
+}
+
+void PlayerViewData::Reflect(engine::Fields<PlayerViewData>& fields) {
+    fields.Add("PlayerAnimator", &PlayerViewData::PlayerAnimator);
+    fields.Add("FillBarUpSpeed", &PlayerViewData::FillBarUpSpeed);
+    fields.Add("SuccesThreshold", &PlayerViewData::SuccesThreshold);
+    fields.Add("PlayerBallMeshRenderer", &PlayerViewData::PlayerBallMeshRenderer);
 }

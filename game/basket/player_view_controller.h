@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/basket/player_view_data.h"
+#include "game/flow/player_view.h"
 #include "game/input/user_input.h"
 
 class BasketEndGame;
 class BasketHolder;
 
-class PlayerViewController final : public engine::Component {
+class PlayerViewController final : public engine::Component, public PlayerView {
 public:
     static inline engine::Ref<PlayerViewController> Instance;
 
@@ -33,8 +34,8 @@ public:
 
     void ResetStats() { _successfulRate = 0; }
     // Shows or hides the hand ball; whether the character counts as holding one is not touched.
-    void SetBallView(bool value);
-    void SetTrigger(std::string_view triggerName);
+    void SetBallView(bool value) override;
+    void SetTrigger(std::string_view triggerName) override;
 
     // The throw event: one shot ball at the basket, into it after a good release, beside it otherwise.
     // Only meaningful while the phase is on, which is when the throw clip plays.
@@ -50,9 +51,7 @@ public:
     bool HaveSuccessfulShoot() const { return _haveSuccessfulShoot; }
     std::int32_t SuccessfulRate() const { return _successfulRate; }
 
-    static void Reflect(engine::Fields<PlayerViewController>& fields) {
-        fields.Add("_propeties", &PlayerViewController::_propeties);
-    }
+    static void Reflect(engine::Fields<PlayerViewController>& fields);
 
 protected:
     void Awake() override;

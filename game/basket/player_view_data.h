@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/anim/anim.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/graphics/graphics.h"
 
@@ -13,10 +13,5 @@ struct PlayerViewData {
     // The ball drawn in the hand; its transform is where thrown balls start from.
     engine::Ref<engine::MeshRenderer> PlayerBallMeshRenderer;
 
-    static void Reflect(engine::Fields<PlayerViewData>& fields) {
-        fields.Add("PlayerAnimator", &PlayerViewData::PlayerAnimator);
-        fields.Add("FillBarUpSpeed", &PlayerViewData::FillBarUpSpeed);
-        fields.Add("SuccesThreshold", &PlayerViewData::SuccesThreshold);
-        fields.Add("PlayerBallMeshRenderer", &PlayerViewData::PlayerBallMeshRenderer);
-    }
+    static void Reflect(engine::Fields<PlayerViewData>& fields);
 };

@@ -1,7 +1,12 @@
 #include "game/basket/succes_particle_handler.h"
 
+#include "engine/core/fields.h"
 #include "engine/physics/colliders.h"
 #include "game/services/haptic.h"
+
+void SuccesParticleHandler::Reflect(engine::Fields<SuccesParticleHandler>& fields) {
+    fields.Add("_succesParticle", &SuccesParticleHandler::_succesParticle);
+}
 
 void SuccesParticleHandler::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Ball")) return;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/fx/fx.h"
 
@@ -11,9 +11,7 @@ class SuccesParticleHandler final : public engine::Component {
 public:
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Reflect(engine::Fields<SuccesParticleHandler>& fields) {
-        fields.Add("_succesParticle", &SuccesParticleHandler::_succesParticle);
-    }
+    static void Reflect(engine::Fields<SuccesParticleHandler>& fields);
 
 private:
     engine::Ref<engine::ParticleSystem> _succesParticle;

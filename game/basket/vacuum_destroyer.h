@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "game/basket/basket_vacuum_machine.h"
 
@@ -12,10 +12,7 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Reflect(engine::Fields<VacuumDestroyer>& fields) {
-        fields.Add("_isTriggered", &VacuumDestroyer::_isTriggered);
-        fields.Add("_myMachine", &VacuumDestroyer::_myMachine);
-    }
+    static void Reflect(engine::Fields<VacuumDestroyer>& fields);
 
 private:
     bool _isTriggered = false;  // once per scene load

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/core/fields.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+
+void EndGameArea::Reflect(engine::Fields<EndGameArea>& fields) {
+    fields.Add("_properties", &EndGameArea::_properties);
+}
 
 void EndGameArea::Awake() {
     if (!Instance) {
@@ -49,4 +54,9 @@ engine::Vector3 EndGameArea::TakeTargetPos(float fillValue) {
         if (EndGameSlot* passed = _properties.EndGameSlots[static_cast<std::size_t>(i)].Get()) passed->PlayParticle();
     const EndGameSlot* landing = _properties.EndGameSlots[static_cast<std::size_t>(index)].Get();
     return landing ? landing->TargetPos() : GetTransform().Position();
+}
+
+void EndGameAreaData::Reflect(engine::Fields<EndGameAreaData>& fields) {
+    fields.Add("SlotMaterials", &EndGameAreaData::SlotMaterials);
+    fields.Add("EndGameSlots", &EndGameAreaData::EndGameSlots);
 }

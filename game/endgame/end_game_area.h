@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/endgame/end_game_area_data.h"
@@ -31,9 +31,7 @@ public:
 
     const EndGameAreaData& Properties() const { return _properties; }
 
-    static void Reflect(engine::Fields<EndGameArea>& fields) {
-        fields.Add("_properties", &EndGameArea::_properties);
-    }
+    static void Reflect(engine::Fields<EndGameArea>& fields);
 
 protected:
     void Awake() override;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/graphics/graphics.h"
 
@@ -14,8 +14,5 @@ struct EndGameAreaData {
     std::vector<engine::Material> SlotMaterials;
     std::vector<engine::Ref<EndGameSlot>> EndGameSlots;
 
-    static void Reflect(engine::Fields<EndGameAreaData>& fields) {
-        fields.Add("SlotMaterials", &EndGameAreaData::SlotMaterials);
-        fields.Add("EndGameSlots", &EndGameAreaData::EndGameSlots);
-    }
+    static void Reflect(engine::Fields<EndGameAreaData>& fields);
 };

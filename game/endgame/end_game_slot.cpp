@@ -1,5 +1,14 @@
 #include "game/endgame/end_game_slot.h"
 
+#include "engine/core/fields.h"
+
+void EndGameSlot::Reflect(engine::Fields<EndGameSlot>& fields) {
+    fields.Add("_endPartMeshRenderers", &EndGameSlot::_endPartMeshRenderers);
+    fields.Add("_endText", &EndGameSlot::_endText);
+    fields.Add("_particleObject", &EndGameSlot::_particleObject);
+    fields.Add("_targetPos", &EndGameSlot::_targetPos);
+}
+
 void EndGameSlot::SetView(const engine::Material& material, std::string_view text) {
     SetText(text);
     for (const engine::Ref<engine::MeshRenderer>& part : _endPartMeshRenderers)

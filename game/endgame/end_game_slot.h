@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -25,12 +25,7 @@ public:
     // The landing point in world space; the slot's own position when no point is set.
     engine::Vector3 TargetPos() const;
 
-    static void Reflect(engine::Fields<EndGameSlot>& fields) {
-        fields.Add("_endPartMeshRenderers", &EndGameSlot::_endPartMeshRenderers);
-        fields.Add("_endText", &EndGameSlot::_endText);
-        fields.Add("_particleObject", &EndGameSlot::_particleObject);
-        fields.Add("_targetPos", &EndGameSlot::_targetPos);
-    }
+    static void Reflect(engine::Fields<EndGameSlot>& fields);
 
 private:
     std::vector<engine::Ref<engine::MeshRenderer>> _endPartMeshRenderers;

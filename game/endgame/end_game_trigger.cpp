@@ -1,5 +1,6 @@
 #include "game/endgame/end_game_trigger.h"
 
+#include "engine/core/fields.h"
 #include "engine/physics/colliders.h"
 #include "game/basket/player_view_controller.h"
 #include "game/endgame/player_end_game.h"
@@ -20,6 +21,10 @@ bool OnFirstLevel() {
 }
 
 }  // namespace
+
+void EndGameTrigger::Reflect(engine::Fields<EndGameTrigger>& fields) {
+    fields.Add("_endGameParticles", &EndGameTrigger::_endGameParticles);
+}
 
 void EndGameTrigger::OnTriggerEnter(engine::Collider& other) {
     if (_isEndGameStarted) return;

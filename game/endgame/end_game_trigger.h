@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
@@ -21,9 +21,7 @@ public:
     // Reacts in any game state; the finale itself waits for play.
     void OnTriggerEnter(engine::Collider& other) override;
 
-    static void Reflect(engine::Fields<EndGameTrigger>& fields) {
-        fields.Add("_endGameParticles", &EndGameTrigger::_endGameParticles);
-    }
+    static void Reflect(engine::Fields<EndGameTrigger>& fields);
 
 private:
     void StartEndGame();

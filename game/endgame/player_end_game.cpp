@@ -1,5 +1,6 @@
 #include "game/endgame/player_end_game.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "game/basket/player_view_controller.h"
@@ -9,6 +10,7 @@
 #include "game/runner/camera_follower.h"
 #include "game/services/haptic.h"
 #include "game/util/dorrans_math.h"
+#include "game/util/registered.h"
 
 namespace {
 
@@ -29,9 +31,14 @@ void SetPlayerTrigger(std::string_view name) {
 
 }  // namespace
 
+void PlayerEndGame::Reflect(engine::Fields<PlayerEndGame>& fields) {
+    fields.Add("_propeties", &PlayerEndGame::_propeties);
+}
+
 void PlayerEndGame::Awake() {
     if (!Instance) {
         Instance = this;
+        Registered<FinaleJump>::Set(*this);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }
@@ -101,4 +108,11 @@ void PlayerEndGame::Jump() {
 
     Ortelune::DorransMath::ParabolaPoints(runner.Position(), landing, kJumpHeight, kJumpResolution, _jumpPoints);
     engine::DoPath(runner, _jumpPoints, kJumpSeconds).OnComplete([] { SetPlayerTrigger("FinishShoot"); });
+}
+
+void PlayerEndGameData::Reflect(engine::Fields<PlayerEndGameData>& fields) {
+    fields.Add("PerTimeFillDown", &PlayerEndGameData::PerTimeFillDown);
+    fields.Add("FillDownValue", &PlayerEndGameData::FillDownValue);
+    fields.Add("TapFillValue", &PlayerEndGameData::TapFillValue);
+    fields.Add("EndGameTime", &PlayerEndGameData::EndGameTime);
 }

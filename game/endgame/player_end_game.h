@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/basket/finale_jump.h"
 #include "game/endgame/player_end_game_data.h"
 #include "game/input/user_input.h"
 
-class PlayerEndGame final : public engine::Component {
+class PlayerEndGame final : public engine::Component, public FinaleJump {
 public:
     static inline engine::Ref<PlayerEndGame> Instance;
 
@@ -24,13 +25,11 @@ public:
     // True also starts the character's finale idle.
     void IsEndGameStarted(bool value);
     // Once per level; later calls do nothing.
-    void Jump();
+    void Jump() override;
 
     const PlayerEndGameData& Properties() const { return _propeties; }
 
-    static void Reflect(engine::Fields<PlayerEndGame>& fields) {
-        fields.Add("_propeties", &PlayerEndGame::_propeties);
-    }
+    static void Reflect(engine::Fields<PlayerEndGame>& fields);
 
 protected:
     void Awake() override;

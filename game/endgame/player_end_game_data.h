@@ -1,7 +1,7 @@
 // Tuning of the tap-to-jump finale, set in the scene.
 #pragma once
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 struct PlayerEndGameData {
     float PerTimeFillDown = 0.25f;  // seconds between drain steps while the finger is up
@@ -11,10 +11,5 @@ struct PlayerEndGameData {
     // left; a scene reload brings the configured value back.
     float EndGameTime = 15;
 
-    static void Reflect(engine::Fields<PlayerEndGameData>& fields) {
-        fields.Add("PerTimeFillDown", &PlayerEndGameData::PerTimeFillDown);
-        fields.Add("FillDownValue", &PlayerEndGameData::FillDownValue);
-        fields.Add("TapFillValue", &PlayerEndGameData::TapFillValue);
-        fields.Add("EndGameTime", &PlayerEndGameData::EndGameTime);
-    }
+    static void Reflect(engine::Fields<PlayerEndGameData>& fields);
 };

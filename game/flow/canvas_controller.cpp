@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "game/flow/game_manager.h"
+
+void CanvasController::Reflect(engine::Fields<CanvasController>& fields) {
+    fields.Add("_tutorialText", &CanvasController::_tutorialText);
+    fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
+}
 
 void CanvasController::Awake() {
     if (!Instance) Instance = this;

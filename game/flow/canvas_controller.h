@@ -8,7 +8,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/flow/canvas_fill_screen.h"
@@ -30,10 +30,7 @@ public:
     void btn_Next() { LoadGame(); }
     void btn_Retry() { LoadGame(); }
 
-    static void Reflect(engine::Fields<CanvasController>& fields) {
-        fields.Add("_tutorialText", &CanvasController::_tutorialText);
-        fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
-    }
+    static void Reflect(engine::Fields<CanvasController>& fields);
 
 protected:
     void Awake() override;

@@ -4,10 +4,17 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+
+void CanvasFillScreen::Reflect(engine::Fields<CanvasFillScreen>& fields) {
+    fields.Add("FillImage", &CanvasFillScreen::FillImage);
+    fields.Add("TargetImage", &CanvasFillScreen::TargetImage);
+    fields.Add("FillBarTimeText", &CanvasFillScreen::FillBarTimeText);
+}
 
 void CanvasFillScreen::SetTargetPos() {
     const float y = engine::SharedRandom().Range(kTargetLowest, kTargetHighest);

@@ -5,7 +5,7 @@
 #pragma once
 
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 
@@ -34,9 +34,5 @@ struct CanvasFillScreen {
     // The marker's place as a fill value, clamped to 0..1.
     float TargetValue() const;
 
-    static void Reflect(engine::Fields<CanvasFillScreen>& fields) {
-        fields.Add("FillImage", &CanvasFillScreen::FillImage);
-        fields.Add("TargetImage", &CanvasFillScreen::TargetImage);
-        fields.Add("FillBarTimeText", &CanvasFillScreen::FillBarTimeText);
-    }
+    static void Reflect(engine::Fields<CanvasFillScreen>& fields);
 };

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
-#include "game/basket/player_view_controller.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/player_view.h"
 #include "game/save/save_manager.h"
 #include "game/services/haptic.h"
+#include "game/util/registered.h"
 
 namespace {
 
@@ -23,6 +25,13 @@ void FireUiTrigger(std::string_view name) {
 }
 
 }  // namespace
+
+void GameManager::Reflect(engine::Fields<GameManager>& fields) {
+    fields.Add("gameStarted", &GameManager::gameStarted);
+    fields.Add("gameState", &GameManager::gameState);
+    fields.Add("levelOffset", &GameManager::levelOffset);
+    fields.Add("levels", &GameManager::levels);
+}
 
 void GameManager::Awake() {
     if (!Instance) Instance = this;
@@ -72,7 +81,7 @@ void GameManager::StartGame() {
     if (gameStarted) return;
     gameStarted = true;
     ChangeState(GameState::Playing);
-    if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->SetTrigger("RunAnimIn");
+    if (PlayerView* player = Registered<PlayerView>::Get()) player->SetTrigger("RunAnimIn");
 }
 
 void GameManager::UpdateGameState(::GameState value) {

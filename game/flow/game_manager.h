@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
@@ -27,12 +27,7 @@ public:
     // Back to the scene with build index 0.
     void RestartLevel();
 
-    static void Reflect(engine::Fields<GameManager>& fields) {
-        fields.Add("gameStarted", &GameManager::gameStarted);
-        fields.Add("gameState", &GameManager::gameState);
-        fields.Add("levelOffset", &GameManager::levelOffset);
-        fields.Add("levels", &GameManager::levels);
-    }
+    static void Reflect(engine::Fields<GameManager>& fields);
 
 protected:
     void Awake() override;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 enum class GameState : std::int32_t {
     Null = 0,

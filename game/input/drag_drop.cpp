@@ -1,5 +1,6 @@
 #include "game/input/drag_drop.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/input/touch_rules.h"
@@ -21,6 +22,17 @@ engine::Ray PointerRay(const engine::Camera& camera, const engine::InputState& i
 }
 
 }  // namespace
+
+void DragDrop::Reflect(engine::Fields<DragDrop>& fields) {
+    fields.Add("isDragging", &DragDrop::isDragging);
+    fields.Add("canDrag", &DragDrop::canDrag);
+    fields.Add("dragMask", &DragDrop::dragMask);
+    fields.Add("groundMask", &DragDrop::groundMask);
+    fields.Add("dragPositionOffset", &DragDrop::dragPositionOffset);
+    fields.Add("selectedObj", &DragDrop::selectedObj);
+    fields.Add("selectedObjOwner", &DragDrop::selectedObjOwner);
+    fields.Add("isPressing", &DragDrop::isPressing);
+}
 
 void DragDrop::Awake() {
     if (!instance) instance = this;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -32,16 +32,7 @@ public:
     engine::GameObject* SelectedObj() const { return selectedObj.Get(); }
     void SelectedObj(engine::GameObject* value) { selectedObj = value; }
 
-    static void Reflect(engine::Fields<DragDrop>& fields) {
-        fields.Add("isDragging", &DragDrop::isDragging);
-        fields.Add("canDrag", &DragDrop::canDrag);
-        fields.Add("dragMask", &DragDrop::dragMask);
-        fields.Add("groundMask", &DragDrop::groundMask);
-        fields.Add("dragPositionOffset", &DragDrop::dragPositionOffset);
-        fields.Add("selectedObj", &DragDrop::selectedObj);
-        fields.Add("selectedObjOwner", &DragDrop::selectedObjOwner);
-        fields.Add("isPressing", &DragDrop::isPressing);
-    }
+    static void Reflect(engine::Fields<DragDrop>& fields);
 
 protected:
     void Awake() override;

@@ -1,6 +1,11 @@
 #include "game/input/scene_event.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
+
+void SceneEvent::Reflect(engine::Fields<SceneEvent>& fields) {
+    fields.Add("calls", &SceneEvent::calls);
+}
 
 void SceneEvent::Invoke() {
     // Indexed: a receiver may change this list while it runs.
@@ -19,4 +24,9 @@ void SceneEvent::Invoke() {
         engine::LogWarning("scene event call \"" + function + "\" on \"" + target->Path() +
                            "\": no receiver there knows this function");
     }
+}
+
+void SceneEventCall::Reflect(engine::Fields<SceneEventCall>& fields) {
+    fields.Add("target", &SceneEventCall::target);
+    fields.Add("function", &SceneEventCall::function);
 }

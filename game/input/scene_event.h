@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 
@@ -24,10 +24,7 @@ struct SceneEventCall {
     engine::Ref<engine::GameObject> target;
     std::string function;
 
-    static void Reflect(engine::Fields<SceneEventCall>& fields) {
-        fields.Add("target", &SceneEventCall::target);
-        fields.Add("function", &SceneEventCall::function);
-    }
+    static void Reflect(engine::Fields<SceneEventCall>& fields);
 };
 
 class SceneEvent {
@@ -39,7 +36,7 @@ public:
 
     std::vector<SceneEventCall> calls;
 
-    static void Reflect(engine::Fields<SceneEvent>& fields) { fields.Add("calls", &SceneEvent::calls); }
+    static void Reflect(engine::Fields<SceneEvent>& fields);
 
 private:
     std::vector<bool> _warned;  // per call

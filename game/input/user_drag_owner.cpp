@@ -1,5 +1,14 @@
 #include "game/input/user_drag_owner.h"
 
+#include "engine/core/fields.h"
+
+void UserDragOwner::Reflect(engine::Fields<UserDragOwner>& fields) {
+    fields.Add("dragAsEvent", &UserDragOwner::dragAsEvent);
+    fields.Add("dragThis", &UserDragOwner::dragThis);
+    fields.Add("dragStartedSceneEvent", &UserDragOwner::dragStartedSceneEvent);
+    fields.Add("dragEndedSceneEvent", &UserDragOwner::dragEndedSceneEvent);
+}
+
 void UserDragOwner::DragStarted() {
     EventDragStarted.Invoke();
     dragStartedSceneEvent.Invoke();

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "game/input/scene_event.h"
 
@@ -25,12 +25,7 @@ public:
     // True: this object is dragged, whichever of its parts was touched.
     bool DragThis() const { return dragThis; }
 
-    static void Reflect(engine::Fields<UserDragOwner>& fields) {
-        fields.Add("dragAsEvent", &UserDragOwner::dragAsEvent);
-        fields.Add("dragThis", &UserDragOwner::dragThis);
-        fields.Add("dragStartedSceneEvent", &UserDragOwner::dragStartedSceneEvent);
-        fields.Add("dragEndedSceneEvent", &UserDragOwner::dragEndedSceneEvent);
-    }
+    static void Reflect(engine::Fields<UserDragOwner>& fields);
 
 private:
     bool dragAsEvent = false;

@@ -1,5 +1,6 @@
 #include "game/input/user_input.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/input/touch_rules.h"
@@ -33,6 +34,15 @@ void ResetTo(Event& event, const Handler& handler) {
 Vector3 ToVector3(engine::Vector2 pixels) { return {pixels.x, pixels.y, 0}; }
 
 }  // namespace
+
+void UserInput::Reflect(engine::Fields<UserInput>& fields) {
+    fields.Add("isPressing", &UserInput::isPressing);
+    fields.Add("startPos", &UserInput::startPos);
+    fields.Add("endPos", &UserInput::endPos);
+    fields.Add("movement", &UserInput::movement);
+    fields.Add("mainStartPos", &UserInput::mainStartPos);
+    fields.Add("movementFromMainStartPos", &UserInput::movementFromMainStartPos);
+}
 
 void UserInput::Awake() {
     if (!Instance) Instance = this;

@@ -12,7 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
@@ -60,14 +60,7 @@ public:
     engine::RaycastHit Raycast() const;
     engine::RaycastHit Raycast(int rayMask) const;
 
-    static void Reflect(engine::Fields<UserInput>& fields) {
-        fields.Add("isPressing", &UserInput::isPressing);
-        fields.Add("startPos", &UserInput::startPos);
-        fields.Add("endPos", &UserInput::endPos);
-        fields.Add("movement", &UserInput::movement);
-        fields.Add("mainStartPos", &UserInput::mainStartPos);
-        fields.Add("movementFromMainStartPos", &UserInput::movementFromMainStartPos);
-    }
+    static void Reflect(engine::Fields<UserInput>& fields);
 
 protected:
     void Awake() override;

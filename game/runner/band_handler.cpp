@@ -1,8 +1,13 @@
 #include "game/runner/band_handler.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "game/runner/stack_controller.h"
+
+void BandHandler::Reflect(engine::Fields<BandHandler>& fields) {
+    fields.Add("_targetTransforms", &BandHandler::_targetTransforms);
+}
 
 void BandHandler::Awake() {
     if (!Instance) {

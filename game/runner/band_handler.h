@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -18,9 +18,7 @@ public:
     // are ignored; with fewer than two (a scene error) the band's own X is used.
     float GetRandomXPoint();
 
-    static void Reflect(engine::Fields<BandHandler>& fields) {
-        fields.Add("_targetTransforms", &BandHandler::_targetTransforms);
-    }
+    static void Reflect(engine::Fields<BandHandler>& fields);
 
 protected:
     void Awake() override;

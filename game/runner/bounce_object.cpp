@@ -2,7 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
+
+void BounceObject::Reflect(engine::Fields<BounceObject>& fields) {
+    fields.Add("Move", &BounceObject::Move);
+    fields.Add("MoveVector", &BounceObject::MoveVector);
+    fields.Add("MoveRange", &BounceObject::MoveRange);
+    fields.Add("MoveSpeed", &BounceObject::MoveSpeed);
+    fields.Add("bounceObject", &BounceObject::bounceObject);
+    fields.Add("startPosition", &BounceObject::startPosition);
+    fields.Add("startOffset", &BounceObject::startOffset);
+}
 
 void BounceObject::Start() {
     bounceObject = this;

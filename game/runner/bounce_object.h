@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
@@ -18,15 +18,7 @@ public:
     engine::Vector3 startPosition;           // centre of the swing
     float startOffset = 0;                   // phase, seconds
 
-    static void Reflect(engine::Fields<BounceObject>& fields) {
-        fields.Add("Move", &BounceObject::Move);
-        fields.Add("MoveVector", &BounceObject::MoveVector);
-        fields.Add("MoveRange", &BounceObject::MoveRange);
-        fields.Add("MoveSpeed", &BounceObject::MoveSpeed);
-        fields.Add("bounceObject", &BounceObject::bounceObject);
-        fields.Add("startPosition", &BounceObject::startPosition);
-        fields.Add("startOffset", &BounceObject::startOffset);
-    }
+    static void Reflect(engine::Fields<BounceObject>& fields);
 
 protected:
     void Start() override;

@@ -1,7 +1,15 @@
 #include "game/runner/camera_follower.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+
+void CameraFollower::Reflect(engine::Fields<CameraFollower>& fields) {
+    fields.Add("_target", &CameraFollower::_target);
+    fields.Add("_fallowSpeed", &CameraFollower::_fallowSpeed);
+    fields.Add("_cameraAnimator", &CameraFollower::_cameraAnimator);
+    fields.Add("_offset", &CameraFollower::_offset);
+}
 
 void CameraFollower::Awake() {
     if (!Instance) {

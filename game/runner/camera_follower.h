@@ -6,7 +6,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -22,12 +22,7 @@ public:
 
     engine::Vector3 Offset() const { return _offset; }
 
-    static void Reflect(engine::Fields<CameraFollower>& fields) {
-        fields.Add("_target", &CameraFollower::_target);
-        fields.Add("_fallowSpeed", &CameraFollower::_fallowSpeed);
-        fields.Add("_cameraAnimator", &CameraFollower::_cameraAnimator);
-        fields.Add("_offset", &CameraFollower::_offset);
-    }
+    static void Reflect(engine::Fields<CameraFollower>& fields);
 
 protected:
     void Awake() override;

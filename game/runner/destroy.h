@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 class Destroy final : public engine::Component {
 public:
     float lifetime = 2;  // seconds from creation to removal
 
-    static void Reflect(engine::Fields<Destroy>& fields) { fields.Add("lifetime", &Destroy::lifetime); }
+    static void Reflect(engine::Fields<Destroy>& fields);
 
 protected:
     void OnFieldsLoaded() override;

@@ -1,8 +1,14 @@
 #include "game/runner/forwards_movement.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
-#include "game/basket/player_view_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/player_view.h"
+#include "game/util/registered.h"
+
+void ForwardsMovement::Reflect(engine::Fields<ForwardsMovement>& fields) {
+    fields.Add("_forwardsMovementSpeed", &ForwardsMovement::_forwardsMovementSpeed);
+}
 
 void ForwardsMovement::Awake() {
     if (!Instance) {
@@ -14,7 +20,7 @@ void ForwardsMovement::Awake() {
 
 void ForwardsMovement::CanMove(bool value) {
     _canMove = value;
-    PlayerViewController* player = PlayerViewController::Instance.Get();
+    PlayerView* player = Registered<PlayerView>::Get();
     if (!player) return;
     if (value) {
         player->SetTrigger("RunAnimIn");

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 
 class ForwardsMovement final : public engine::Component {
@@ -17,9 +17,7 @@ public:
     // For the character's own animation events, which must not restart an animation.
     void OnlySetCanMove(bool value) { _canMove = value; }
 
-    static void Reflect(engine::Fields<ForwardsMovement>& fields) {
-        fields.Add("_forwardsMovementSpeed", &ForwardsMovement::_forwardsMovementSpeed);
-    }
+    static void Reflect(engine::Fields<ForwardsMovement>& fields);
 
 protected:
     void Awake() override;

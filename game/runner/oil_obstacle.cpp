@@ -1,10 +1,10 @@
 #include "game/runner/oil_obstacle.h"
 
 #include "engine/physics/colliders.h"
-#include "game/basket/player_view_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/player_view.h"
 #include "game/runner/stack_controller.h"
-#include "game/runner/stack_slot.h"  // stack_controller.h resolves slot handles inline
+#include "game/util/registered.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ bool IsRunner(const engine::Collider& other) { return other.GetGameObject().Comp
 
 void OilObstacle::OnTriggerEnter(engine::Collider& other) {
     if (!IsRunner(other)) return;
-    if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->SetTrigger("Fall_IN");
+    if (PlayerView* player = Registered<PlayerView>::Get()) player->SetTrigger("Fall_IN");
 }
 
 void OilObstacle::OnTriggerStay(engine::Collider& other) {

@@ -1,7 +1,13 @@
 #include "game/runner/particle_shruken.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+
+void ParticleShruken::Reflect(engine::Fields<ParticleShruken>& fields) {
+    fields.Add("OnlyDeactivate", &ParticleShruken::OnlyDeactivate);
+    fields.Add("particles", &ParticleShruken::particles);
+}
 
 void ParticleShruken::OnEnable() {
     particles.clear();  // keeps its capacity: a reused effect does not allocate again

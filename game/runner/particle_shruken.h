@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/object.h"
 #include "engine/fx/fx.h"
 #include "engine/routine/routine.h"
@@ -16,10 +16,7 @@ public:
     bool OnlyDeactivate = false;  // true: deactivate when done, false: destroy
     std::vector<engine::Ref<engine::ParticleSystem>> particles;  // rebuilt at each enable
 
-    static void Reflect(engine::Fields<ParticleShruken>& fields) {
-        fields.Add("OnlyDeactivate", &ParticleShruken::OnlyDeactivate);
-        fields.Add("particles", &ParticleShruken::particles);
-    }
+    static void Reflect(engine::Fields<ParticleShruken>& fields);
 
 protected:
     void OnEnable() override;

@@ -1,8 +1,14 @@
 #include "game/runner/road_material_handler.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 
 namespace Ortelune {
+
+void RoadMaterialHandler::Reflect(engine::Fields<RoadMaterialHandler>& fields) {
+    fields.Add("_beltAnimSpeed", &RoadMaterialHandler::_beltAnimSpeed);
+    fields.Add("_roadMaterial", &RoadMaterialHandler::_roadMaterial);
+}
 
 engine::Material* RoadMaterialHandler::Material() const {
     engine::MeshRenderer* renderer = _roadMaterial.Get();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/graphics/graphics.h"
@@ -17,10 +17,7 @@ public:
 
     void OnApplicationQuit() override;
 
-    static void Reflect(engine::Fields<RoadMaterialHandler>& fields) {
-        fields.Add("_beltAnimSpeed", &RoadMaterialHandler::_beltAnimSpeed);
-        fields.Add("_roadMaterial", &RoadMaterialHandler::_roadMaterial);
-    }
+    static void Reflect(engine::Fields<RoadMaterialHandler>& fields);
 
 protected:
     void Awake() override;

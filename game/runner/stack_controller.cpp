@@ -1,5 +1,6 @@
 #include "game/runner/stack_controller.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
@@ -82,7 +83,7 @@ void StackController::FixedUpdate() {
 
 void StackController::MovementX(float movementX) {
     if (_stackObjects.empty()) return;
-    engine::Transform& lead = SlotAt(0)->GetTransform();
+    engine::Transform& lead = LiveSlotAt(0).GetTransform();
     Vector3 leadPosition = lead.LocalPosition();
     leadPosition.x += movementX;
     lead.LocalPosition(leadPosition);
@@ -90,8 +91,8 @@ void StackController::MovementX(float movementX) {
 
     const float t = engine::mathf::Clamp01(2 * engine::DeltaTime() * _properties.SideWaySpeedOnStackItems);
     for (int i = 1; i <= LastIndex(); ++i) {
-        engine::Transform& slot = SlotAt(i)->GetTransform();
-        const float b = SlotAt(i - 1)->GetTransform().LocalPosition().x;
+        engine::Transform& slot = LiveSlotAt(i).GetTransform();
+        const float b = LiveSlotAt(i - 1).GetTransform().LocalPosition().x;
         Vector3 position = slot.LocalPosition();
         position.x = position.x + (b - position.x) * t;
         slot.LocalPosition(position);
@@ -119,7 +120,7 @@ bool StackController::IsFilledAt(int index) const {
 StackObject* StackController::TopBall() const {
     for (int i = 1; i <= LastIndex(); ++i) {
         if (IsFilledAt(i) || !IsFilledAt(i - 1)) continue;
-        return SlotAt(i - 1)->GetTransform().GetChild(0)->GetGameObject().GetComponent<StackObject>();
+        return LiveSlotAt(i - 1).GetTransform().GetChild(0)->GetGameObject().GetComponent<StackObject>();
     }
     return nullptr;
 }
@@ -136,7 +137,7 @@ bool StackController::IsTopSlot(StackSlot* slot) const {
     return !IsFilledAt(i + 1);
 }
 
-void StackController::TopSlotMoveToMachine(BasketVacuumMachine& machine) {
+void StackController::TopSlotMoveToMachine(BallIntake& machine) {
     if (StackObject* top = TopBall()) top->MoveToBuildMachine(machine);
 }
 
@@ -167,7 +168,7 @@ engine::Routine StackController::ScaleUpDown() {
     _haveScaleUpJob = true;
     for (int i = LastIndex(); i >= 1; --i) {
         if (!IsFilledAt(i)) continue;
-        if (StackObject* ball = SlotAt(i)->StackObject()) ball->SetStackObjectScale();
+        if (StackObject* ball = LiveSlotAt(i).StackObject()) ball->SetStackObjectScale();
         co_await engine::WaitForSeconds(kScaleWaveStep);
     }
     _haveScaleUpJob = false;
@@ -221,7 +222,15 @@ void StackController::BlowAllItems() { engine::StartRoutine(*this, Blow()); }
 engine::Routine StackController::Blow() {
     for (int i = LastIndex(); i >= 1; --i) {
         if (!IsFilledAt(i)) continue;
-        if (StackObject* ball = SlotAt(i)->StackObject()) ball->StackObjectState(StackObjectState::BlowYourSelf);
+        if (StackObject* ball = LiveSlotAt(i).StackObject()) ball->StackObjectState(StackObjectState::BlowYourSelf);
         co_await engine::WaitForSeconds(kBlowStep);
     }
+}
+
+void StackControllerData::Reflect(engine::Fields<StackControllerData>& fields) {
+    fields.Add("MovementSpeed", &StackControllerData::MovementSpeed);
+    fields.Add("SideWaySpeedOnStackItems", &StackControllerData::SideWaySpeedOnStackItems);
+    fields.Add("MovementClamps", &StackControllerData::MovementClamps);
+    fields.Add("RemoveSingle", &StackControllerData::RemoveSingle);
+    fields.Add("ObjectsLocalPosition", &StackControllerData::ObjectsLocalPosition);
 }

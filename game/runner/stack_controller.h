@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -17,7 +17,7 @@
 #include "game/runner/stack_controller_data.h"
 #include "game/runner/stack_slot.h"
 
-class BasketVacuumMachine;
+class BallIntake;
 class StackObject;
 
 class StackController final : public engine::Component {
@@ -45,7 +45,7 @@ public:
     // True when `slot` is the last slot or the next one is empty.
     bool IsTopSlot(StackSlot* slot) const;
     // The top ball, if any, goes to the machine.
-    void TopSlotMoveToMachine(BasketVacuumMachine& machine);
+    void TopSlotMoveToMachine(BallIntake& machine);
 
     const std::vector<engine::Ref<StackSlot>>& StackObjects() const { return _stackObjects; }
     // The most balls the column carries at once, the lead slot's included. The machine takes balls only
@@ -63,7 +63,10 @@ protected:
 private:
     bool SteeringAllowed() const;
     int LastIndex() const { return static_cast<int>(_stackObjects.size()) - 1; }
+    // The slot at `index`, or nullptr when its object is gone.
     StackSlot* SlotAt(int index) const { return _stackObjects[static_cast<std::size_t>(index)].Get(); }
+    // The slot at `index` where the column cannot do without it: a gone slot stops debug builds here.
+    StackSlot& LiveSlotAt(int index) const { return *_stackObjects[static_cast<std::size_t>(index)]; }
     bool IsFilledAt(int index) const;
     // The ball of the lowest filled slot whose next slot is empty; nullptr when there is none.
     StackObject* TopBall() const;

@@ -1,7 +1,7 @@
 // The stack's tuning, set in the scene.
 #pragma once
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "game/util/clamp_val.h"
 
@@ -12,11 +12,5 @@ struct StackControllerData {
     bool RemoveSingle = false;           // an obstacle costs one ball, else every ball from the hit slot up
     engine::Vector3 ObjectsLocalPosition{0, 3, 0};  // a ball's place inside its slot
 
-    static void Reflect(engine::Fields<StackControllerData>& fields) {
-        fields.Add("MovementSpeed", &StackControllerData::MovementSpeed);
-        fields.Add("SideWaySpeedOnStackItems", &StackControllerData::SideWaySpeedOnStackItems);
-        fields.Add("MovementClamps", &StackControllerData::MovementClamps);
-        fields.Add("RemoveSingle", &StackControllerData::RemoveSingle);
-        fields.Add("ObjectsLocalPosition", &StackControllerData::ObjectsLocalPosition);
-    }
+    static void Reflect(engine::Fields<StackControllerData>& fields);
 };

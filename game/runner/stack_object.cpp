@@ -1,18 +1,15 @@
 #include "game/runner/stack_object.h"
 
 #include "engine/anim/anim.h"
+#include "engine/core/fields.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
-#include "game/basket/basket_holder.h"
-#include "game/basket/basket_holder_ball_pool.h"
-#include "game/basket/basket_vacuum_machine.h"
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_slot.h"
 #include "game/services/haptic.h"
-#include "game/util/dorrans_math.h"
 
 using engine::Vector3;
 
@@ -21,9 +18,6 @@ namespace {
 constexpr float kPulseScale = 1.35f;
 constexpr float kPulseHalfSeconds = 0.15f;
 constexpr float kBlowSeconds = 0.35f;
-constexpr float kSurplusHeight = 5;
-constexpr float kSurplusSeconds = 0.55f;
-constexpr int kSurplusArcResolution = 100;
 
 void SetColliderEnabled(engine::GameObject& object, bool enabled) {
     if (engine::Collider* collider = object.GetComponent<engine::Collider>()) collider->Enabled(enabled);
@@ -38,10 +32,7 @@ void StackObject::Reflect(engine::Fields<StackObject>& fields) {
     fields.Add("_isPlayerView", &StackObject::_isPlayerView);
 }
 
-void StackObject::Awake() {
-    _isControlled = false;
-    _arcPoints.reserve(kSurplusArcResolution);
-}
+void StackObject::Awake() { _isControlled = false; }
 
 void StackObject::Slot(StackSlot* value) { _mySlot = value; }
 
@@ -106,35 +97,16 @@ void StackObject::BlowYourSelf() {
     });
 }
 
-void StackObject::MoveToBuildMachine(BasketVacuumMachine& machine) {
+void StackObject::MoveToBuildMachine(BallIntake& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
     machine.TakeBallObject(this);
 }
 
-void StackObject::MoveToBasketHolder(BasketHolder& holder) {
+void StackObject::MoveToBasketHolder(BallRack& holder) {
     _propeties.StackObjectState = ::StackObjectState::Done;
-    BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
-    engine::GameObject* rackBall = pool ? pool->TakeObject() : nullptr;
-    if (rackBall) {
-        engine::Transform& rackTransform = rackBall->GetTransform();
-        rackTransform.Position(GetTransform().Position());
-        rackTransform.Rotation(GetTransform().Rotation());
-        if (!holder.IsAllSlotFilled()) {
-            holder.AddItemToSlot(*rackBall);
-        } else {
-            // The rack is full: the ball still flies to the first place and goes back to the pool.
-            Ortelune::DorransMath::ParabolaPoints(GetTransform().Position(), holder.FirstSlot()->GetTransform().Position(),
-                                                  kSurplusHeight, kSurplusArcResolution, _arcPoints);
-            engine::Ref<engine::GameObject> flying = rackBall;
-            engine::DoPath(rackTransform, _arcPoints, kSurplusSeconds).OnComplete([flying] {
-                BasketHolderBallPool* owner = BasketHolderBallPool::Instance.Get();
-                if (engine::GameObject* ball = flying.Get(); owner && ball) owner->AddObject(*ball);
-            });
-        }
-    }
-    holder.CurrentBallCount(holder.CurrentBallCount() + 1);
+    holder.TakeBandBall(GetTransform());
     GetGameObject().SetActive(false);
 }
 
@@ -142,7 +114,7 @@ void StackObject::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& otherObject = other.GetGameObject();
     switch (_propeties.StackObjectState) {
     case ::StackObjectState::InBand:
-        if (BasketHolder* holder = otherObject.GetComponent<BasketHolder>(); holder && otherObject.CompareTag("HolderMain"))
+        if (BallRack* holder = otherObject.GetComponent<BallRack>(); holder && otherObject.CompareTag("HolderMain"))
             MoveToBasketHolder(*holder);
         return;
     case ::StackObjectState::InGame:
@@ -166,7 +138,7 @@ void StackObject::OnTriggerEnter(engine::Collider& other) {
             return;
         }
         if (otherObject.CompareTag("BasketVacuumMachine")) {
-            if (BasketVacuumMachine* machine = otherObject.GetComponent<BasketVacuumMachine>()) {
+            if (BallIntake* machine = otherObject.GetComponent<BallIntake>()) {
                 if (controller && controller->IsTopSlot(_mySlot.Get())) MoveToBuildMachine(*machine);
                 else if (controller) controller->TopSlotMoveToMachine(*machine);
                 return;
@@ -178,4 +150,11 @@ void StackObject::OnTriggerEnter(engine::Collider& other) {
         _mySlot->StackObject(nullptr);
         GetTransform().SetParent(nullptr, true);
     }
+}
+
+void StackObjectData::Reflect(engine::Fields<StackObjectData>& fields) {
+    fields.Add("MoveSpeedOnBand", &StackObjectData::MoveSpeedOnBand);
+    fields.Add("StackObjectState", &StackObjectData::StackObjectState);
+    fields.Add("ChildObjectAnimator", &StackObjectData::ChildObjectAnimator);
+    fields.Add("BlowParticle", &StackObjectData::BlowParticle);
 }

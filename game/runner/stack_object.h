@@ -4,17 +4,14 @@
 // collider's tag, whom to call.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/component.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/runner/ball_receivers.h"
 #include "game/runner/stack_object_data.h"
 #include "game/runner/stack_object_state.h"
 
-class BasketHolder;
-class BasketVacuumMachine;
 class StackController;
 class StackSlot;
 
@@ -38,7 +35,7 @@ public:
     // One swell-and-shrink pulse of the scale wave.
     void SetStackObjectScale();
     // Leaves the slot and hands the ball to the machine's intake.
-    void MoveToBuildMachine(BasketVacuumMachine& machine);
+    void MoveToBuildMachine(BallIntake& machine);
 
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -53,7 +50,7 @@ private:
 
     void BlowYourSelf();
     // A band ball turns into a rack ball; this one goes inactive.
-    void MoveToBasketHolder(BasketHolder& holder);
+    void MoveToBasketHolder(BallRack& holder);
     // The slot link and the slot's ball link, when set.
     void ClearSlotLink();
 
@@ -61,5 +58,4 @@ private:
     engine::Ref<StackSlot> _mySlot;
     bool _isControlled = false;
     bool _isPlayerView = false;
-    std::vector<engine::Vector3> _arcPoints;  // reused for the surplus rack ball's flight
 };

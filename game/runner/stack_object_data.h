@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/anim/anim.h"
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "game/runner/stack_object_state.h"
@@ -13,10 +13,5 @@ struct StackObjectData {
     engine::Ref<engine::Animator> ChildObjectAnimator;  // the visual child; offers "OnBand"
     engine::Ref<engine::GameObject> BlowParticle;       // carried under the ball until it blows up
 
-    static void Reflect(engine::Fields<StackObjectData>& fields) {
-        fields.Add("MoveSpeedOnBand", &StackObjectData::MoveSpeedOnBand);
-        fields.Add("StackObjectState", &StackObjectData::StackObjectState);
-        fields.Add("ChildObjectAnimator", &StackObjectData::ChildObjectAnimator);
-        fields.Add("BlowParticle", &StackObjectData::BlowParticle);
-    }
+    static void Reflect(engine::Fields<StackObjectData>& fields);
 };

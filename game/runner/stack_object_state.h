@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 enum class StackObjectState : std::int32_t {
     Null = -1,  // never set by the game

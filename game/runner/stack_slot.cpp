@@ -1,5 +1,6 @@
 #include "game/runner/stack_slot.h"
 
+#include "engine/core/fields.h"
 #include "engine/core/transform.h"
 #include "game/runner/stack_object.h"
 

@@ -2,7 +2,7 @@
 // make a fresh range effectively open. Nothing enforces Min <= Max.
 #pragma once
 
-#include "engine/core/fields.h"
+#include "engine/core/fields_fwd.h"
 
 struct ClampVal {
     float Max = 99999;
@@ -14,9 +14,7 @@ struct ClampVal {
     // inverted range gives Min below Min and Max everywhere else; NaN passes through.
     float Clamp(float value) const { return value < Min ? Min : (value > Max ? Max : value); }
 
-    static void Reflect(engine::Fields<ClampVal>& fields) {
-        fields.Add("Max", &ClampVal::Max).Add("Min", &ClampVal::Min);
-    }
+    static void Reflect(engine::Fields<ClampVal>& fields);
 };
 
 struct VectorClamp {
@@ -24,7 +22,5 @@ struct VectorClamp {
     ClampVal Y;
     ClampVal Z;
 
-    static void Reflect(engine::Fields<VectorClamp>& fields) {
-        fields.Add("X", &VectorClamp::X).Add("Y", &VectorClamp::Y).Add("Z", &VectorClamp::Z);
-    }
+    static void Reflect(engine::Fields<VectorClamp>& fields);
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "engine/scene/scene_loader.h"
 #include "tests/engine/physics/physics_scene.h"
 

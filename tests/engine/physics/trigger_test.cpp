@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 #include "tests/engine/physics/physics_scene.h"
 
 namespace engine {

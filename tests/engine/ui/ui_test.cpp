@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/anim.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/world.h"

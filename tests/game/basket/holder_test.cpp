@@ -283,6 +283,15 @@ TEST_F(HolderWorld, RackWithoutPlacesIsReportedAndHandsOutNothing) {
     EXPECT_EQ(ball.GetTransform().Parent(), nullptr);
 }
 
+TEST_F(HolderWorld, BandBallAtARackWithoutPlacesIsCountedAndItsRackBallGoesBackToThePool) {
+    Load(HolderScene(0, 1));
+    _log.Take();  // the empty rack is reported when it wakes (above)
+    Arrive(1);
+    EXPECT_EQ(Holder().CurrentBallCount(), 1);
+    ASSERT_EQ(Pool().PooledObjects().size(), 1u);
+    EXPECT_FALSE(Pool().PooledObjects()[0]->ActiveSelf());
+}
+
 struct SlideCase {
     const char* name;
     std::vector<int> filledBefore;  // place indices holding a ball

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "game/util/clamp_handler.h"
 #include "game/util/clamp_val.h"
