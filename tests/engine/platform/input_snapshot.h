@@ -1,6 +1,7 @@
 // One frame's input as a short text, for comparing whole frame sequences in the platform tests.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/input.h"
@@ -16,8 +17,8 @@ inline std::string PointerSnapshot(const InputState& in) {
     s += in.pointerUp ? "U" : "-";
     s += " " + std::to_string(in.touchCount);
     if (in.touchCount > 0) s += std::string(" ") + phases[static_cast<int>(in.firstTouchPhase)];
-    s += " " + std::to_string(static_cast<int>(in.pointerPosition.x)) + "," +
-         std::to_string(static_cast<int>(in.pointerPosition.y));
+    s += " " + std::to_string(std::lround(in.pointerPosition.x)) + "," +
+         std::to_string(std::lround(in.pointerPosition.y));
     return s;
 }
 
