@@ -101,10 +101,10 @@ int RunScreenshot(const CommandLine& c) {
     engine::World& world = runtime.GetWorld();
 
     // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
-    for (int i = 0; i < frames - 1 && runtime.Step(); ++i) {
-    }
-    engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
+    if (frames == 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
     while (runtime.Step()) {
+        if (runtime.Summary().frames == frames - 1)
+            engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
     }
     std::vector<std::uint8_t> pixels;
     engine::ReadPixels(target->Framebuffer(), width, height, pixels);
