@@ -48,7 +48,6 @@ public:
     // Pixels of the GL drawable (larger than the window size on a high-DPI screen).
     Vector2 DrawableSize() const;
     SDL_Window* Window() const { return _window; }
-    const InputAccumulator& Input() const { return _input; }
 
 private:
     SdlPlatform() = default;

@@ -5,11 +5,12 @@
 // checks (quit, time and frame limits, the goal).
 //
 //   engine::RuntimeOptions options;
+//   options.platform = window.get();     // none: a headless platform of the runtime's own
 //   options.registerGame = [](engine::World&) { RegisterGameComponents(); };
 //   engine::Runtime runtime(std::move(options));
 //   std::string error;
 //   if (!runtime.Start(error)) return Fail(error);
-//   runtime.Run();
+//   while (runtime.Step()) {}           // or one Step per animation frame of a page
 #pragma once
 
 #include <cstdint>
