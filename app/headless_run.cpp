@@ -9,7 +9,7 @@
 #include "engine/scene/scene_loader.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
-#include "game/flow/game_scene_check.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/flow/game_manager.h"
-#include "game/flow/game_scene_check.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 #include "game/input/user_input.h"
 #include "game/runner/stack_controller.h"

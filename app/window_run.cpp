@@ -14,7 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
-#include "game/flow/game_scene_check.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 
 namespace {

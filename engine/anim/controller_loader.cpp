@@ -282,7 +282,7 @@ AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::s
 // Controllers come from the content's anim folder only.
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
     if (!StaysInsideFolder(std::filesystem::path(fileName)))
-        return {nullptr, "anim/" + std::string(fileName) + ": a controller must name a file inside the anim folder"};
+        return {nullptr, "anim/" + NameForMessage(fileName) + ": a controller must name a file inside the anim folder"};
     const std::filesystem::path path = ContentDir() / "anim" / std::filesystem::path(fileName);
     const std::string key = path.lexically_normal().string();
     ControllerCache& cache = Cache();

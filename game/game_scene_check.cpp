@@ -1,8 +1,11 @@
-#include "game/flow/game_scene_check.h"
+#include "game/game_scene_check.h"
 
 #include "engine/core/quote.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/input/user_input.h"
+#include "game/runner/forwards_movement.h"
+#include "game/runner/stack_controller.h"
 
 namespace {
 
@@ -24,6 +27,20 @@ T* FirstLive(const std::vector<engine::GameObject*>& roots) {
     return nullptr;
 }
 
+template <typename... T>
+bool HoldsAny(const engine::GameObject& object) {
+    if ((object.GetComponent<T>() || ...)) return true;
+    for (const engine::Transform* child : object.GetTransform().Children())
+        if (HoldsAny<T...>(child->GetGameObject())) return true;
+    return false;
+}
+
+bool IsSceneOfTheGame(const std::vector<engine::GameObject*>& roots) {
+    for (const engine::GameObject* root : roots)
+        if (HoldsAny<GameManager, CanvasController, Ortelune::UserInput, StackController, ForwardsMovement>(*root)) return true;
+    return false;
+}
+
 std::string AtField(const GameManager& manager, const std::string& field, const std::string& problem) {
     return "object " + engine::Quoted(manager.GetGameObject().Path()) + ", component \"GameManager\", field \"" + field +
            "\": " + problem;
@@ -32,8 +49,9 @@ std::string AtField(const GameManager& manager, const std::string& field, const 
 }  // namespace
 
 std::string CheckGameScene(const std::vector<engine::GameObject*>& roots) {
+    if (!IsSceneOfTheGame(roots)) return {};
     const GameManager* manager = FirstLive<GameManager>(roots);
-    if (!manager) return "no active object carries an enabled GameManager, which the game needs";
+    if (!manager) return "a scene of the game needs an active object with an enabled GameManager, and has none";
     const auto& levels = manager->Levels();
     if (levels.empty()) return AtField(*manager, "levels", "lists no level; the game needs at least one");
     for (std::size_t i = 0; i < levels.size(); ++i)
@@ -43,7 +61,7 @@ std::string CheckGameScene(const std::vector<engine::GameObject*>& roots) {
                        "is " + std::to_string(manager->LevelOffset()) + ", outside 0.." + std::to_string(levels.size() - 1) +
                            " for " + std::to_string(levels.size()) + (levels.size() == 1 ? " level" : " levels"));
     if (!FirstLive<CanvasController>(roots))
-        return "no active object carries an enabled CanvasController (the game's canvas with its start button), which "
-               "the game needs";
+        return "a scene of the game needs an active object with an enabled CanvasController (the canvas with the start "
+               "button), and has none";
     return {};
 }
