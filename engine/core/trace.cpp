@@ -1,8 +1,8 @@
 #include "engine/core/trace.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
