@@ -64,9 +64,9 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
-    // A copy of the game's content with game.json or scenes.json changed by `edit`.
-    std::string Content(const std::string& file, const std::function<void(Json&)>& edit) {
-        const fs::path content = dir / "content";
+    // A copy of the game's content, in the folder `name`, with game.json or scenes.json changed by `edit`.
+    std::string Content(const std::string& file, const std::function<void(Json&)>& edit, const std::string& name = "content") {
+        const fs::path content = dir / name;
         fs::remove_all(content);
         fs::copy(fs::path(HOOPSTACK_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         Json json = Json::parse(Read(content / file));
@@ -180,6 +180,26 @@ TEST_F(ReaderAbuseTest, BrokenContentIsRefusedAtLoadNamingFileObjectAndField) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(o.out.find("headless:"), std::string::npos) << "nothing ran: " << o.out;
     }
+}
+
+TEST_F(ReaderAbuseTest, TraceLinesStayValidJsonWhenALogLineCarriesRawPathBytes) {
+    // The content folder's name is not UTF-8; the scene's error, logged with its path, goes to the trace.
+    const std::string content = Content(
+        "scenes/game.json", [](Json& s) { ComponentIn(s, "Game", "GameManager")["_bogus"] = 1; }, "content-\xff\xfe-\x1b");
+    const fs::path trace = dir / "trace.jsonl";
+    const Outcome o = Run({"--headless", "--max-seconds", "1", "--trace", trace.string()}, content);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    const std::string text = Read(trace);
+    EXPECT_TRUE(engine::IsValidUtf8(text)) << text;
+    std::istringstream lines(text);
+    bool logged = false;
+    for (std::string line; std::getline(lines, line);) {
+        const Json event = Json::parse(line);  // throws on a line that is not JSON
+        if (event.at("event") == "log")
+            logged = logged || event.at("message").get<std::string>().find("content-\xef\xbf\xbd\xef\xbf\xbd-\x1b/") !=
+                                   std::string::npos;
+    }
+    EXPECT_TRUE(logged) << text;
 }
 
 }  // namespace
