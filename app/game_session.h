@@ -1,6 +1,6 @@
-// What every host (headless, window, page) hands the frame driver for the game: the component types,
-// the command line's seed, trace and data folder, the level recorder, the computer player (with
-// --autoplay) and the goal of so many levels won. The host adds its platform and limits, then calls
+// What every host (headless, window, page) hands the frame driver for the game: the component types
+// and the game scene's check, the command line's seed, trace and data folder, the level recorder, the
+// computer player (with --autoplay) and the goal of so many levels won. The host adds its platform and limits, then calls
 // Runtime::Step once per frame.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/game_components.h"
+#include "game/game_scene_check.h"
 
 class GameSession {
 public:
@@ -23,6 +24,7 @@ public:
         _options.dataDir = c.dataDir;
         _options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
         _options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+        _options.checkGameScene = CheckGameScene;
         _options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };
         if (_player) _options.autoplay = [this](engine::World& world) { _player->BeforeFrame(world); };
         if (_levels > 0) _options.goalReached = [this] { return _recorder.Wins() >= _levels; };
