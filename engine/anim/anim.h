@@ -113,6 +113,9 @@ AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_vie
 AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName);
 // Reads ContentDir()/"anim"/fileName once per process; later calls give the same controller (or error).
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName);
+// Drops what LoadAnimatorController has read, so that the next call reads the files again (content
+// reloaded while the game runs). Animators that hold a controller keep theirs.
+void ForgetAnimatorControllers();
 
 // ---------------------------------------------------------------- events
 

@@ -307,4 +307,10 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
     return result;
 }
 
+void ForgetAnimatorControllers() {
+    ControllerCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.byPath.clear();
+}
+
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
+#include "engine/runtime/content_reload.h"
+#include "engine/runtime/content_watcher.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "engine/tween/tween.h"
@@ -67,7 +69,8 @@ bool Runtime::Start(std::string& error) {
     }
     _platform = std::make_unique<HeadlessPlatform>(_options.screenSize, std::move(script), _options.touch);
 
-    const std::filesystem::path contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    _contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    const std::filesystem::path& contentDir = _contentDir;
     SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
     if (!scenes.Ok()) return error = scenes.error, false;
     if (_options.firstScene < 0 || _options.firstScene >= static_cast<int>(scenes.scenes.size()))
@@ -92,6 +95,10 @@ bool Runtime::Start(std::string& error) {
         const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
     }
+    if (_options.watchContent) {
+        _contentWatcher = std::make_unique<ContentWatcher>();
+        if (!_contentWatcher->Start(contentDir, error)) return false;
+    }
 
     // Whole frames: a limit between two frame ends still runs the frame that crosses it.
     std::int64_t secondsLimit =
@@ -112,6 +119,7 @@ bool Runtime::Step() {
     _platform->BeginFrame(*_world);
     if (_options.beforeFrame) _options.beforeFrame(*_world);
     _world->Frame(_platform->FrameTime());
+    PollContent();
     ++_summary.frames;
     if (_world->HasQuit()) Finish(false);
     else if (_frameLimit > 0 && _summary.frames >= _frameLimit) Finish(true);
@@ -121,6 +129,20 @@ bool Runtime::Step() {
 void Runtime::Run() {
     while (Step()) {
     }
+}
+
+std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
+
+void Runtime::PollContent() {
+    if (_contentWatcher && _contentWatcher->Poll()) ReloadContent(_contentWatcher->TakeChanges());
+}
+
+std::string Runtime::ReloadContent(const std::vector<std::string>& changed) {
+    if (!_world || _finished) return "the game is not running";
+    if (!_contentReloader) _contentReloader = std::make_unique<ContentReloader>(*_world, _contentDir);
+    std::string problem = _contentReloader->Reload(changed);
+    if (_options.contentReloaded) _options.contentReloaded(problem);
+    return problem;
 }
 
 void Runtime::Finish(bool quitApplication) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -23,6 +25,9 @@
 #include "engine/store/preferences_store.h"
 
 namespace engine {
+
+class ContentReloader;
+class ContentWatcher;
 
 struct RuntimeOptions {
     std::uint32_t seed = 0;
@@ -42,6 +47,10 @@ struct RuntimeOptions {
     std::function<void(World&)> registerGame;
     // Runs every frame after the platform has filled the input and before the frame (autoplay).
     std::function<void(World&)> beforeFrame;
+    // Watch the content folder and restart the scene from it when a file changes (see PollContent).
+    bool watchContent = false;
+    // After each content reload: the problem that kept the scene as it was, or empty when it restarts.
+    std::function<void(std::string_view problem)> contentReloaded;
 };
 
 struct RunSummary {
@@ -69,16 +78,27 @@ public:
     void Run();
     bool Finished() const { return _finished; }
 
+    // Checks the content folder now and, when it all loads, restarts the active scene from it at the
+    // end of the next frame (ContentReloader). The problem, or empty.
+    std::string ReloadContentNow();
+    // With watchContent: reloads once files have changed and the folder is quiet again. Step calls
+    // it after each frame; a host that runs frames itself calls it after each of them.
+    void PollContent();
+
     World& GetWorld() { return *_world; }
     HeadlessPlatform& Platform() { return *_platform; }
     RunSummary Summary() const { return _summary; }
 
 private:
     void Finish(bool quitApplication);
+    std::string ReloadContent(const std::vector<std::string>& changed);
 
     RuntimeOptions _options;
     std::unique_ptr<World> _world;
     std::unique_ptr<HeadlessPlatform> _platform;
+    std::filesystem::path _contentDir;
+    std::unique_ptr<ContentWatcher> _contentWatcher;
+    std::unique_ptr<ContentReloader> _contentReloader;
     std::int64_t _frameLimit = 0;
     bool _started = false;
     bool _finished = false;

@@ -264,28 +264,48 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     return LoadFields(*type->fields, &component, fields, _reader);
 }
 
+// Builds the objects of `file` in `world`; with `keep` false, or on an error, takes them back again
+// before any of them woke. The error, or empty.
+std::string BuildScene(World& world, const Json& file, std::string_view fileName, bool keep,
+                       std::vector<GameObject*>& roots) {
+    SceneReader reader{std::string(fileName)};
+    ObjectBuilder builder(world, reader);
+    world.BeginDeferAwake();
+    const bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
+    if (!ok || !keep) {
+        // Nothing has woken yet, so the built objects go without a single callback.
+        auto& built = builder.Roots();
+        for (auto it = built.rbegin(); it != built.rend(); ++it) world.DiscardUnawakened(**it);
+        built.clear();
+    }
+    std::string error;
+    if (!ok) {
+        reader.EnsureError();
+        error = reader.TakeError();
+    }
+    world.EndDeferAwake();
+    if (ok && keep) roots = std::move(builder.Roots());
+    return error;
+}
+
 }  // namespace
 
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName) {
     SceneLoadResult result;
     Json file;
     if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
-
-    SceneReader reader{std::string(fileName)};
-    ObjectBuilder builder(world, reader);
-    world.BeginDeferAwake();
-    bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
-    if (!ok) {
-        // Nothing has woken yet, so the half-built objects go without a single callback.
-        auto& roots = builder.Roots();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world.DiscardUnawakened(**it);
-        roots.clear();
-        reader.EnsureError();
-        result.error = reader.TakeError();
-    }
-    world.EndDeferAwake();
-    if (ok) result.roots = std::move(builder.Roots());
+    result.error = BuildScene(world, file, fileName, true, result.roots);
     return result;
+}
+
+std::string CheckSceneText(std::string_view text, std::string_view fileName) {
+    std::string error;
+    Json file;
+    if (!detail::ParseJsonText(text, fileName, file, error)) return error;
+    // A world of its own: the running scene sees nothing of the check, not even its handles.
+    World scratch;
+    std::vector<GameObject*> roots;
+    return BuildScene(scratch, file, fileName, false, roots);
 }
 
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
@@ -296,13 +316,26 @@ SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
 }
 
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir) {
+    InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), -1, {});
+}
+
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         int stagedIndex, std::string stagedText) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
     world.SetSceneBuilder(
-        [scenes = std::move(scenes), contentDir = std::move(contentDir)](World& target, int buildIndex) {
+        [scenes = std::move(scenes), contentDir = std::move(contentDir), stagedIndex,
+         stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
-            SceneLoadResult result = LoadSceneFile(target, contentDir / entry.file);
+            const std::filesystem::path file = contentDir / entry.file;
+            SceneLoadResult result;
+            if (buildIndex == stagedIndex) {
+                stagedIndex = -1;
+                result = LoadSceneText(target, std::exchange(stagedText, {}), file.string());
+            } else {
+                result = LoadSceneFile(target, file);
+            }
             if (!result) LogError(result.error);
             return result.Ok();
         },

@@ -43,6 +43,9 @@ struct SceneLoadResult {
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file);
 // `fileName` is only used to name the text in error messages.
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName);
+// Whether `text` would load, without building anything in a running world: the error, or empty.
+// Component types must be registered; Awake, OnEnable and OnFieldsLoaded do not run.
+std::string CheckSceneText(std::string_view text, std::string_view fileName);
 
 // An object and its subtree in the loader's format (debug dumps; loading a dump rebuilds the object).
 Json DumpObject(const GameObject& object);
@@ -67,5 +70,9 @@ SceneListResult ReadSceneList(const std::filesystem::path& file);
 // Makes World::LoadSceneNow and World::LoadScene build scenes from these files under `contentDir`.
 // A scene that fails to load logs its error and leaves the world without it.
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir);
+// The same, except that the next build of `stagedIndex` loads `stagedText` in place of its file: a
+// reload builds exactly the text that was checked, even if the file changes again in between.
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         int stagedIndex, std::string stagedText);
 
 }  // namespace engine
