@@ -13,22 +13,6 @@
 #endif
 
 namespace engine {
-namespace {
-
-// A content file, not an editor's swap, backup or lock file beside it.
-bool IsContentFile(std::string_view name) {
-    return name.size() > 5 && name.ends_with(".json") && name.front() != '.' && name.front() != '#';
-}
-
-std::string Join(const std::string& folder, std::string_view name) {
-    if (folder.empty()) return std::string(name);
-    std::string path = folder;
-    path += '/';
-    path += name;
-    return path;
-}
-
-}  // namespace
 
 std::vector<std::string> ContentWatcher::TakeChanges() {
     std::vector<std::string> changes = std::move(_changes);
@@ -50,6 +34,19 @@ const ContentWatcher::Watch* ContentWatcher::FindWatch(int descriptor) const {
 #if defined(__linux__)
 
 namespace {
+
+// A content file, not an editor's swap, backup or lock file beside it.
+bool IsContentFile(std::string_view name) {
+    return name.size() > 5 && name.ends_with(".json") && name.front() != '.' && name.front() != '#';
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    std::string path = folder;
+    path += '/';
+    path += name;
+    return path;
+}
 
 // A folder's own changes: files written and closed, renamed in or out, deleted; folders made inside it.
 constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_CREATE | IN_ONLYDIR;
