@@ -88,14 +88,16 @@ bool ContentWatcher::AddFolder(const std::string& folder, std::string* error) {
 }
 
 void ContentWatcher::Read() {
+    // On the stack: a poll that finds nothing touches no other memory.
+    alignas(inotify_event) char buffer[8192];
     while (true) {
-        const ssize_t length = ::read(_fd, _buffer.data(), _buffer.size());
+        const ssize_t length = ::read(_fd, buffer, sizeof buffer);
         if (length < 0 && errno == EINTR) continue;
         if (length <= 0) return;  // EAGAIN: nothing more queued
         for (ssize_t at = 0; at < length;) {
             inotify_event event;
-            std::memcpy(&event, _buffer.data() + at, sizeof event);
-            const std::string_view name = event.len > 0 ? std::string_view(_buffer.data() + at + sizeof event) : "";
+            std::memcpy(&event, buffer + at, sizeof event);
+            const std::string_view name = event.len > 0 ? std::string_view(buffer + at + sizeof event) : "";
             at += static_cast<ssize_t>(sizeof event + event.len);
 
             if (event.mask & IN_Q_OVERFLOW) {
@@ -103,7 +105,8 @@ void ContentWatcher::Read() {
                 continue;
             }
             if (event.mask & IN_IGNORED) {
-                std::erase_if(_watches, [&](const Watch& w) { return w.descriptor == event.wd; });
+                const int gone = event.wd;
+                std::erase_if(_watches, [gone](const Watch& w) { return w.descriptor == gone; });
                 continue;
             }
             const Watch* watch = FindWatch(event.wd);

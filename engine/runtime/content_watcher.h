@@ -11,7 +11,6 @@
 // Poll costs one non-blocking read while nothing changes and allocates nothing then.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -55,7 +54,6 @@ private:
     std::vector<std::string> _changes;
     bool _pending = false;  // changes seen, not yet reported by Poll
     bool _fresh = false;    // changes seen by the current poll
-    alignas(8) std::array<char, 8192> _buffer{};
 };
 
 }  // namespace engine
