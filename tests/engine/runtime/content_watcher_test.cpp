@@ -99,6 +99,18 @@ TEST_F(ContentWatcherTest, EveryWayOfSavingIsReportedOnceTheFolderIsQuiet) {
     Write("anim/more/ball.json", R"({"states": []})");
     EXPECT_EQ(FramesUntilReported(), 2);
     EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/more/ball.json"});
+
+    // A folder taken away with its files, and one put back in its place.
+    fs::remove_all(Root() / "anim");
+    EXPECT_EQ(FramesUntilReported(), 2);
+    const Strings gone = watcher.TakeChanges();
+    EXPECT_NE(std::find(gone.begin(), gone.end(), ""), gone.end());
+    fs::create_directories(Root() / "anim");
+    EXPECT_EQ(FramesUntilReported(), 2);
+    watcher.TakeChanges();
+    Write("anim/player.json", "{}");
+    EXPECT_EQ(FramesUntilReported(), 2);
+    EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/player.json"});
 }
 
 TEST_F(ContentWatcherTest, EditorsSwapBackupAndLockFilesAreNotContent) {
