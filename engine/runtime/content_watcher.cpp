@@ -64,13 +64,27 @@ bool ContentWatcher::Start(const std::filesystem::path& root, std::string& error
     _root = root;
     _fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (_fd < 0) return error = std::string("cannot watch the content folder: ") + std::strerror(errno), false;
-    if (!AddFolder("", &error)) return false;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+    return AddTree("", &error);
+}
+
+bool ContentWatcher::AddTree(const std::string& folder, std::string* error) {
+    if (!AddFolder(folder, error)) return false;
+    const std::filesystem::path top = folder.empty() ? _root : _root / folder;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(top, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !AddFolder(it->path().lexically_relative(root).generic_string(), &error)) return false;
+        if (it->is_directory(ec) && !AddFolder(it->path().lexically_relative(_root).generic_string(), error)) return false;
     }
-    if (ec) return error = "cannot list " + root.string() + ": " + ec.message(), false;
-    return true;
+    if (ec && error) *error = "cannot list " + top.string() + ": " + ec.message();
+    return !ec;
+}
+
+void ContentWatcher::DropTree(const std::string& folder) {
+    std::erase_if(_watches, [&](const Watch& watch) {
+        const bool inside = watch.folder == folder || watch.folder.starts_with(folder + "/");
+        if (inside) ::inotify_rm_watch(_fd, watch.descriptor);
+        return inside;
+    });
 }
 
 bool ContentWatcher::AddFolder(const std::string& folder, std::string* error) {
@@ -101,6 +115,8 @@ void ContentWatcher::Read() {
             at += static_cast<ssize_t>(sizeof event + event.len);
 
             if (event.mask & IN_Q_OVERFLOW) {
+                // Lost events may have made folders: watch whatever is there now.
+                AddTree("", nullptr);
                 Note("");
                 continue;
             }
@@ -113,9 +129,11 @@ void ContentWatcher::Read() {
             if (!watch) continue;
             const std::string path = name.empty() ? watch->folder : Join(watch->folder, name);
             if (event.mask & IN_ISDIR) {
-                // A folder that arrives may already hold files, written before its watch existed; one
-                // that leaves takes its files with it. Either way, anything below may have changed.
-                if (event.mask & (IN_CREATE | IN_MOVED_TO)) AddFolder(path, nullptr);
+                // A folder that arrives may already hold files and folders, made before its watch
+                // existed; one that leaves takes its files with it, and what happens to it outside the
+                // tree is none of the content's business. Either way, anything below may have changed.
+                if (event.mask & (IN_CREATE | IN_MOVED_TO)) AddTree(path, nullptr);
+                if (event.mask & IN_MOVED_FROM) DropTree(path);
                 Note("");
                 continue;
             }
@@ -135,6 +153,8 @@ bool ContentWatcher::Start(const std::filesystem::path&, std::string& error) {
 }
 
 bool ContentWatcher::AddFolder(const std::string&, std::string*) { return false; }
+bool ContentWatcher::AddTree(const std::string&, std::string*) { return false; }
+void ContentWatcher::DropTree(const std::string&) {}
 void ContentWatcher::Read() {}
 
 #endif

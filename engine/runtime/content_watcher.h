@@ -45,6 +45,10 @@ private:
 
     void Read();
     bool AddFolder(const std::string& folder, std::string* error);
+    // The folder and every folder below it.
+    bool AddTree(const std::string& folder, std::string* error);
+    // Stops watching the folder and every folder below it.
+    void DropTree(const std::string& folder);
     void Note(std::string file);
     const Watch* FindWatch(int descriptor) const;
 

@@ -99,18 +99,35 @@ TEST_F(ContentWatcherTest, EveryWayOfSavingIsReportedOnceTheFolderIsQuiet) {
     Write("anim/more/ball.json", R"({"states": []})");
     EXPECT_EQ(FramesUntilReported(), 2);
     EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/more/ball.json"});
+}
 
-    // A folder taken away with its files, and one put back in its place.
+TEST_F(ContentWatcherTest, FoldersAreWatchedWhileTheyAreInsideTheTree) {
+    auto settle = [&] {
+        const int frames = FramesUntilReported();
+        const Strings changes = watcher.TakeChanges();
+        EXPECT_NE(std::find(changes.begin(), changes.end(), ""), changes.end()) << "a folder came or went";
+        return frames;
+    };
+    // Taken away with its files, and made again in its place.
     fs::remove_all(Root() / "anim");
+    EXPECT_EQ(settle(), 2);
+    fs::create_directories(Root() / "anim/deep");
+    EXPECT_EQ(settle(), 2);
+    Write("anim/deep/ball.json", "{}");
     EXPECT_EQ(FramesUntilReported(), 2);
-    const Strings gone = watcher.TakeChanges();
-    EXPECT_NE(std::find(gone.begin(), gone.end(), ""), gone.end());
-    fs::create_directories(Root() / "anim");
+    EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/deep/ball.json"});
+
+    // Moved out of the tree it is forgotten; moved back in, it and the folders below it count again.
+    TempDir away;
+    fs::rename(Root() / "anim", away.Path() / "anim");
+    EXPECT_EQ(settle(), 2);
+    WriteAll(away.Path() / "anim/deep/ball.json", "{}");
+    EXPECT_EQ(FramesUntilReported(), 0);
+    fs::rename(away.Path() / "anim", Root() / "anim");
+    EXPECT_EQ(settle(), 2);
+    Write("anim/deep/ball.json", "{}");
     EXPECT_EQ(FramesUntilReported(), 2);
-    watcher.TakeChanges();
-    Write("anim/player.json", "{}");
-    EXPECT_EQ(FramesUntilReported(), 2);
-    EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/player.json"});
+    EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/deep/ball.json"});
 }
 
 TEST_F(ContentWatcherTest, EditorsSwapBackupAndLockFilesAreNotContent) {
