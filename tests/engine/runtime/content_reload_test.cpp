@@ -158,6 +158,7 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
 }
 
 TEST_F(ContentReloadTest, WatchingRestartsTheSceneAfterASaveAndReportsEachAttempt) {
+    LogCapture log;
     std::vector<std::string> reports;
     RuntimeOptions o = Options();
     o.watchContent = true;
@@ -185,7 +186,6 @@ TEST_F(ContentReloadTest, WatchingRestartsTheSceneAfterASaveAndReportsEachAttemp
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(reports, (std::vector<std::string>{""}));
 
-    LogCapture quiet;
     const Ref<Tuned> before = Thing(runtime);
     Write("scenes/field.json", R"({"objects": [)");
     for (int i = 0; i < 10; ++i) runtime.Step();
@@ -193,6 +193,7 @@ TEST_F(ContentReloadTest, WatchingRestartsTheSceneAfterASaveAndReportsEachAttemp
     EXPECT_NE(reports[1].find("field.json"), std::string::npos) << reports[1];
     EXPECT_TRUE(before) << "a broken save leaves the scene running";
     EXPECT_EQ(before->_speed, 3.0f);
+    EXPECT_TRUE(log.Contains("error", reports[1]));
 }
 
 }  // namespace
