@@ -302,7 +302,7 @@ std::string CheckSceneText(std::string_view text, std::string_view fileName) {
     std::string error;
     Json file;
     if (!detail::ParseJsonText(text, fileName, file, error)) return error;
-    // A world of its own: the running scene sees nothing of the check, not even its handles.
+    // A world of its own: nothing is added to the running one, not even for the moment of the check.
     World scratch;
     std::vector<GameObject*> roots;
     return BuildScene(scratch, file, fileName, false, roots);
