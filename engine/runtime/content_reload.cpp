@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/anim/anim.h"
-#include "engine/core/json_text.h"
+#include "engine/core/text_file.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 
@@ -38,15 +38,13 @@ std::vector<std::string> ControllersToCheck(const std::filesystem::path& content
 }
 
 std::string CheckController(const std::filesystem::path& contentDir, const std::string& file) {
-    std::string text, error;
-    if (!detail::ReadTextFile(contentDir / file, text, error)) return file + ": cannot be read";
-    return ParseAnimatorControllerText(text, file).error;
+    return ReadAnimatorController(contentDir / file, file).error;
 }
 
 }  // namespace
 
-ContentReloader::ContentReloader(World& world, std::filesystem::path contentDir)
-    : _world(world), _contentDir(std::move(contentDir)) {}
+ContentReloader::ContentReloader(World& world, std::filesystem::path contentDir, SceneCheck gameSceneCheck)
+    : _world(world), _contentDir(std::move(contentDir)), _gameSceneCheck(std::move(gameSceneCheck)) {}
 
 const std::string& ContentReloader::Reload(const std::vector<std::string>& changed) {
     SceneListResult list = ReadSceneList(_contentDir / "scenes.json");
@@ -60,7 +58,7 @@ const std::string& ContentReloader::Reload(const std::vector<std::string>& chang
     const std::string name = list.scenes[static_cast<std::size_t>(buildIndex)].name;
     // Live animators keep the controllers they hold; the rebuilt scene's read the files again.
     ForgetAnimatorControllers();
-    InstallSceneBuilder(_world, std::move(list.scenes), _contentDir, buildIndex, std::move(sceneText));
+    InstallSceneBuilder(_world, std::move(list.scenes), _contentDir, _gameSceneCheck, buildIndex, std::move(sceneText));
     _world.LoadScene(buildIndex);
     LogInfo("content reloaded: scene \"" + name + "\" restarts");
     return _problem;
@@ -78,8 +76,9 @@ std::string ContentReloader::Check(const std::vector<SceneEntry>& scenes, const 
             continue;
         const std::filesystem::path path = _contentDir / entry.file;
         std::string text, error;
-        if (!detail::ReadTextFile(path, text, error)) return error;
-        if (error = CheckSceneText(text, path.string()); !error.empty()) return error;
+        if (!ReadTextFile(path, kMaxSceneFileBytes, text, error)) return error;
+        const SceneCheck& check = entry.index == 0 ? _gameSceneCheck : SceneCheck{};
+        if (error = CheckSceneText(text, path.string(), check); !error.empty()) return error;
         if (running) sceneText = std::move(text);
     }
     for (const std::string& file : ControllersToCheck(_contentDir, changed))

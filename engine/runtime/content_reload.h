@@ -17,8 +17,9 @@ namespace engine {
 
 class ContentReloader {
 public:
-    // `world` must outlive the reloader; its scenes come from `contentDir`.
-    ContentReloader(World& world, std::filesystem::path contentDir);
+    // `world` must outlive the reloader; its scenes come from `contentDir`, and the scene of build
+    // index 0 must pass `gameSceneCheck` as at start-up (InstallSceneBuilder).
+    ContentReloader(World& world, std::filesystem::path contentDir, SceneCheck gameSceneCheck = {});
 
     // `changed` names files relative to the content folder ("anim/player.json"); empty, or holding
     // "", means anything may have changed, and every controller is checked. The problem (logged as an
@@ -34,6 +35,7 @@ private:
 
     World& _world;
     std::filesystem::path _contentDir;
+    SceneCheck _gameSceneCheck;
     std::string _problem;
 };
 

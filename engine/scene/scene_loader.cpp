@@ -6,6 +6,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/json_text.h"
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 namespace {
@@ -61,15 +63,15 @@ private:
 
 std::string SceneReader::Where() const {
     std::string where = _file;
-    if (!_object.empty()) where += ": object \"" + _object + "\"";
-    if (!_component.empty()) where += ", component \"" + _component + "\"";
+    if (!_object.empty()) where += ": object " + Quoted(_object);
+    if (!_component.empty()) where += ", component " + Quoted(_component);
     if (!_fields.empty()) {
-        where += ", field \"";
+        std::string field;
         for (std::size_t i = 0; i < _fields.size(); ++i) {
-            if (i > 0 && _fields[i].front() != '[') where += '.';
-            where += _fields[i];
+            if (i > 0 && _fields[i].front() != '[') field += '.';
+            field += _fields[i];
         }
-        where += '"';
+        where += ", field " + Quoted(field);
     }
     return where;
 }
@@ -96,12 +98,12 @@ bool SceneReader::BindReferences(const World& world) {
             problem = "no object at this path";
         } else if (!typeName.empty()) {
             const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-            if (!type) problem = "unknown component type \"" + std::string(typeName) + "\"";
+            if (!type) problem = "unknown component type " + Quoted(typeName);
             else if (!HasComponentOfType(*target, type->type)) problem = "the object has no " + std::string(typeName);
         }
         if (problem.empty()) problem = ref.bind(target);
         if (!problem.empty()) {
-            _error = ref.where + ": reference \"" + ref.path + "\": " + problem;
+            _error = ref.where + ": reference " + Quoted(ref.path) + ": " + problem;
             return false;
         }
     }
@@ -247,7 +249,7 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     std::string typeName;
     if (!ReadField(*typeIt, "type", typeName)) return false;
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-    if (!type) return Fail("type", "unknown component type \"" + typeName + "\"");
+    if (!type) return Fail("type", "unknown component type " + Quoted(typeName));
     _reader.AtComponent(typeName);
 
     bool enabled = true;
@@ -264,14 +266,21 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     return LoadFields(*type->fields, &component, fields, _reader);
 }
 
-// Builds the objects of `file` in `world`; with `keep` false, or on an error, takes them back again
-// before any of them woke. The error, or empty.
-std::string BuildScene(World& world, const Json& file, std::string_view fileName, bool keep,
+// Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
+// takes them back again before any of them woke. The error, or empty.
+std::string BuildScene(World& world, const Json& file, std::string_view fileName, const SceneCheck& check, bool keep,
                        std::vector<GameObject*>& roots) {
     SceneReader reader{std::string(fileName)};
     ObjectBuilder builder(world, reader);
     world.BeginDeferAwake();
-    const bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
+    bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
+    if (ok && check) {
+        if (std::string problem = check(builder.Roots()); !problem.empty()) {
+            reader.AtObject({});
+            reader.Error(std::move(problem));
+            ok = false;
+        }
+    }
     if (!ok || !keep) {
         // Nothing has woken yet, so the built objects go without a single callback.
         auto& built = builder.Roots();
@@ -290,51 +299,53 @@ std::string BuildScene(World& world, const Json& file, std::string_view fileName
 
 }  // namespace
 
-SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName) {
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
     SceneLoadResult result;
     Json file;
     if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
-    result.error = BuildScene(world, file, fileName, true, result.roots);
+    result.error = BuildScene(world, file, fileName, check, true, result.roots);
     return result;
 }
 
-std::string CheckSceneText(std::string_view text, std::string_view fileName) {
+std::string CheckSceneText(std::string_view text, std::string_view fileName, const SceneCheck& check) {
     std::string error;
     Json file;
     if (!detail::ParseJsonText(text, fileName, file, error)) return error;
     // A world of its own: nothing is added to the running one, not even for the moment of the check.
     World scratch;
     std::vector<GameObject*> roots;
-    return BuildScene(scratch, file, fileName, false, roots);
+    return BuildScene(scratch, file, fileName, check, false, roots);
 }
 
-SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
+SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
     SceneLoadResult result;
     std::string text;
-    if (!detail::ReadTextFile(file, text, result.error)) return result;
-    return LoadSceneText(world, text, file.string());
-}
-
-void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir) {
-    InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), -1, {});
+    if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+    return LoadSceneText(world, text, file.string(), check);
 }
 
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
-                         int stagedIndex, std::string stagedText) {
+                         SceneCheck gameSceneCheck) {
+    InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), std::move(gameSceneCheck), -1, {});
+}
+
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck, int stagedIndex, std::string stagedText) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
     world.SetSceneBuilder(
-        [scenes = std::move(scenes), contentDir = std::move(contentDir), stagedIndex,
-         stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
+        [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck),
+         stagedIndex, stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
             const std::filesystem::path file = contentDir / entry.file;
+            const SceneCheck& check = buildIndex == 0 ? gameSceneCheck : SceneCheck{};
             SceneLoadResult result;
             if (buildIndex == stagedIndex) {
                 stagedIndex = -1;
-                result = LoadSceneText(target, std::exchange(stagedText, {}), file.string());
+                result = LoadSceneText(target, std::exchange(stagedText, {}), file.string(), check);
             } else {
-                result = LoadSceneFile(target, file);
+                result = LoadSceneFile(target, file, check);
             }
             if (!result) LogError(result.error);
             return result.Ok();

@@ -17,6 +17,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
+#include "game/game_scene_check.h"
 #include "game/runner/forwards_movement.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
@@ -65,8 +66,8 @@ protected:
     }
 
     fs::path Content() const { return temp.Path() / "content"; }
-    // Rewrites the runner's speed in the game scene: one tuning value in one line of the file.
-    void ChangeSpeedLine(const std::string& from, const std::string& to) {
+    // Rewrites the first `from` in the game scene: one value in one line of the file.
+    void ChangeLine(const std::string& from, const std::string& to) {
         const fs::path file = Content() / "scenes/game.json";
         std::string text = ReadAll(file);
         const std::size_t at = text.find(from);
@@ -91,6 +92,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
     options.contentDir = Content();
     options.dataDir = (temp.Path() / "data").string();
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.checkGameScene = CheckGameScene;
     Autoplay player({.skill = 0.8f, .seed = 3});
     bool playing = false;  // the computer player's finger, once the level it plays is chosen
     options.beforeFrame = [&](engine::World& world) {
@@ -112,7 +114,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
     ASSERT_EQ(chosen.size(), 2u);
     const double oldSpeed = RunnerSpeed();
 
-    ChangeSpeedLine(kSpeedField + std::to_string(static_cast<int>(oldSpeed)), std::string(kSpeedField) + "5.5");
+    ChangeLine(kSpeedField + std::to_string(static_cast<int>(oldSpeed)), std::string(kSpeedField) + "5.5");
     EXPECT_EQ(runtime.ReloadContentNow(), "");
     // The end of this frame rebuilds the scene; the next one starts it, choosing the level.
     runtime.Step();
@@ -125,19 +127,33 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
     EXPECT_EQ(after.back(), chosen.back()) << "the same level layout again";
     EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), 3) << "progress is left alone";
 
-    // A mistake in the file: the level goes on being played as it was.
+    // A mistake in the file, one the loader finds and one the game's own check finds: the level goes on
+    // being played as it was.
     PlayUntilPlaying(runtime);
     const engine::Ref<GameManager> manager = GameManager::Instance;
-    ChangeSpeedLine("\"_forwardsMovementSpeed\"", "\"_forwardsMovementSped\"");
-    const std::string problem = runtime.ReloadContentNow();
-    EXPECT_NE(problem.find("game.json"), std::string::npos) << problem;
-    EXPECT_NE(problem.find("_forwardsMovementSped"), std::string::npos) << problem;
-    EXPECT_TRUE(log.Contains("error", "_forwardsMovementSped"));
-    for (int i = 0; i < 60; ++i) runtime.Step();
-    EXPECT_TRUE(manager) << "the scene was not rebuilt";
-    EXPECT_EQ(GameManager::Instance->GameState(), GameState::Playing);
-    EXPECT_EQ(RunnerSpeed(), 5.5);
-    EXPECT_EQ(LevelsChosen(trace).size(), 3u);
+    const std::string good = ReadAll(Content() / "scenes/game.json");
+    const struct {
+        const char* from;
+        const char* to;
+        const char* mention;
+    } mistakes[] = {
+        {"\"_forwardsMovementSpeed\"", "\"_forwardsMovementSped\"", "field \"_forwardsMovementSped\": unknown field"},
+        {"\"levelOffset\": ", "\"levelOffset\": 9", "field \"levelOffset\": is 9"},
+    };
+    for (const auto& mistake : mistakes) {
+        SCOPED_TRACE(mistake.to);
+        WriteAll(Content() / "scenes/game.json", good);
+        ChangeLine(mistake.from, mistake.to);
+        const std::string problem = runtime.ReloadContentNow();
+        EXPECT_NE(problem.find("game.json"), std::string::npos) << problem;
+        EXPECT_NE(problem.find(mistake.mention), std::string::npos) << problem;
+        EXPECT_TRUE(log.Contains("error", mistake.mention));
+        for (int i = 0; i < 60; ++i) runtime.Step();
+        EXPECT_TRUE(manager) << "the scene was not rebuilt";
+        EXPECT_EQ(GameManager::Instance->GameState(), GameState::Playing);
+        EXPECT_EQ(RunnerSpeed(), 5.5);
+        EXPECT_EQ(LevelsChosen(trace).size(), 3u);
+    }
 }
 
 }  // namespace
