@@ -37,6 +37,12 @@ bool OpenWindow(const engine::SdlWindowOptions& windowOptions, Window& window, s
     return window.renderer != nullptr;
 }
 
+// What the window shows while the content does not load; nothing once it does.
+std::string ReloadOverlay(std::string_view problem) {
+    if (problem.empty()) return {};
+    return "Content not reloaded - still playing the scene as it was:\n" + std::string(problem);
+}
+
 }  // namespace
 
 int RunWindow(const CommandLine& c) {
@@ -59,6 +65,8 @@ int RunWindow(const CommandLine& c) {
         const engine::Vector2 size = world.Input().screenSize;
         render->Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
     };
+    options.watchContent = c.watch;
+    options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) {
         engine::SetHapticsBackend(nullptr);

@@ -10,13 +10,15 @@
 // What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
 // (Character is a primitive figure posed by the Animator on its object), a shadow blob on the ground
 // under those that cast one, live particles as camera-facing dots, Text3D labels, and then every
-// canvas's active elements: images (with their fill), buttons and texts.
+// canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the
+// overlay message if one is set.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -43,6 +45,8 @@ public:
     // Draws into the bound framebuffer, `width` x `height` pixels.
     void Draw(World& world, int width, int height);
     bool HasFont() const;
+    // A message drawn over every picture from now on, in a band across the top; empty removes it.
+    void Overlay(std::string_view text);
     const RenderStats& LastStats() const;
 
     struct State;

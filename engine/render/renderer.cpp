@@ -76,7 +76,10 @@ void Renderer::Draw(World& world, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawHud(s, world, width, height);
+    DrawOverlay(s, width, height);
 }
+
+void Renderer::Overlay(std::string_view text) { _state->overlay = text; }
 
 void RenderPhase::Target(unsigned framebuffer, int width, int height) {
     _framebuffer = framebuffer;

@@ -12,6 +12,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
+#include "engine/runtime/content_reload.h"
+#include "engine/runtime/content_watcher.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "engine/tween/tween.h"
@@ -84,7 +86,8 @@ bool Runtime::Start(std::string& error) {
         _platform = _options.platform;
     }
 
-    const std::filesystem::path contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    _contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    const std::filesystem::path& contentDir = _contentDir;
     SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
     if (!scenes.Ok()) return error = scenes.error, false;
     if (_options.firstScene < 0 || _options.firstScene >= static_cast<int>(scenes.scenes.size()))
@@ -108,6 +111,10 @@ bool Runtime::Start(std::string& error) {
     if (!_world->LoadSceneNow(_options.firstScene)) {
         const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
+    }
+    if (_options.watchContent) {
+        _contentWatcher = std::make_unique<ContentWatcher>();
+        if (!_contentWatcher->Start(contentDir, error)) return false;
     }
 
     _frameLimit = FramesOfSeconds(_options.maxSeconds);
@@ -133,6 +140,7 @@ bool Runtime::Step() {
     const float measured = platform.FrameTime();
     _world->Frame(_options.fixedFrameTime ? kFixedFrameTime : measured);
     _lastFrameTime = _world->DeltaTime();
+    PollContent();
     platform.EndFrame(*_world);
     ++_summary.frames;
 
@@ -163,6 +171,20 @@ void Runtime::CheckGoal() {
 void Runtime::Run() {
     while (Step()) {
     }
+}
+
+std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
+
+void Runtime::PollContent() {
+    if (_contentWatcher && _contentWatcher->Poll()) ReloadContent(_contentWatcher->TakeChanges());
+}
+
+std::string Runtime::ReloadContent(const std::vector<std::string>& changed) {
+    if (!_world || _finished) return "the game is not running";
+    if (!_contentReloader) _contentReloader = std::make_unique<ContentReloader>(*_world, _contentDir, _options.checkGameScene);
+    std::string problem = _contentReloader->Reload(changed);
+    if (_options.contentReloaded) _options.contentReloaded(problem);
+    return problem;
 }
 
 void Runtime::Finish(bool quitApplication) {

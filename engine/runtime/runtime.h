@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -28,6 +30,9 @@
 #include "engine/store/preferences_store.h"
 
 namespace engine {
+
+class ContentReloader;
+class ContentWatcher;
 
 struct RuntimeOptions {
     std::uint32_t seed = 0;
@@ -62,6 +67,10 @@ struct RuntimeOptions {
     // computer player lets go and the platform's own input and clock play on.
     std::function<bool()> goalReached;
     bool handOverAtGoal = false;
+    // Watch the content folder and restart the scene from it when a file changes (see PollContent).
+    bool watchContent = false;
+    // After each content reload: the problem that kept the scene as it was, or empty when it restarts.
+    std::function<void(std::string_view problem)> contentReloaded;
 };
 
 struct RunSummary {
@@ -93,6 +102,13 @@ public:
     void Run();
     bool Finished() const { return _finished; }
 
+    // Checks the content folder now and, when it all loads, restarts the active scene from it at the
+    // end of the next frame (ContentReloader). The problem, or empty.
+    std::string ReloadContentNow();
+    // With watchContent: reloads once files have changed and the folder is quiet again. Step calls
+    // it after each frame.
+    void PollContent();
+
     World& GetWorld() { return *_world; }
     Platform& GetPlatform() { return *_platform; }
     RunSummary Summary() const { return _summary; }
@@ -106,11 +122,15 @@ public:
 private:
     void Finish(bool quitApplication);
     void CheckGoal();
+    std::string ReloadContent(const std::vector<std::string>& changed);
 
     RuntimeOptions _options;
     std::unique_ptr<HeadlessPlatform> _headless;  // when the host gives none
     Platform* _platform = nullptr;
     std::unique_ptr<World> _world;
+    std::filesystem::path _contentDir;
+    std::unique_ptr<ContentWatcher> _contentWatcher;
+    std::unique_ptr<ContentReloader> _contentReloader;
     std::int64_t _frameLimit = 0;
     int _framesSinceGoal = -1;  // -1 until the goal holds
     float _lastFrameTime = 0;

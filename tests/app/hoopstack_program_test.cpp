@@ -91,6 +91,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
         {{"--headless", "--seed", "x"}, "bad value \"x\" for --seed"},
         {{"--screen", "10by10"}, "bad value \"10by10\" for --screen"},
         {{"--headless", "--skill", "0.5"}, "--skill needs --autoplay"},
+        {{"--watch"}, "--watch needs a display"},
     };
     for (const Case& c : cases) {
         Outcome o = Run(c.args);
@@ -103,7 +104,8 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
 TEST_F(ProgramTest, HelpListsTheOptions) {
     Outcome o = Run({"--help"});
     EXPECT_EQ(o.exitCode, 0);
-    for (const char* option : {"--headless", "--script", "--seed", "--trace", "--data-dir", "--max-seconds", "--screen"})
+    for (const char* option :
+         {"--headless", "--script", "--seed", "--trace", "--data-dir", "--max-seconds", "--screen", "--watch"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 

@@ -187,5 +187,40 @@ TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
     }
 }
 
+// Rows from the top whose left edge shows the overlay's dark red band.
+int BandRows(const Picture& picture) {
+    int rows = 0;
+    while (rows < picture.height) {
+        const Color c = picture.At(1, rows);
+        if (!(c.r > 0.2f && c.r > 3 * c.g && c.r > 3 * c.b)) break;
+        ++rows;
+    }
+    return rows;
+}
+
+TEST_F(RendererTest, AnOverlayMessageIsDrawnOverThePictureWrappedToItsWidthUntilCleared) {
+    ASSERT_TRUE(renderer->HasFont());
+    Load(Scene(R"({"name": "Empty"})"));
+    const std::string shortMessage = "scenes.json: cannot be read";
+    renderer->Overlay(shortMessage);
+    Picture picture = Frames();
+    const int shortBand = BandRows(picture);
+    EXPECT_GT(shortBand, 10);
+    EXPECT_TRUE(Near(picture.At(1, kHeight - 2), kBlack)) << "the band stays at the top";
+    EXPECT_EQ(renderer->LastStats().glyphs,
+              static_cast<int>(shortMessage.size() - std::count(shortMessage.begin(), shortMessage.end(), ' ')));
+
+    // Far wider than the picture: the band grows by the lines it wraps into, words and long paths alike.
+    renderer->Overlay("content not reloaded:\n/a/long/folder/name/that/does/not/fit/on/one/line/scenes/game.json: "
+                      "object \"Runner\", component \"ForwardsMovement\", field \"_sped\": unknown field");
+    picture = Frames();
+    EXPECT_GT(BandRows(picture), 3 * shortBand);
+
+    renderer->Overlay("");
+    picture = Frames();
+    EXPECT_EQ(BandRows(picture), 0);
+    EXPECT_EQ(renderer->LastStats().glyphs, 0);
+}
+
 }  // namespace
 }  // namespace render_test
