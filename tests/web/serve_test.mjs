@@ -1,7 +1,7 @@
 // The page's server (web/tools/serve.mjs) against a hostile browser: links out of the site, bad
 // encodings, methods that are not reads, and bad ports. Loopback only; every request has a time limit.
 //
-//   node --test tests/web/serve_test.mjs
+//   node --test tests/web/serve_test.mjs            (CTest: web_serve)
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
