@@ -32,6 +32,10 @@ public:
     // (the page may never be shown again: the last chance to save).
     void Attach(World& world, std::function<void()> onHidden = {});
 
+    // The page's WebGL context taken away and given back (the loss is accepted, so the browser may give
+    // it back): the renderer's business, run from the browser's events.
+    void OnContextLoss(std::function<void()> lost, std::function<void()> restored);
+
     // Lays the canvas out for the window as it is now and fills the world's input for the next frame.
     void BeginFrame(World& world);
     // Seconds since the previous call; the first call, and the first after ResetClock, give 1/60.
@@ -57,6 +61,7 @@ private:
     int _context = 0;
     World* _world = nullptr;
     std::function<void()> _onHidden;
+    std::function<void()> _onContextLost, _onContextRestored;
     CanvasLayout _layout;
     bool _laidOut = false;
     TouchTracker _touches;

@@ -43,6 +43,9 @@ struct Renderer::State {
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
+    bool broken = false;       // the last restore could not make everything: nothing is drawn
+    int contextRestores = 0;
 };
 
 namespace render {
