@@ -360,7 +360,7 @@ test("without storage or vibration the game warns once and plays on from memory"
 });
 
 test("a lost WebGL context comes back: the page draws again and the game plays on", async () => {
-  const { context, page, errors } = await openPage("?autoplay&speed=4&levels=1");
+  const { context, page, errors } = await openPage("?autoplay&speed=16&levels=1");
   await waitForStatus(page, "(s) => s.state === 'Playing'");
   await assertNotBlank(page, "before the context is lost");
   // The browser's own way to take the context away and give it back, as a phone's GPU reset would.
