@@ -27,7 +27,14 @@ bool ReadNumber(std::string_view token, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value) && value >= 0;
 }
 
-std::string Quoted(std::string_view token) { return "\"" + std::string(token) + "\""; }
+// Appended rather than "\"" + std::string(token): GCC 12 at -O3 falsely warns (stringop-overflow) on a
+// literal plus a temporary string.
+std::string Quoted(std::string_view token) {
+    std::string quoted(1, '"');
+    quoted += token;
+    quoted += '"';
+    return quoted;
+}
 
 std::string FormatNumber(double value) {
     std::ostringstream out;
