@@ -203,6 +203,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["autoplay"] = a.runtime->Autoplaying();
     s["replay"] = a.replay;
     s["speed"] = a.speed;
+    s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};
@@ -281,6 +282,10 @@ int main(int argc, char** argv) {
     a.platform->Attach(a.runtime->GetWorld(), [] {
         // A hidden page may be closed without another word: what has been played is saved now.
         if (SaveManager* save = SaveManager::Instance.Get()) save->Save();
+    });
+    a.platform->OnContextLoss([] { app->renderer->ContextLost(); }, [] {
+        std::string restoreError;
+        if (!app->renderer->ContextRestored(restoreError)) Fail(restoreError);
     });
     a.platform->ResetClock();
     emscripten_set_main_loop(&Frame, 0, 1);

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/platform/web_input.h"
 
@@ -49,6 +51,19 @@ struct WebPlatform::Events {
     static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         static_cast<WebPlatform*>(data)->SetHidden(e->hidden);
         return EM_FALSE;
+    }
+
+    // Accepted (preventDefault): only then does the browser give the context back.
+    static EM_BOOL ContextLost(int, const void*, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        if (self._onContextLost) self._onContextLost();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL ContextRestored(int, const void*, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        if (self._onContextRestored) self._onContextRestored();
+        return EM_TRUE;
     }
 
     static const char* Unload(int, const void*, void* data) {
@@ -102,6 +117,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Mouse);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Events::Visibility);
     emscripten_set_beforeunload_callback(self, &Events::Unload);
+    emscripten_set_webglcontextlost_callback(canvas, self, EM_FALSE, &Events::ContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, self, EM_FALSE, &Events::ContextRestored);
     platform->ResetClock();
     return platform;
 }
@@ -117,12 +134,19 @@ WebPlatform::~WebPlatform() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_beforeunload_callback(nullptr, nullptr);
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
     if (_context > 0) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
 }
 
 void WebPlatform::Attach(World& world, std::function<void()> onHidden) {
     _world = &world;
     _onHidden = std::move(onHidden);
+}
+
+void WebPlatform::OnContextLoss(std::function<void()> lost, std::function<void()> restored) {
+    _onContextLost = std::move(lost);
+    _onContextRestored = std::move(restored);
 }
 
 void WebPlatform::FitToWindow() {

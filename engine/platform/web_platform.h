@@ -33,6 +33,10 @@ public:
     // (the page may never be shown again: the last chance to save).
     void Attach(World& world, std::function<void()> onHidden = {});
 
+    // The page's WebGL context taken away and given back (the loss is accepted, so the browser may give
+    // it back): the renderer's business, run from the browser's events.
+    void OnContextLoss(std::function<void()> lost, std::function<void()> restored);
+
     // Lays the canvas out for the window as it is now and, unless paused, fills the world's input for
     // the next frame from what the page's events handed the input accumulator.
     void BeginFrame(World& world) override;
@@ -59,6 +63,7 @@ private:
     int _context = 0;
     World* _world = nullptr;
     std::function<void()> _onHidden;
+    std::function<void()> _onContextLost, _onContextRestored;
     CanvasLayout _layout;
     bool _laidOut = false;
     InputAccumulator _input;

@@ -42,8 +42,17 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into the bound framebuffer, `width` x `height` pixels.
+    // Draws into the bound framebuffer, `width` x `height` pixels; nothing while not Drawing().
     void Draw(World& world, int width, int height);
+
+    // The browser may take the GL context away (a WebGL context loss) and later give it back empty.
+    // ContextLost forgets every GPU resource without touching GL; ContextRestored makes them all again
+    // in the context that is current, false with the reason (and nothing is drawn then).
+    void ContextLost();
+    bool ContextRestored(std::string& error);
+    bool Drawing() const;
+    int ContextRestores() const;  // successful ones
+
     bool HasFont() const;
     // A message drawn over every picture from now on, in a band across the top; empty removes it.
     void Overlay(std::string_view text);

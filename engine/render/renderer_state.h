@@ -45,6 +45,9 @@ struct Renderer::State {
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
     std::string overlay;  // drawn over the picture when not empty
+    bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
+    bool broken = false;       // the last restore could not make everything: nothing is drawn
+    int contextRestores = 0;
 };
 
 namespace render {

@@ -83,10 +83,14 @@ function buttonCentre(s, handler) {
   return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
 }
 
-async function assertNotBlank(page, what) {
-  // Kept in the build folder, for a look by eye.
+// Kept in the build folder, for a look by eye.
+async function screenSpread(page, what) {
   const file = join(buildDir, `screenshot-${what.replace(/\W+/g, "-")}.png`);
-  const spread = pictureSpread(decodePng(await page.screenshot({ path: file })));
+  return pictureSpread(decodePng(await page.screenshot({ path: file })));
+}
+
+async function assertNotBlank(page, what) {
+  const spread = await screenSpread(page, what);
   assert.ok(spread.deviation > 12 && spread.colours > 20, `${what} looks blank: ${JSON.stringify(spread)}`);
 }
 
@@ -394,4 +398,32 @@ test("a script replayed in the page gives the desktop's headless trace, line for
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+});
+
+test("a lost WebGL context comes back: the page draws again and the game plays on", async () => {
+  const { context, page, errors } = await openPage("?autoplay&speed=16&levels=1");
+  await waitForStatus(page, "(s) => s.state === 'Playing'");
+  await assertNotBlank(page, "before the context is lost");
+  // The browser's own way to take the context away and give it back, as a phone's GPU reset would.
+  await page.evaluate(() => {
+    window.loseContext = document.querySelector("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await frames(page, 10);
+  const lost = await status(page);
+  const gone = await screenSpread(page, "the context lost");
+  assert.ok(gone.colours <= 2, `a lost context still shows a picture: ${JSON.stringify(gone)}`);
+  await frames(page, 10);
+  assert.ok((await status(page)).frames > lost.frames, "the game stopped while the context was away");
+
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await frames(page, 10);
+  await assertNotBlank(page, "the context restored");
+  const back = await status(page);
+  assert.deepEqual([lost.gl, back.gl], [{ drawing: false, restores: 0 }, { drawing: true, restores: 1 }]);
+  // Play goes on to the win, drawn all the way.
+  await waitForStatus(page, "(s) => s.wins >= 1 && s.state === 'Won'", 90000);
+  await assertNotBlank(page, "the win screen after a restored context");
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -170,6 +170,62 @@ TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
     EXPECT_EQ(renderer->LastStats().glyphs, 4);
 }
 
+// What a browser's context loss leaves: every object of the context gone. The names are freed, so the
+// context hands the same numbers out again (as a fresh one would); framebuffers (the test's target) stay.
+void DeleteEveryObject() {
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (glIsBuffer(name)) glDeleteBuffers(1, &name);
+        if (glIsVertexArray(name)) glDeleteVertexArrays(1, &name);
+        if (glIsTexture(name)) glDeleteTextures(1, &name);
+        if (glIsProgram(name)) glDeleteProgram(name);
+        if (glIsShader(name)) glDeleteShader(name);
+    }
+}
+
+TEST_F(RendererTest, AfterALostContextEveryResourceIsMadeAgainAndTheSamePictureIsDrawn) {
+    // Meshes, the HUD's quads and text: each pass and each kind of GPU resource.
+    Load(Scene(R"(
+        {"name": "Ball", "transform": {"position": [-1, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+        {"name": "Box", "transform": {"position": [1.5, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [0, 1, 0]}}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Bar", "transform": {"position": [0, 600, 0]},
+             "components": [{"type": "UIElement", "_size": [800, 80]},
+                            {"type": "Image", "_color": [1, 0, 0], "_fillAmount": 0.5}]},
+            {"name": "Label", "transform": {"position": [0, -600, 0]},
+             "components": [{"type": "UIElement", "_size": [600, 150]},
+                            {"type": "Text", "_text": "Level 12", "_fontSize": 120, "_color": [1, 1, 1]}]}]})"));
+    const Picture before = Frames();
+    const engine::RenderStats drawn = renderer->LastStats();
+    ASSERT_EQ(drawn.meshes, 2);
+    ASSERT_EQ(drawn.hudQuads, 1);
+
+    renderer->ContextLost();
+    DeleteEveryObject();
+    EXPECT_FALSE(renderer->Drawing());
+    glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Picture lost = Frames(3);  // the game goes on; nothing is drawn
+    EXPECT_EQ(renderer->LastStats().meshes, 0);
+    EXPECT_TRUE(Near(lost.At(kWidth / 2, kHeight / 2), {0, 0, 1, 1})) << "drew into a lost context";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL was used while the context was lost";
+
+    std::string error;
+    ASSERT_TRUE(renderer->ContextRestored(error)) << error;
+    EXPECT_TRUE(renderer->Drawing());
+    EXPECT_EQ(renderer->ContextRestores(), 1);
+    const Picture after = Frames();
+    EXPECT_EQ(renderer->LastStats().meshes, drawn.meshes);
+    EXPECT_EQ(renderer->LastStats().hudQuads, drawn.hudQuads);
+    EXPECT_EQ(renderer->LastStats().glyphs, drawn.glyphs);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); ++i)
+        if (std::abs(before.rgba[i] - after.rgba[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u) << "the picture after the restore differs from the one before";
+}
+
 TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
     bool es3 = false;
     GLint extensions = 0;
