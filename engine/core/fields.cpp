@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/quote.h"
 
 namespace engine {
 
@@ -57,6 +60,13 @@ void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* 
 
 namespace detail {
 
+std::string OutOfRange(double min, double max, const Json& value) {
+    std::ostringstream text;
+    text.precision(10);
+    text << "expected " << min << ".." << max << ", got " << value.dump();
+    return text.str();
+}
+
 // A JSON number as a float: false for one beyond the float range (1e39 would become infinity).
 bool ToFloat(const Json& j, float& out);
 
@@ -90,7 +100,7 @@ bool LoadEnum(int& value, std::span<const char* const> names, const Json& j, Fie
     if (j.is_string()) {
         for (std::size_t i = 0; i < names.size(); ++i)
             if (j.get<std::string>() == names[i]) return value = static_cast<int>(i), true;
-        return r.Error("unknown value \"" + j.get<std::string>() + "\""), false;
+        return r.Error("unknown value " + Quoted(j.get<std::string>())), false;
     }
     if (!j.is_number_integer()) return r.Error("expected an enum name or integer, got " + JsonTypeName(j)), false;
     if (!FieldTraits<int>::Load(value, j, r)) return false;

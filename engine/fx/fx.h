@@ -33,6 +33,11 @@ namespace detail {
 class EffectsSystem;
 }
 
+// What a scene file may ask of one system: its buffer is reserved up front, and emission per frame is
+// bounded by it.
+inline constexpr int kMostParticlesPerSystem = 10000;
+inline constexpr float kMostParticlesPerSecond = 100000;
+
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 30;

@@ -11,7 +11,7 @@ void RegisterFxComponents() { ComponentRegistry::Instance().Register<ParticleSys
 
 void ParticleBurst::Reflect(Fields<ParticleBurst>& fields) {
     fields.Add("time", &ParticleBurst::time);
-    fields.Add("count", &ParticleBurst::count);
+    fields.Add("count", &ParticleBurst::count, {0, kMostParticlesPerSystem});
 }
 
 }  // namespace engine

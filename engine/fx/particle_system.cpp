@@ -36,10 +36,10 @@ void ParticleSystem::Reflect(Fields<ParticleSystem>& fields) {
     fields.Add("_startSpeed", &ParticleSystem::_startSpeed);
     fields.Add("_startSize", &ParticleSystem::_startSize);
     fields.Add("_startColor", &ParticleSystem::_startColor);
-    fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime);
+    fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime, {0, kMostParticlesPerSecond});
     fields.Add("_gravityModifier", &ParticleSystem::_gravityModifier);
     fields.Add("_bursts", &ParticleSystem::_bursts);
-    fields.Add("_maxParticles", &ParticleSystem::_maxParticles);
+    fields.Add("_maxParticles", &ParticleSystem::_maxParticles, {0, kMostParticlesPerSystem});
     fields.Add("_playOnAwake", &ParticleSystem::_playOnAwake);
 }
 
@@ -69,8 +69,15 @@ void ParticleSystem::SanitiseSettings() {
     auto warn = [this](const std::string& what) { LogWarning("ParticleSystem on " + GetGameObject().Path() + ": " + what); };
     auto atLeast = [&](float& value, float minimum, const char* field) {
         if (value >= minimum) return;  // false for NaN too
-        warn(field + (" " + std::to_string(value)) + " is below " + std::to_string(minimum) + "; using " +
-             std::to_string(minimum));
+        // Appended piece by piece: GCC 12 at -O3 falsely warns (restrict) on a literal plus a temporary string.
+        std::string message(field);
+        message += ' ';
+        message += std::to_string(value);
+        message += " is below ";
+        message += std::to_string(minimum);
+        message += "; using ";
+        message += std::to_string(minimum);
+        warn(message);
         value = minimum;
     };
     atLeast(_duration, kMinDuration, "_duration");

@@ -8,6 +8,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/json_text.h"
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 namespace {
@@ -63,15 +65,15 @@ private:
 
 std::string SceneReader::Where() const {
     std::string where = _file;
-    if (!_object.empty()) where += ": object \"" + _object + "\"";
-    if (!_component.empty()) where += ", component \"" + _component + "\"";
+    if (!_object.empty()) where += ": object " + Quoted(_object);
+    if (!_component.empty()) where += ", component " + Quoted(_component);
     if (!_fields.empty()) {
-        where += ", field \"";
+        std::string field;
         for (std::size_t i = 0; i < _fields.size(); ++i) {
-            if (i > 0 && _fields[i].front() != '[') where += '.';
-            where += _fields[i];
+            if (i > 0 && _fields[i].front() != '[') field += '.';
+            field += _fields[i];
         }
-        where += '"';
+        where += ", field " + Quoted(field);
     }
     return where;
 }
@@ -98,12 +100,12 @@ bool SceneReader::BindReferences(const World& world) {
             problem = "no object at this path";
         } else if (!typeName.empty()) {
             const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-            if (!type) problem = "unknown component type \"" + std::string(typeName) + "\"";
+            if (!type) problem = "unknown component type " + Quoted(typeName);
             else if (!HasComponentOfType(*target, type->type)) problem = "the object has no " + std::string(typeName);
         }
         if (problem.empty()) problem = ref.bind(target);
         if (!problem.empty()) {
-            _error = ref.where + ": reference \"" + ref.path + "\": " + problem;
+            _error = ref.where + ": reference " + Quoted(ref.path) + ": " + problem;
             return false;
         }
     }
@@ -249,7 +251,7 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     std::string typeName;
     if (!ReadField(*typeIt, "type", typeName)) return false;
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-    if (!type) return Fail("type", "unknown component type \"" + typeName + "\"");
+    if (!type) return Fail("type", "unknown component type " + Quoted(typeName));
     _reader.AtComponent(typeName);
 
     bool enabled = true;
@@ -266,45 +268,87 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     return LoadFields(*type->fields, &component, fields, _reader);
 }
 
-}  // namespace
-
-SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName) {
-    SceneLoadResult result;
-    Json file;
-    if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
-
+// Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
+// takes them back again before any of them woke. The error, or empty.
+std::string BuildScene(World& world, const Json& file, std::string_view fileName, const SceneCheck& check, bool keep,
+                       std::vector<GameObject*>& roots) {
     SceneReader reader{std::string(fileName)};
     ObjectBuilder builder(world, reader);
     world.BeginDeferAwake();
     bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
+    if (ok && check) {
+        if (std::string problem = check(builder.Roots()); !problem.empty()) {
+            reader.AtObject({});
+            reader.Error(std::move(problem));
+            ok = false;
+        }
+    }
+    if (!ok || !keep) {
+        // Nothing has woken yet, so the built objects go without a single callback.
+        auto& built = builder.Roots();
+        for (auto it = built.rbegin(); it != built.rend(); ++it) world.DiscardUnawakened(**it);
+        built.clear();
+    }
+    std::string error;
     if (!ok) {
-        // Nothing has woken yet, so the half-built objects go without a single callback.
-        auto& roots = builder.Roots();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world.DiscardUnawakened(**it);
-        roots.clear();
         reader.EnsureError();
-        result.error = reader.TakeError();
+        error = reader.TakeError();
     }
     world.EndDeferAwake();
-    if (ok) result.roots = std::move(builder.Roots());
+    if (ok && keep) roots = std::move(builder.Roots());
+    return error;
+}
+
+}  // namespace
+
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
+    SceneLoadResult result;
+    Json file;
+    if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
+    result.error = BuildScene(world, file, fileName, check, true, result.roots);
     return result;
 }
 
-SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
-    SceneLoadResult result;
-    std::string text;
-    if (!detail::ReadTextFile(file, text, result.error)) return result;
-    return LoadSceneText(world, text, file.string());
+std::string CheckSceneText(std::string_view text, std::string_view fileName, const SceneCheck& check) {
+    std::string error;
+    Json file;
+    if (!detail::ParseJsonText(text, fileName, file, error)) return error;
+    // A world of its own: nothing is added to the running one, not even for the moment of the check.
+    World scratch;
+    std::vector<GameObject*> roots;
+    return BuildScene(scratch, file, fileName, check, false, roots);
 }
 
-void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir) {
+SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
+    SceneLoadResult result;
+    std::string text;
+    if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+    return LoadSceneText(world, text, file.string(), check);
+}
+
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck) {
+    InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), std::move(gameSceneCheck), -1, {});
+}
+
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck, int stagedIndex, std::string stagedText) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
     world.SetSceneBuilder(
-        [scenes = std::move(scenes), contentDir = std::move(contentDir)](World& target, int buildIndex) {
+        [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck),
+         stagedIndex, stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
-            SceneLoadResult result = LoadSceneFile(target, contentDir / entry.file);
+            const std::filesystem::path file = contentDir / entry.file;
+            const SceneCheck& check = buildIndex == 0 ? gameSceneCheck : SceneCheck{};
+            SceneLoadResult result;
+            if (buildIndex == stagedIndex) {
+                stagedIndex = -1;
+                result = LoadSceneText(target, std::exchange(stagedText, {}), file.string(), check);
+            } else {
+                result = LoadSceneFile(target, file, check);
+            }
             if (!result) LogError(result.error);
             return result.Ok();
         },

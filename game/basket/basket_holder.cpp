@@ -28,7 +28,7 @@ constexpr float kSlideStepSeconds = 0.55f;
 
 void BasketHolder::Reflect(engine::Fields<BasketHolder>& fields) {
     fields.Add("_properties", &BasketHolder::_properties);
-    fields.Add("_currentBallCount", &BasketHolder::_currentBallCount);
+    fields.Add("_currentBallCount", &BasketHolder::_currentBallCount, {0, kMostHolderBalls});
 }
 
 void BasketHolder::Awake() {
@@ -161,6 +161,6 @@ void BasketHolder::SlideAnim() {
 }
 
 void BasketHolderData::Reflect(engine::Fields<BasketHolderData>& fields) {
-    fields.Add("MaxTotalBallCount", &BasketHolderData::MaxTotalBallCount);
+    fields.Add("MaxTotalBallCount", &BasketHolderData::MaxTotalBallCount, {0, kMostHolderBalls});
     fields.Add("BasketHolderSlots", &BasketHolderData::BasketHolderSlots);
 }

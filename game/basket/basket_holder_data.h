@@ -8,6 +8,10 @@
 #include "engine/core/object.h"
 #include "game/basket/basket_holder_slot.h"
 
+// The most balls a scene may give a holder: far beyond a level's, and the count can always be lowered
+// by one more.
+inline constexpr std::int32_t kMostHolderBalls = 10000;
+
 struct BasketHolderData {
     std::int32_t MaxTotalBallCount = 15;  // the ball count never rises above this
     // Rack order: index 0 is filled first and emptied last.

@@ -29,7 +29,8 @@ void FireUiTrigger(std::string_view name) {
 void GameManager::Reflect(engine::Fields<GameManager>& fields) {
     fields.Add("gameStarted", &GameManager::gameStarted);
     fields.Add("gameState", &GameManager::gameState);
-    fields.Add("levelOffset", &GameManager::levelOffset);
+    // Below the count of levels too: the game scene's check tells (game_scene_check.h).
+    fields.Add("levelOffset", &GameManager::levelOffset, {0, std::numeric_limits<int>::max()});
     fields.Add("levels", &GameManager::levels);
 }
 

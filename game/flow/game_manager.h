@@ -27,6 +27,10 @@ public:
     // Back to the scene with build index 0.
     void RestartLevel();
 
+    // The tuning values as the scene set them.
+    const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
+    int LevelOffset() const { return levelOffset; }
+
     static void Reflect(engine::Fields<GameManager>& fields);
 
 protected:

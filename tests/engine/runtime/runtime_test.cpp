@@ -165,6 +165,49 @@ TEST_F(RuntimeTest, RunsTheHooksAndStopsAtTheTimeLimit) {
     EXPECT_EQ(std::count(pressedBeforeFrame.begin(), pressedBeforeFrame.end(), true), 2);
 }
 
+TEST_F(RuntimeTest, AnyTimeLimitRunsAtLeastOneFrameAndOneTooLongToCountLeavesTheFrameLimit) {
+    struct Case {
+        double maxSeconds;
+        std::int64_t maxFrames;
+        std::int64_t frames;
+    };
+    const Case cases[] = {{1e-8, 0, 1}, {0.5 / 60, 0, 1}, {1.5 / 60, 0, 2}, {2e17, 3, 3}, {1e300, 3, 3}};
+    for (const Case& c : cases) {
+        RuntimeOptions o = Options();
+        o.maxSeconds = c.maxSeconds;
+        o.maxFrames = c.maxFrames;
+        Runtime runtime(std::move(o));
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        // A bounded loop: a limit that never comes fails here instead of hanging the test.
+        for (int i = 0; i < 10 && runtime.Step(); ++i) {
+        }
+        EXPECT_TRUE(runtime.Finished()) << c.maxSeconds;
+        EXPECT_EQ(runtime.Summary().frames, c.frames) << c.maxSeconds;
+    }
+}
+
+TEST_F(RuntimeTest, TheGameSceneCheckRefusesScene0AndOnlyScene0) {
+    Write("content/scenes.json", R"({"scenes": [{"index": 0, "name": "Field", "file": "scenes/field.json"},
+        {"index": 1, "name": "Other", "file": "scenes/field.json"}]})");
+    SetLogToStderr(false);
+    for (int firstScene : {0, 1}) {
+        RuntimeOptions o = Options();
+        o.firstScene = firstScene;
+        o.checkGameScene = [](const std::vector<GameObject*>& roots) {
+            return "needs a manager, has " + std::to_string(roots.size()) + " roots";
+        };
+        Runtime runtime(std::move(o));
+        std::string error;
+        EXPECT_EQ(runtime.Start(error), firstScene == 1) << error;
+        if (firstScene == 0) {
+            EXPECT_NE(error.find("scene 0 (scenes/field.json) did not load"), std::string::npos) << error;
+        }
+    }
+    SetLogToStderr(true);
+    EXPECT_EQ(Wanderer::quits, 0);
+}
+
 TEST_F(RuntimeTest, StoreWritesGoToTheDataFolderAndTheTrace) {
     Write("content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Wanderer", "_saveKey": "Seen"}]}]})");
     std::string trace = TracedRun(1, "trace.jsonl");
@@ -195,6 +238,101 @@ TEST_F(RuntimeTest, TheSampleSceneRunsOnEveryEngineSystem) {
     EXPECT_GT(sparks->GetComponent<ParticleSystem>()->ParticleCount(), 0) << "the effects phase runs";
 }
 
+// A window's or a page's platform as the frame driver sees it: a clock that says whatever the test
+// wants, and a pause switch. Its input is its accumulator's, fed by the test.
+class ClockPlatform final : public Platform {
+public:
+    float frameTime = 0.25f;
+    bool paused = false;
+    int beginFrames = 0, endFrames = 0, clockResets = 0;
+    InputAccumulator input;
+
+    void BeginFrame(World& world) override {
+        ++beginFrames;
+        if (!paused) input.BeginFrame(world.Input());
+    }
+    float FrameTime() override { return frameTime; }
+    bool Paused() const override { return paused; }
+    void EndFrame(World&) override { ++endFrames; }
+    void ResetClock() override { ++clockResets; }
+};
+
+TEST_F(RuntimeTest, StepRunsNoFrameWhilePausedAndTheWorldCapsALongFrame) {
+    ClockPlatform platform;
+    RuntimeOptions o = Options();
+    o.scriptPath.clear();
+    o.maxSeconds = 0;
+    o.platform = &platform;
+    int observed = 0;
+    o.beforeFrame = [&](World&) { ++observed; };
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    platform.paused = true;
+    EXPECT_TRUE(runtime.Step());
+    EXPECT_EQ(runtime.GetWorld().FrameCount(), 0);
+    EXPECT_EQ(observed, 0);
+    platform.paused = false;
+    platform.frameTime = 5;  // a machine that stalled
+    EXPECT_TRUE(runtime.Step());
+    EXPECT_EQ(runtime.GetWorld().FrameCount(), 1);
+    EXPECT_FLOAT_EQ(runtime.LastFrameTime(), World::kMaxFrameTime);
+    EXPECT_EQ(platform.beginFrames, 2);
+    EXPECT_EQ(platform.endFrames, 1);
+    EXPECT_EQ(observed, 1);
+}
+
+TEST_F(RuntimeTest, TheRunEndsAMomentAfterTheGoalOrHandsTheComputersFingerBack) {
+    struct Case {
+        bool handOver;
+        std::int64_t frames;  // that the run has when the check is made
+        bool finished;
+    };
+    for (const Case c : {Case{false, 10 + Runtime::kFramesAfterGoal, true}, Case{true, 200, false}}) {
+        SCOPED_TRACE(c.handOver ? "hand over" : "end");
+        ClockPlatform platform;
+        RuntimeOptions o = Options();
+        o.scriptPath.clear();
+        o.maxSeconds = 0;
+        o.platform = &platform;
+        o.fixedFrameTime = true;
+        o.handOverAtGoal = c.handOver;
+        int computerFrames = 0;
+        o.autoplay = [&](World&) { ++computerFrames; };
+        o.goalReached = [&] { return computerFrames >= 10; };
+        Runtime runtime(std::move(o));
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        while (runtime.Step() && runtime.Summary().frames < 200) {
+        }
+        EXPECT_EQ(runtime.Finished(), c.finished);
+        EXPECT_EQ(runtime.GetWorld().HasQuit(), c.finished);
+        EXPECT_EQ(runtime.Summary().frames, c.frames);
+        // The goal held after frame 10; kFramesAfterGoal frames later the computer stops.
+        EXPECT_EQ(computerFrames, 10 + Runtime::kFramesAfterGoal);
+        if (!c.handOver) continue;
+        EXPECT_FALSE(runtime.Autoplaying());
+        EXPECT_FALSE(runtime.FixedFrames());
+        EXPECT_EQ(platform.clockResets, 1);
+        EXPECT_FLOAT_EQ(runtime.LastFrameTime(), 0.25f) << "the platform's clock plays on";
+    }
+}
+
+TEST_F(RuntimeTest, FixedFramesAreASixtiethWhateverThePlatformsClockSays) {
+    ClockPlatform platform;
+    RuntimeOptions o = Options();
+    o.scriptPath = "";
+    o.maxSeconds = 1;
+    o.platform = &platform;
+    o.fixedFrameTime = true;
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    runtime.Run();
+    EXPECT_EQ(runtime.Summary().frames, 60);
+    EXPECT_NEAR(runtime.Summary().seconds, 1.0, 1e-4);
+}
+
 TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
     struct Case {
         const char* file;  // rewritten before the start; empty: nothing
@@ -206,6 +344,8 @@ TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
         {"input.txt", "0 down 1 1\n0.5 up 3\n", "", "input.txt:2: up takes no coordinates"},
         {"input.txt", "0 down 5000 1\n", "", "input.txt:1: position 5000 1 is outside the 1080x1920 screen"},
         {"content/scenes.json", R"({"scenes": [{"index": 1, "name": "X", "file": "x.json"}]})", "", "build indices"},
+        {"content/scenes.json", R"({"scenes": [{"index": 0, "name": "X", "file": "../input.txt"}]})", "",
+         "must name a file inside the content folder"},
         {"content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "",
          "scene 0 (scenes/field.json) did not load"},
         {"", "", "/nonexistent/dir/trace.jsonl", "cannot write the trace file /nonexistent/dir/trace.jsonl"},
@@ -223,6 +363,14 @@ TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_FALSE(runtime.Step()) << "a runtime that did not start runs no frame";
     }
+    // A script's events are the headless platform's to play.
+    ClockPlatform window;
+    RuntimeOptions o = Options();
+    o.platform = &window;
+    Runtime runtime(std::move(o));
+    std::string error;
+    EXPECT_FALSE(runtime.Start(error));
+    EXPECT_NE(error.find("an input script plays on the headless platform only"), std::string::npos) << error;
     SetLogToStderr(true);
 }
 

@@ -36,7 +36,9 @@ TEST(SceneList, RejectsBadLists) {
         {R"({"scenes": [{"index": "0", "name": "A", "file": "a.json"}]})", "\"index\" must be an integer"},
         {R"({"scenes": [{"index": 4294967296, "name": "A", "file": "a.json"}]})", "\"index\" 4294967296 is out of range"},
         {R"({"scenes": [{"index": -1, "name": "A", "file": "a.json"}]})", "\"index\" -1 is out of range"},
-        {R"({"scenes": [{"index": 0, "name": "A", "file": "/abs.json"}]})", "relative"},
+        {R"({"scenes": [{"index": 0, "name": "A", "file": "/abs.json"}]})", "\"/abs.json\" must name a file inside the content folder"},
+        {R"({"scenes": [{"index": 0, "name": "A", "file": "../outside.json"}]})", "inside the content folder"},
+        {R"({"scenes": [{"index": 0, "name": "A", "file": "scenes/../../../etc/passwd"}]})", "inside the content folder"},
         {R"({"scenes": [{"index": 0, "name": "A", "file": "a.json", "extra": 1}]})", "unknown key \"extra\""},
         {R"({"scenes": []})", "no scenes"},
         {R"({"levels": []})", "\"scenes\" array"},
@@ -93,6 +95,20 @@ TEST_F(SceneReloadTest, LoadSceneRebuildsTheSceneFromItsFile) {
     EXPECT_EQ(world.FindByPath("Kept"), &kept);
     EXPECT_EQ(testing::LiveObjects(world), 4u);
     EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"Player", "Player"}));
+}
+
+TEST_F(SceneReloadTest, AStagedTextIsBuiltOnceInPlaceOfTheFile) {
+    const char* checked = R"({"objects": [{"name": "Player", "components": [{"type": "Probe", "_count": 5}]}]})";
+    InstallSceneBuilder(world, {{0, "Main", "scenes/main.json"}}, dir.Path(), {}, 0, checked);
+    // The file changes after the text was taken from it: the load still builds the text.
+    dir.Write("scenes/main.json", R"({"objects": [{"name": "Player", "components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    EXPECT_EQ(world.FindByPath("Player")->GetComponent<Probe>()->_count, 5);
+
+    dir.Write("scenes/main.json", R"({"objects": [{"name": "Player", "components": [{"type": "Probe", "_count": 6}]}]})");
+    world.LoadScene(0);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(world.FindByPath("Player")->GetComponent<Probe>()->_count, 6) << "later loads read the file";
 }
 
 struct ErrorLines final : LogSink {
