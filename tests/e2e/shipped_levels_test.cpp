@@ -106,6 +106,11 @@ TEST_P(ShippedLevels, TappingAsFastAsPossibleThrowsOnlyTheBallsThePlayerHeld) {
     ExpectTheHandRefilledQuickly(levels);
 }
 
+TEST_P(ShippedLevels, TheRunnerNeverWalksThroughARedBlock) {
+    for (const LevelSeen& level : Levels())
+        EXPECT_EQ(level.framesRunnerInBlock, 0) << "level " << level.level << ": through " << level.blockWalkedThrough;
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevels, ::testing::Values(11u, 12u));
 
 }  // namespace
