@@ -1,5 +1,8 @@
 #include "game/flow/game_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/log.h"
@@ -43,9 +46,10 @@ void GameManager::CheckLevelOffset() {
 
 int GameManager::GetLevelIndex(int extraOffSet) const {
     const int count = static_cast<int>(levels.size());
-    const int index = extraOffSet + SavedLastLevel() - 1;
-    if (index < count) return index;
-    return levelOffset + (index - levelOffset) % (count - levelOffset);
+    // Wide enough for any saved value, so that a damaged one cannot overflow.
+    const std::int64_t index = std::int64_t{extraOffSet} + SavedLastLevel() - 1;
+    if (index < count) return static_cast<int>(std::max<std::int64_t>(index, std::numeric_limits<int>::min()));
+    return levelOffset + static_cast<int>((index - levelOffset) % (count - levelOffset));
 }
 
 void GameManager::ChooseLevel() {
@@ -93,7 +97,7 @@ void GameManager::DoEndGame() {
 void GameManager::Won() {
     Haptic::Success();
     if (SaveManager* save = SaveManager::Instance.Get())
-        save->GameSaveState.LastLevel(save->GameSaveState.LastLevel() + 1);
+        save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
     FireUiTrigger("OUT");
     FireUiTrigger("WIN");
     FireUiTrigger("FillBarEndOut");

@@ -27,7 +27,9 @@ public:
     void Save();
     // Replaces the four records with what the store holds (defaults for a missing key), then saves.
     // A text that cannot be decoded starts its record from defaults; the text is kept under
-    // "<key>.unreadable" and an error names the key.
+    // "<key>.unreadable" and an error names the key. When no stored record decodes and they look
+    // saved under another pass phrase, nothing is written over them: the store keeps this run in memory, and says so once.
+    // LastLevel is held within 1..kMaxLastLevel.
     void Load();
     // Deletes every entry of the store; the records in memory stay and go back with the next Save.
     void ResetSave();
@@ -48,11 +50,15 @@ private:
     struct UnreadableEntry {
         std::string text;
         std::string reason;
+        bool otherPassPhrase = false;  // it looks like text saved under another pass phrase
     };
 
     template <typename Record>
     Record Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const;
     void Write(const std::string& key, const std::string& json) const;
+    // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
+    // brought within it, with a warning.
+    void ClampProgress();
 
     std::string _gameSave;
     std::string _settingsSave;

@@ -1,0 +1,85 @@
+#include "engine/store/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/store/backend.h"
+
+namespace engine::detail {
+namespace {
+
+struct Table {
+    std::mutex mutex;
+    std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FolderLock>> locks;
+};
+
+Table& Locks() {
+    static Table table;
+    return table;
+}
+
+}  // namespace
+
+std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir, std::string& error) {
+    int fd;
+    do {
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = "cannot open data folder " + dir.string() + " to lock it: " + ErrnoText(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = "cannot look at data folder " + dir.string() + ": " + ErrnoText(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    const FileIdentity folder{info.st_dev, info.st_ino};
+
+    Table& table = Locks();
+    std::lock_guard guard(table.mutex);
+    auto& slot = table.locks[{folder.device, folder.inode}];
+    if (std::shared_ptr<FolderLock> held = slot.lock()) {
+        ::close(fd);
+        return held;
+    }
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int err = errno;
+        if (err == EWOULDBLOCK) {
+            ::close(fd);
+            error = "data folder " + dir.string() +
+                    " is in use by another running copy of the game; close it first or choose another --data-dir";
+            return nullptr;
+        }
+        // Some network file systems refuse locks; the game still runs, unguarded.
+        LogWarning("cannot lock data folder " + dir.string() + " (" + ErrnoText(err) +
+                   "); another copy of the game on this folder would not be noticed");
+    }
+    std::shared_ptr<FolderLock> lock(new FolderLock(fd, folder));
+    slot = lock;
+    return lock;
+}
+
+FolderLock::~FolderLock() {
+    Table& table = Locks();
+    std::lock_guard guard(table.mutex);
+    auto it = table.locks.find({_folder.device, _folder.inode});
+    if (it != table.locks.end() && it->second.expired()) table.locks.erase(it);
+    ::close(_fd);  // closing the last descriptor releases the lock
+}
+
+}  // namespace engine::detail
