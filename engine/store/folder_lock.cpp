@@ -30,18 +30,9 @@ Table& Locks() {
 }  // namespace
 
 std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir, std::string& error) {
-    int fd;
-    do {
-        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = "cannot open data folder " + dir.string() + " to lock it: " + ErrnoText(errno);
-        return nullptr;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::stat(dir.c_str(), &info) != 0) {
         error = "cannot look at data folder " + dir.string() + ": " + ErrnoText(errno);
-        ::close(fd);
         return nullptr;
     }
     const FileIdentity folder{info.st_dev, info.st_ino};
@@ -49,23 +40,28 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir
     Table& table = Locks();
     std::lock_guard guard(table.mutex);
     auto& slot = table.locks[{folder.device, folder.inode}];
-    if (std::shared_ptr<FolderLock> held = slot.lock()) {
-        ::close(fd);
-        return held;
-    }
-    int locked;
+    if (std::shared_ptr<FolderLock> held = slot.lock()) return held;
+
+    int fd;
     do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    int locked = -1;
+    if (fd >= 0) {
+        do {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+    }
     if (locked != 0) {
         const int err = errno;
-        if (err == EWOULDBLOCK) {
+        if (fd >= 0 && err == EWOULDBLOCK) {
             ::close(fd);
             error = "data folder " + dir.string() +
                     " is in use by another running copy of the game; close it first or choose another --data-dir";
             return nullptr;
         }
-        // Some network file systems refuse locks; the game still runs, unguarded.
+        // A folder that cannot be opened for reading, or a file system that refuses locks (some network
+        // ones): the game still runs, unguarded.
         LogWarning("cannot lock data folder " + dir.string() + " (" + ErrnoText(err) +
                    "); another copy of the game on this folder would not be noticed");
     }
@@ -79,7 +75,7 @@ FolderLock::~FolderLock() {
     std::lock_guard guard(table.mutex);
     auto it = table.locks.find({_folder.device, _folder.inode});
     if (it != table.locks.end() && it->second.expired()) table.locks.erase(it);
-    ::close(_fd);  // closing the last descriptor releases the lock
+    if (_fd >= 0) ::close(_fd);  // closing the last descriptor releases the lock
 }
 
 }  // namespace engine::detail

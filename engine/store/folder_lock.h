@@ -22,8 +22,9 @@ struct FileIdentity {
 
 class FolderLock {
 public:
-    // The lock of `dir` (which must exist). Null with `error` set when another process holds it. Where
-    // the file system cannot lock at all, a warning says so and the lock holds nothing.
+    // The lock of `dir` (which must exist). Null with `error` set when another process holds it (or the
+    // folder is gone). Where the folder cannot be opened or its file system cannot lock, a warning says
+    // so and the lock holds nothing.
     static std::shared_ptr<FolderLock> Acquire(const std::filesystem::path& dir, std::string& error);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
