@@ -27,10 +27,15 @@ public:
     // Back to the scene with build index 0.
     void RestartLevel();
 
+    // The tuning values as the scene set them.
+    const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
+    int LevelOffset() const { return levelOffset; }
+
     static void Reflect(engine::Fields<GameManager>& fields) {
         fields.Add("gameStarted", &GameManager::gameStarted);
         fields.Add("gameState", &GameManager::gameState);
-        fields.Add("levelOffset", &GameManager::levelOffset);
+        // Below the count of levels too: the game scene's check tells (game_scene_check.h).
+        fields.Add("levelOffset", &GameManager::levelOffset, {0, std::numeric_limits<int>::max()});
         fields.Add("levels", &GameManager::levels);
     }
 

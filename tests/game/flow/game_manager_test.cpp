@@ -85,8 +85,10 @@ TEST_P(BrokenLevelOffset, IsReportedByNameAndCyclesTheWholeList) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == 1) << i;
 }
 
+// A negative offset does not load at all (scene_ranges_test.cpp); one past the list is refused in a
+// scene of the game (game_scene_check_test.cpp) and corrected here, where nothing checked it.
 INSTANTIATE_TEST_SUITE_P(OutsideTheList, BrokenLevelOffset,
-                         ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{-1, "-1"}, BadOffsetCase{40, "40"}));
+                         ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{40, "40"}));
 
 // A stored LastLevel outside 1..kMaxLastLevel only comes from a damaged or edited save: it is brought
 // within range on load with a warning naming it, the level follows from the clamped value, and a win
