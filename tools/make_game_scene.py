@@ -25,7 +25,13 @@ SLOT_SPACING = 1.1
 FIRST_SLOT_Z = 1.5
 ROAD_TOP = 2.5
 BALL_Y = 3.0
-CLAMP_X = 4.0
+# The lead slot's steering limit: at it the whole column, ball edges included, stays inside a phone's
+# portrait screen (390x844) under the camera below.
+CLAMP_X = 3.0
+# Half the width of the lane the runner walks in (the drawn figure is 0.72 wide); blocks stay out of it.
+RUNNER_LANE = 0.45
+RUNNER_TRIGGER_Y = 0.8  # the runner's "Player" sphere, above the road
+OIL_HEIGHT = 2.0        # an oil volume from the road top up, well over the runner's sphere
 BAND_X = 6.0
 # Spare balls placed in the pools, enough that no level copies a template in play. Every ball the
 # stack carries may reach the rack, and one more flies to the hand for a surplus shot.
@@ -218,7 +224,7 @@ def runner():
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
-        {"type": "SphereCollider", "_isTrigger": True, "_radius": 0.15, "_center": [0, 0.8, 0]},
+        {"type": "SphereCollider", "_isTrigger": True, "_radius": 0.15, "_center": [0, RUNNER_TRIGGER_Y, 0]},
         {"type": "ForwardsMovement", "_forwardsMovementSpeed": 8},
         {"type": "PlayerEndGame", "_propeties": {"PerTimeFillDown": 0.25, "FillDownValue": 0.025,
                                                 "TapFillValue": 0.15, "EndGameTime": 8}},
@@ -318,10 +324,12 @@ class Level:
             if kind == "obstacle":
                 side = self.rng.choice([-1, 1, 0])
                 if side == 0:
-                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2)
-                    gap_x = self.rng.choice([-3.2, 3.2])
+                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2, slit=True)
+                    gap_x = self.rng.choice([-3.0, 3.0])
                 else:
-                    self.obstacle(f"Obstacle{obstacles}", side * 2.4, z, 4.6)
+                    # From the runner's lane out to the road's edge.
+                    width = 4.7 - RUNNER_LANE
+                    self.obstacle(f"Obstacle{obstacles}", side * (RUNNER_LANE + width / 2), z, width)
                     gap_x = -side * 3.0
                 obstacles += 1
             elif kind == "oil":
@@ -345,14 +353,27 @@ class Level:
     def loose_ball(self, name, x, z):
         self.objects.append(stack_ball(name, self.path(name), position=(x, BALL_Y, z)))
 
-    def obstacle(self, name, x, z, width):
+    def obstacle(self, name, x, z, width, slit=False):
+        """A red block the column must steer around. The runner walks straight down the middle of the
+        road, so no block stands in its lane: a block across the middle is two halves with a slit for
+        the runner, narrower than a ball, and one volume over both that any ball in the slit touches."""
+        red = [0.85, 0.2, 0.2, 1]
+        if slit:
+            half = (width / 2 - RUNNER_LANE)
+            bodies = [obj(f"Body{side_name}", position=(sign * (RUNNER_LANE + half / 2), 0, 0), scale=(half, 1.5, 0.8),
+                          components=[mesh("Box", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
+        else:
+            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", red)])]
         self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
-        ], children=[obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", [0.85, 0.2, 0.2, 1])])]))
+        ], children=bodies))
 
     def oil(self, name, z):
+        # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y
+        # above the road), so the runner itself steps into the oil, not only the balls.
         self.objects.append(obj(name, position=(0, ROAD_TOP + 0.1, z), components=[
-            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, 1, 0.2]},
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, 0.2],
+             "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
             {"type": "OilObstacle"},
         ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
                          components=[mesh("Cylinder", [0.1, 0.1, 0.12, 1], _castShadow=False)])]))
@@ -405,6 +426,11 @@ class Level:
                     "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
             ], children=places + [obj("Frame", scale=(3.4, 0.3, 1), components=[mesh("Box", [0.8, 0.8, 0.85, 1])])]),
         ]))
+        # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
+        # ground just under the road's surface, from the basket area to the road's end, catches them.
+        ground_start, ground_end = self.area_z - 4, self.end_z + 2
+        self.objects.append(obj("Ground", position=(0, ROAD_TOP - 0.02 - 0.5, (ground_start + ground_end) / 2),
+                                components=[{"type": "BoxCollider", "_size": [10, 1, ground_end - ground_start]}]))
         basket = self.path("Basket")
         self.objects.append(obj("BasketArea", position=(0, ROAD_TOP + 1, self.area_z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
