@@ -155,6 +155,7 @@ void StackController::AddItem(engine::GameObject& item) {
             slot->StackObject(ball);
             ball->_isControlled = true;
         }
+        if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
         break;
     }
