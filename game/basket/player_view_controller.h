@@ -45,6 +45,11 @@ public:
     void GameFinishBall();
 
     const PlayerViewData& Properties() const { return _propeties; }
+    // A level layout's own release window (LevelTuning).
+    void TuneShooting(float fillBarUpSpeed, float succesThreshold) {
+        _propeties.FillBarUpSpeed = fillBarUpSpeed;
+        _propeties.SuccesThreshold = succesThreshold;
+    }
     bool HaveIdleBall() const { return _haveIdleBall; }
     bool IsBasketStateStarted() const { return _isEndGameStarted; }
     bool HaveSuccessfulShoot() const { return _haveSuccessfulShoot; }

@@ -80,6 +80,8 @@ void PlayerEndGame::Update() {
     }
 
     _propeties.EndGameTime -= deltaTime;
+    // A full bar can gain nothing more: waiting out the clock would only hold the player up.
+    if (bar && bar->FillAmount() >= 1) _propeties.EndGameTime = 0;
     if (_propeties.EndGameTime <= 0) {
         _propeties.EndGameTime = 0;
         SetPlayerTrigger("FinishShoot_IN");
