@@ -26,6 +26,8 @@ FIRST_SLOT_Z = 1.5
 ROAD_TOP = 2.5
 BALL_Y = 3.0
 CLAMP_X = 4.0
+RUNNER_TRIGGER_Y = 0.8  # the runner's "Player" sphere, above the road
+OIL_HEIGHT = 2.0        # an oil volume from the road top up, well over the runner's sphere
 BAND_X = 6.0
 # Spare balls placed in the pools, enough that no level copies a template in play. Every ball the
 # stack carries may reach the rack, and one more flies to the hand for a surplus shot.
@@ -218,7 +220,7 @@ def runner():
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
-        {"type": "SphereCollider", "_isTrigger": True, "_radius": 0.15, "_center": [0, 0.8, 0]},
+        {"type": "SphereCollider", "_isTrigger": True, "_radius": 0.15, "_center": [0, RUNNER_TRIGGER_Y, 0]},
         {"type": "ForwardsMovement", "_forwardsMovementSpeed": 8},
         {"type": "PlayerEndGame", "_propeties": {"PerTimeFillDown": 0.25, "FillDownValue": 0.025,
                                                 "TapFillValue": 0.15, "EndGameTime": 8}},
@@ -351,8 +353,11 @@ class Level:
         ], children=[obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", [0.85, 0.2, 0.2, 1])])]))
 
     def oil(self, name, z):
+        # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y
+        # above the road), so the runner itself steps into the oil, not only the balls.
         self.objects.append(obj(name, position=(0, ROAD_TOP + 0.1, z), components=[
-            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, 1, 0.2]},
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, 0.2],
+             "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
             {"type": "OilObstacle"},
         ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
                          components=[mesh("Cylinder", [0.1, 0.1, 0.12, 1], _castShadow=False)])]))

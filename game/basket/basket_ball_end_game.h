@@ -31,6 +31,7 @@ public:
     void OpenRigidBody();
 
     bool MoveToPool() const { return _moveToPool; }
+    const engine::GameObject* FireTrailObject() const { return _fireTrailObject.Get(); }
     float PoolTimer() const { return _poolTimer; }
 
     static void Reflect(engine::Fields<BasketBallEndGame>& fields) {

@@ -1,0 +1,52 @@
+// The shipped levels as the computer player plays them (seeds 11 and 12, skill 0.5, until six levels
+// are won), through the real engine loop on the shipped scene and animator files. Each test looks at
+// one thing the levels must show a player.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/shipped_play.h"
+#include "tests/engine/store/store_fixture.h"
+
+namespace {
+
+using shipped::LevelSeen;
+using shipped::PlaySettings;
+
+// Each play is run once per test program and shared by the tests that read it.
+const std::vector<LevelSeen>& Played(const PlaySettings& settings) {
+    static std::map<std::string, std::vector<LevelSeen>> plays;
+    const std::string key = std::to_string(settings.seed) + "/" + std::to_string(settings.skill) + "/" +
+                            std::to_string(settings.tapWhileShooting);
+    auto found = plays.find(key);
+    if (found != plays.end()) return found->second;
+    const engine::testing::TempDir dir;
+    std::string error;
+    std::vector<LevelSeen> levels = shipped::Play(settings, dir.Path(), error);
+    EXPECT_TRUE(error.empty()) << error;
+    return plays.emplace(key, std::move(levels)).first->second;
+}
+
+class ShippedLevels : public ::testing::TestWithParam<unsigned> {
+protected:
+    const std::vector<LevelSeen>& Levels() {
+        const std::vector<LevelSeen>& levels = Played({.skill = 0.5f, .seed = GetParam()});
+        EXPECT_GE(levels.size(), 6u) << "fewer than six level plays ended";
+        return levels;
+    }
+};
+
+TEST_P(ShippedLevels, TheRunnerStepsIntoEveryOilPatch) {
+    int levelsWithOil = 0;
+    for (const LevelSeen& level : Levels()) {
+        levelsWithOil += level.oilPatches > 0 ? 1 : 0;
+        EXPECT_EQ(level.playerFalls, level.oilPatches) << "level " << level.level << ": one fall per oil patch";
+    }
+    EXPECT_GE(levelsWithOil, 3) << "the first six layouts should carry oil on most levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevels, ::testing::Values(11u, 12u));
+
+}  // namespace
