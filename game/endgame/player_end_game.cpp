@@ -86,6 +86,8 @@ void PlayerEndGame::Update() {
         _propeties.EndGameTime = 0;
         SetPlayerTrigger("FinishShoot_IN");
         _done = true;
+        // The tap hint is spent: the jump that follows flies the camera over the slot labels.
+        if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTutorialText("");
     }
     if (bar) bar->SetFillBarText(_propeties.EndGameTime);
 }
