@@ -28,10 +28,9 @@ constexpr float kSlideStepSeconds = 0.55f;
 
 void BasketHolder::Awake() {
     _arcPoints.reserve(kArcResolution);
-    // The slides gather balls towards place 0, so any place may end up holding every ball of the level.
-    if (const StackController* stack = StackController::Instance.Get())
-        for (const engine::Ref<BasketHolderSlot>& place : _properties.BasketHolderSlots)
-            if (place) place->GetTransform().ReserveChildren(stack->BallCapacity());
+    // A place holds one ball; the room for a second is for AddItemToSlot on a full rack (into place 0).
+    for (const engine::Ref<BasketHolderSlot>& place : _properties.BasketHolderSlots)
+        if (place) place->GetTransform().ReserveChildren(2);
     const std::string where = "BasketHolder on " + GetGameObject().Path() + ": ";
     if (_properties.BasketHolderSlots.empty()) engine::LogError(where + "_properties.BasketHolderSlots is empty; it needs at least one place");
     for (std::size_t i = 0; i < _properties.BasketHolderSlots.size(); ++i)
@@ -84,24 +83,32 @@ engine::GameObject* BasketHolder::TakeBall() {
         return nullptr;
     }
     const auto placeCount = static_cast<std::int32_t>(_properties.BasketHolderSlots.size());
-    if (count <= placeCount - 1) {
-        BasketHolderSlot* place = Slot(static_cast<std::size_t>(count));
-        return place ? place->ChildObject() : nullptr;
-    }
-    return HandOutSurplus();
+    if (placeCount == 0) return HandOutSurplus(nullptr);
+    const auto wanted = static_cast<std::size_t>(count < placeCount ? count : placeCount - 1);
+    // Places fill from the first one up, so place `count` holds the ball. Should a place have been
+    // emptied out of turn, the last filled place before it answers: a counted ball is never handed
+    // out as nothing.
+    BasketHolderSlot* place = LastFilledPlace(wanted);
+    if (count < placeCount && place) return place->ChildObject();
+    return HandOutSurplus(place ? place : Slot(wanted));
 }
 
-// The last place keeps showing a ball while it stands for the surplus: its ball pops to nothing and
-// grows back while a fresh pool ball leaves from where it sat.
-engine::GameObject* BasketHolder::HandOutSurplus() {
-    BasketHolderSlot* lastPlace = _properties.BasketHolderSlots.empty() ? nullptr : _properties.BasketHolderSlots.back().Get();
-    engine::GameObject* shown = lastPlace ? lastPlace->ChildObject() : nullptr;
+BasketHolderSlot* BasketHolder::LastFilledPlace(std::size_t upTo) const {
+    for (std::size_t i = upTo + 1; i-- > 0;)
+        if (BasketHolderSlot* place = Slot(i); place && place->IsFilled()) return place;
+    return nullptr;
+}
+
+// A place keeps showing its ball while it stands for the surplus: its ball pops to nothing and grows
+// back while a fresh pool ball leaves from where it sat. A place without a ball still sends the fresh
+// ball from its own spot, never from wherever the pool keeps its template.
+engine::GameObject* BasketHolder::HandOutSurplus(BasketHolderSlot* place) {
+    engine::GameObject* shown = place ? place->ChildObject() : nullptr;
     if (shown) shown->GetTransform().LocalScale(engine::Vector3::Zero());
     BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
     engine::GameObject* ball = pool ? pool->TakeObject() : nullptr;
-    if (!shown) return ball;
-    if (ball) ball->GetTransform().Position(shown->GetTransform().Position());
-    engine::DoScale(shown->GetTransform(), {kRackBallScale, kRackBallScale, kRackBallScale}, kSurplusRegrowSeconds);
+    if (ball && place) ball->GetTransform().Position(shown ? shown->GetTransform().Position() : place->GetTransform().Position());
+    if (shown) engine::DoScale(shown->GetTransform(), {kRackBallScale, kRackBallScale, kRackBallScale}, kSurplusRegrowSeconds);
     return ball;
 }
 
@@ -118,14 +125,14 @@ void BasketHolder::EndShootingPhase() {
     if (engine::Transform* carrier = GetTransform().Parent()) engine::DoMoveX(*carrier, kSlideAwayX, kSlideAwaySeconds);
 }
 
+// Closes gaps: a ball whose place before it stands empty moves into that place, so the balls stay one
+// unbroken run from place 0 and no place ever holds two.
 void BasketHolder::SlideAnim() {
     const std::vector<engine::Ref<BasketHolderSlot>>& places = _properties.BasketHolderSlots;
-    if (places.size() < 2) return;
     for (std::size_t i = 1; i < places.size(); ++i) {
         BasketHolderSlot* before = places[i - 1].Get();
         BasketHolderSlot* place = places[i].Get();
-        if (!before || !before->IsFilled()) return;
-        if (!place || place->GetTransform().ChildCount() == 0) continue;
+        if (!before || before->IsFilled() || !place || !place->IsFilled()) continue;
         engine::Transform& ball = *place->GetTransform().GetChild(0);
         ball.SetParent(&before->GetTransform(), true);
         engine::DoLocalMove(ball, engine::Vector3::Zero(), kSlideStepSeconds);

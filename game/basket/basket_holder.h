@@ -32,9 +32,11 @@ public:
     void AddItemToSlot(engine::GameObject& ball);
     // The next ball for the player's hand, or nullptr when the count is used up, in which case the
     // shooting phase ends (bar out, run and steering resumed, player's phase cleared, rack slides away).
+    // While the count lasts the ball is always a real one at the rack: from a filled place, or a fresh
+    // pool ball leaving from a place.
     engine::GameObject* TakeBall();
-    // Moves balls one place towards index 0 as long as the places before them are filled. No game code
-    // calls it: a scene wires it up, e.g. as the animation event "SlideAnim" of an animator on the rack.
+    // Moves each ball whose place before it is empty one place towards index 0. No game code calls it:
+    // a scene may wire it up, e.g. as the animation event "SlideAnim" of an animator on the rack.
     void SlideAnim();
     bool OnAnimationEvent(std::string_view function) override;
 
@@ -51,7 +53,9 @@ protected:
 private:
     BasketHolderSlot* EmptyItem() const;
     BasketHolderSlot* Slot(std::size_t index) const;
-    engine::GameObject* HandOutSurplus();
+    // The filled place with the highest index up to `upTo`, or nullptr.
+    BasketHolderSlot* LastFilledPlace(std::size_t upTo) const;
+    engine::GameObject* HandOutSurplus(BasketHolderSlot* place);
     void EndShootingPhase();
 
     BasketHolderData _properties;

@@ -47,6 +47,16 @@ TEST_P(ShippedLevels, TheRunnerStepsIntoEveryOilPatch) {
     EXPECT_GE(levelsWithOil, 3) << "the first six layouts should carry oil on most levels";
 }
 
+TEST_P(ShippedLevels, TheRackKeepsOneBallPerPlaceAndIsEmptyWhenShootingEnds) {
+    for (const LevelSeen& level : Levels()) {
+        EXPECT_EQ(level.shootingPhases, 1) << "level " << level.level;
+        EXPECT_GT(level.racked, 0) << "level " << level.level << ": nothing reached the rack, nothing was shown";
+        EXPECT_LE(level.mostBallsInAPlace, 1) << "level " << level.level << ": balls piled into one place";
+        EXPECT_EQ(level.leftInRack, 0) << "level " << level.level << ": balls left behind in the rack";
+        EXPECT_EQ(level.rackCopies, 0u) << "level " << level.level << ": the rack ran out of pool balls";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevels, ::testing::Values(11u, 12u));
 
 }  // namespace

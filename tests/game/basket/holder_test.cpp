@@ -180,6 +180,25 @@ TEST_F(HolderWorld, SurplusBallsLeaveFromTheLastPlaceBeforeThePlacesEmpty) {
     EXPECT_EQ(Holder().TakeBall(), nullptr);
 }
 
+// Places emptied out of turn (a ball taken away by someone else) must not make the rack hand out
+// nothing, or a pool ball sitting wherever the pool keeps its template, while the count lasts.
+TEST_F(HolderWorld, PlacesEmptiedOutOfTurnStillGiveARealBallFromTheRack) {
+    Load(HolderScene(5, 0));
+    Arrive(3);
+    Place(2).ChildObject()->GetTransform().SetParent(nullptr, true);  // place 2 empties out of turn
+    GameObject* fromPlaceOne = Place(1).ChildObject();
+    EXPECT_EQ(Holder().TakeBall(), fromPlaceOne);  // count 2 points at place 2: place 1 answers
+    fromPlaceOne->GetTransform().SetParent(nullptr, true);
+    Place(0).ChildObject()->GetTransform().SetParent(nullptr, true);
+
+    GameObject* fresh = Holder().TakeBall();  // count 1, every place empty: a pool ball at place 1
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->ActiveSelf());
+    EXPECT_EQ(fresh->GetTransform().Position(), Place(1).GetTransform().Position());
+    EXPECT_NE(Holder().TakeBall(), nullptr);
+    EXPECT_EQ(Holder().TakeBall(), nullptr);  // the count is used up
+}
+
 TEST_F(HolderWorld, EndOfTheShootingPhaseResumesTheRunAndSlidesTheRackAway) {
     Load(HolderScene(5, 0));
     Frame();  // the HUD finds its animator at its start
@@ -291,7 +310,7 @@ struct SlideCase {
 
 class HolderSlide : public HolderWorld, public ::testing::WithParamInterface<SlideCase> {};
 
-TEST_P(HolderSlide, MovesBallsTowardsThePlaceBeforeWhileThatOneIsFilled) {
+TEST_P(HolderSlide, MovesBallsIntoTheEmptyPlaceBeforeThemAndNeverPilesThem) {
     const SlideCase& c = GetParam();
     Load(HolderScene(5, 0));
     for (int index : c.filledBefore) {
@@ -308,9 +327,10 @@ TEST_P(HolderSlide, MovesBallsTowardsThePlaceBeforeWhileThatOneIsFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Racks, HolderSlide,
-                         ::testing::Values(SlideCase{"first place empty", {1, 2}, {0, 1, 1, 0, 0}},
-                                           SlideCase{"gap after two", {0, 1, 3}, {2, 0, 0, 1, 0}},
-                                           SlideCase{"first only", {0, 2}, {1, 0, 1, 0, 0}}),
+                         ::testing::Values(SlideCase{"first place empty", {1, 2}, {1, 1, 0, 0, 0}},
+                                           SlideCase{"gap after two", {0, 1, 3}, {1, 1, 1, 0, 0}},
+                                           SlideCase{"no gap", {0, 1, 2}, {1, 1, 1, 0, 0}},
+                                           SlideCase{"first only", {0, 2}, {1, 1, 0, 0, 0}}),
                          [](const ::testing::TestParamInfo<SlideCase>& info) {
                              std::string name = info.param.name;
                              for (char& ch : name) ch = ch == ' ' ? '_' : ch;
