@@ -137,7 +137,7 @@ def panel(name, states, children, components=None):
 def backdrop():
     """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
     screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
-    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.5]}])
+    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
 
 
 def bar_entry(path):
