@@ -2,7 +2,8 @@
 // shipped scene played by a sure computer player through the first six levels, and at every frame from
 // the finale to a second into the win screen, the screen rectangle of every text drawn (HUD text, slot
 // labels) laid out glyph by glyph as the renderer lays it out. No two overlap, and HUD text stays on the
-// screen. Slot labels count while the game shows through, not behind an outcome screen's backdrop.
+// screen. Slot labels count while the game shows through, not behind an outcome screen's backdrop. The
+// finale bar, which has no target, shows no target marker.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/endgame/end_game_trigger.h"
+#include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
 #include "tests/engine/store/store_fixture.h"
@@ -124,6 +126,11 @@ TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
             checkUntil = now + 1;
         if (game && game->GameState() == GameState::Null) checkUntil = -1;
         const bool check = finaleOn && (checkUntil < 0 || now <= checkUntil);
+        if (finaleOn && faults.size() < 20)
+            if (CanvasController* canvas = CanvasController::Instance.Get())
+                if (const engine::Image* marker = canvas->CanvasFillScreenEndGame().TargetImage.Get();
+                    marker && marker->GetGameObject().ActiveInHierarchy())
+                    faults.push_back("the finale bar shows a target marker, which means nothing there");
         if (check && faults.size() < 20) {
             std::vector<Drawn> labels;
             const std::vector<Drawn> hud = TextsOnScreen(world, font, screen, labels);
