@@ -295,7 +295,7 @@ class Level:
         self.obstacle_count = 2 + 2 * d            # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
-        self.oil_depth = 0.2 + 0.04 * d            # deeper oil: each physics step in it costs a ball
+        self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
         # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
         # drains more, so the same slot asks for more taps.
         self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.014 * d, 3),
@@ -333,12 +333,13 @@ class Level:
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
         # always give balls so that the stack can grow before its first test.
         # The last rows give balls too, so that a stack emptied by the last hazard can fill up again
-        # before the machine; oil, which costs the most, lies in the first part of the road.
+        # before the machine. Oil, which costs a ball for every step in it, lies past the first third of
+        # the hazards: a stack still small there would lose its lead ball, and with it every pick-up.
         hazard_rows = [i for i in range(3, len(rows) - 3)]
         self.rng.shuffle(hazard_rows)
         hazards = sorted(hazard_rows[:self.obstacle_count + self.oil_count])
-        oil_rows = set(self.rng.sample(hazards[:max(self.oil_count, 2 * len(hazards) // 3)], self.oil_count)) \
-            if self.oil_count else set()
+        later = hazards[min(len(hazards) // 3, len(hazards) - self.oil_count):]
+        oil_rows = set(self.rng.sample(later, self.oil_count)) if self.oil_count else set()
         for i in hazards:
             kinds[i] = "oil" if i in oil_rows else "obstacle"
         ball_rows = [i for i, k in enumerate(kinds) if k == "ball"]
