@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "engine/core/quote.h"
+
 namespace {
 
 template <typename T>
@@ -22,9 +24,11 @@ bool ParseReal(std::string_view text, double& value) {
 }
 
 constexpr int kMaxScreenSide = 16384;
+// Over a hundred days of play; any more and the frame count of the limit would not be exact.
+constexpr double kMaxRunSeconds = 1e7;
 
 std::string BadValue(std::string_view option, std::string_view value, std::string_view expected) {
-    return "bad value \"" + std::string(value) + "\" for " + std::string(option) + " (expected " + std::string(expected) + ")";
+    return "bad value " + engine::Quoted(value) + " for " + std::string(option) + " (expected " + std::string(expected) + ")";
 }
 
 // One option's value reader: false with `error` set when the value is wrong.
@@ -90,7 +94,8 @@ const std::vector<OptionRule>& Options() {
         {"--max-seconds", true,
          [](CommandLine& c, std::string_view v, std::string& e) {
              double seconds = 0;
-             if (!ParseReal(v, seconds) || seconds <= 0) return e = BadValue("--max-seconds", v, "a number of seconds above 0"), false;
+             if (!ParseReal(v, seconds) || seconds <= 0 || seconds > kMaxRunSeconds)
+                 return e = BadValue("--max-seconds", v, "a number of seconds above 0, at most 10000000"), false;
              c.maxSeconds = seconds;
              return true;
          }},
@@ -162,7 +167,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         if (arg == "-h") arg = "--help";
         if (!arg.starts_with("--")) {
             result.error = arg == "save" ? "save must come first: hoopstack save dump|encode JSON|decode TEXT"
-                                         : "unexpected argument \"" + std::string(arg) + "\"";
+                                         : "unexpected argument " + engine::Quoted(arg);
             return result;
         }
         std::string_view name = arg;
@@ -173,7 +178,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         const OptionRule* rule = FindOption(name);
         if (!rule) {
-            result.error = "unknown option " + std::string(name);
+            result.error = "unknown option " + engine::NameForMessage(name);
             return result;
         }
         if (!seen.insert(rule->name).second) {
@@ -217,7 +222,7 @@ const char* UsageText() {
            "  --seed N           seed of the shared random generator (default 0)\n"
            "  --trace FILE       write the run's events to FILE, one JSON object per line\n"
            "  --data-dir DIR     where the saved progress lives\n"
-           "  --max-seconds T    stop after T simulated seconds (headless default: 5)\n"
+           "  --max-seconds T    stop after T simulated seconds, at least one frame (headless default: 5)\n"
            "  --screen WxH       screen size in pixels (default 1080x1920)\n"
            "  --screenshot FILE  draw, save the picture to FILE and exit\n"
            "  --frames N         frames to run before the screenshot\n"

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_loader.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 
 namespace {
@@ -45,6 +46,7 @@ int RunHeadless(const CommandLine& c) {
     options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
     options.maxSeconds = c.maxSeconds.value_or(levels > 0 ? kSecondsPerLevel * levels : kDefaultHeadlessSeconds);
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.checkGameScene = CheckGameScene;
     options.beforeFrame = [&](engine::World& world) {
         ++frames;
         recorder.Observe(world);

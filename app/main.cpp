@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/headless_run.h"
 #include "app/window_run.h"
+#include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
@@ -35,6 +36,15 @@ int RunSave(const CommandLine& c) {
     return RunSaveCommand(c.saveArgs, *store, std::cout, std::cerr);
 }
 
+// A trace that lost lines (a full disk) fails the run, however the game went: whoever reads the trace
+// would otherwise take a cut one for the whole story.
+int CheckTrace(int exitCode) {
+    const std::string& error = engine::Trace::WriteError();
+    if (error.empty()) return exitCode;
+    std::cerr << "hoopstack: cannot write the trace file " << error << "\n";
+    return exitCode == EXIT_SUCCESS ? EXIT_FAILURE : exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,8 +56,8 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     if (c.save) return RunSave(c);
-    if (!c.screenshot.empty()) return RunScreenshot(c);
+    if (!c.screenshot.empty()) return CheckTrace(RunScreenshot(c));
     // Without a display there is nothing to show: the same game runs headless.
-    if (!c.headless && !c.dumpScene && DisplayPresent()) return RunWindow(c);
-    return RunHeadless(c);
+    if (!c.headless && !c.dumpScene && DisplayPresent()) return CheckTrace(RunWindow(c));
+    return CheckTrace(RunHeadless(c));
 }

@@ -35,6 +35,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/flow/game_manager.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 #include "game/input/user_input.h"
 #include "game/runner/stack_controller.h"
@@ -244,6 +245,7 @@ int main(int argc, char** argv) {
     options.screenSize = a.platform->DrawableSize();
     options.openStore = [] { return engine::OpenWebStore(kStoragePrefix); };
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.checkGameScene = CheckGameScene;
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
     if (!a.runtime->Start(error)) return Fail(error);
     if (c.autoplay) a.player.emplace(AutoplaySettingsOf(c));

@@ -14,6 +14,7 @@
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
+#include "game/game_scene_check.h"
 #include "game/game_components.h"
 
 namespace {
@@ -33,6 +34,7 @@ engine::RuntimeOptions BaseOptions(const CommandLine& c) {
     options.tracePath = c.trace;
     options.dataDir = c.dataDir;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.checkGameScene = CheckGameScene;
     return options;
 }
 

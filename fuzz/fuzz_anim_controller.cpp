@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!load.Ok()) {
         FUZZ_CHECK(!load.controller, "a refused file gives no controller");
         FUZZ_CHECK(load.error.rfind("fuzz.json: ", 0) == 0, "the error names the file");
+        FUZZ_CHECK(IsOneShortLine(load.error), "the error is one short line of UTF-8");
         return 0;
     }
     FUZZ_CHECK(load.controller, "an accepted file gives a controller");

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "engine/core/utf8.h"
 
 #define FUZZ_CHECK(condition, what)                                                             \
     do {                                                                                        \
@@ -13,3 +16,9 @@
             std::abort();                                                                       \
         }                                                                                       \
     } while (false)
+
+// An error message quotes outside text escaped and cut short: whatever the input, it is one line of
+// UTF-8 that a terminal or a JSON trace takes as it is.
+inline bool IsOneShortLine(const std::string& message) {
+    return message.size() <= 1024 && message.find('\n') == std::string::npos && engine::IsValidUtf8(message);
+}

@@ -18,7 +18,8 @@ void CheckAccepted(const CommandLine& c) {
     FUZZ_CHECK(!c.skill || (*c.skill >= 0 && *c.skill <= 1), "skill in 0..1");
     FUZZ_CHECK(!c.levels || *c.levels >= 1, "levels 1 or more");
     FUZZ_CHECK(!c.frames || *c.frames >= 1, "frames 1 or more");
-    FUZZ_CHECK(!c.maxSeconds || (std::isfinite(*c.maxSeconds) && *c.maxSeconds > 0), "max seconds above 0");
+    FUZZ_CHECK(!c.maxSeconds || (std::isfinite(*c.maxSeconds) && *c.maxSeconds > 0 && *c.maxSeconds <= 1e7),
+               "max seconds above 0, at most 1e7");
     FUZZ_CHECK(c.screen.width >= 1 && c.screen.height >= 1 && c.screen.width <= 16384 && c.screen.height <= 16384,
                "a screen size in range");
     FUZZ_CHECK(!c.dataDir || !c.dataDir->empty(), "a data folder has a name");
@@ -51,5 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const CommandLineResult result = ParseCommandLine(args);
     if (result.Ok()) CheckAccepted(result.options);
+    else FUZZ_CHECK(IsOneShortLine(result.error), "the error is one short line of UTF-8");
     return 0;
 }

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!engine::ParseInputScript(text, "fuzz.txt", script, error)) {
         FUZZ_CHECK(script.events.empty(), "a refused script gives no events");
         FUZZ_CHECK(error.rfind("fuzz.txt:", 0) == 0, "the error names the source and line");
+        FUZZ_CHECK(IsOneShortLine(error), "the error is one short line of UTF-8");
         return 0;
     }
     FUZZ_CHECK(error.empty(), "an accepted script sets no error");

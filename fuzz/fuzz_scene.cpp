@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::SceneLoadResult result = engine::LoadSceneText(world, text, "fuzz.json");
         if (!result) {
             FUZZ_CHECK(!result.error.empty() && result.roots.empty(), "a failed load says why");
+            FUZZ_CHECK(IsOneShortLine(result.error), "the error is one short line of UTF-8");
             FUZZ_CHECK(world.Objects().size() == before, "a failed load leaves the world as it was");
         } else {
             // What the scene became, as the debug dump writes it, is a scene file the loader takes.

@@ -9,11 +9,15 @@
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
 #include "engine/core/json_text.h"
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 namespace {
 
 constexpr std::string_view kAnyState = "Any";
+// Ours are a few KiB.
+constexpr std::size_t kMaxControllerBytes = kMiB;
 
 // Walks the document keeping the field path for messages; the first error wins.
 class ControllerParser {
@@ -43,7 +47,7 @@ private:
             if (!where.empty() && part.front() != '[') where += '.';
             where += part;
         }
-        if (!where.empty()) _error += ": " + where;
+        if (!where.empty()) _error += ": " + NameForMessage(where);
         _error += ": " + message;
         return false;
     }
@@ -101,7 +105,7 @@ private:
             if (!list[i].is_string() || list[i].get<std::string>().empty())
                 return Fail("expected a name, got " + JsonTypeName(list[i]));
             std::string name = list[i].get<std::string>();
-            if (std::find(out.begin(), out.end(), name) != out.end()) return Fail("\"" + name + "\" is listed twice");
+            if (std::find(out.begin(), out.end(), name) != out.end()) return Fail(Quoted(name) + " is listed twice");
             out.push_back(std::move(name));
         }
         return true;
@@ -127,7 +131,7 @@ private:
             c.defaultState = c.FindState(defaultState);
             if (c.defaultState < 0) {
                 Scope s(*this, "defaultState");
-                return Fail("no state named \"" + defaultState + "\"");
+                return Fail("no state named " + Quoted(defaultState));
             }
         }
         if (root.contains("transitions")) {
@@ -148,7 +152,7 @@ private:
         if (!ReadString(json, "name", state.name, true)) return false;
         if (state.name == kAnyState || c.FindState(state.name) >= 0) {
             Scope s(*this, "name");
-            return Fail("\"" + state.name + "\" " + (state.name == kAnyState ? "is reserved for any-state transitions" : "names two states"));
+            return Fail(Quoted(state.name) + " " + (state.name == kAnyState ? "is reserved for any-state transitions" : "names two states"));
         }
         if (!ReadNumber(json, "speed", state.speed, false, 0, true)) return false;
         Scope s(*this, "clip");
@@ -194,13 +198,13 @@ private:
             t.from = c.FindState(from);
             if (t.from < 0) {
                 Scope s(*this, "from");
-                return Fail("no state named \"" + from + "\" (use \"Any\" for any state)");
+                return Fail("no state named " + Quoted(from) + " (use \"Any\" for any state)");
             }
         }
         t.to = c.FindState(to);
         if (t.to < 0) {
             Scope s(*this, "to");
-            return Fail("no state named \"" + to + "\"");
+            return Fail("no state named " + Quoted(to));
         }
         if (!ReadString(json, "trigger", trigger, false)) return false;
         if (!trigger.empty()) {
@@ -275,22 +279,10 @@ AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::s
     return ParseAnimatorController(json, sourceName);
 }
 
-namespace {
-
-// Controllers come from the content's anim folder only: a scene cannot point an animator at any
-// other file on the machine (or at a device that never ends, such as /dev/zero).
-bool StaysInsideAnimFolder(const std::filesystem::path& name) {
-    if (name.empty() || name.has_root_path()) return false;
-    for (const std::filesystem::path& part : name)
-        if (part == "..") return false;
-    return true;
-}
-
-}  // namespace
-
+// Controllers come from the content's anim folder only.
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
-    if (!StaysInsideAnimFolder(std::filesystem::path(fileName)))
-        return {nullptr, "anim/" + std::string(fileName) + ": a controller must name a file inside the anim folder"};
+    if (!StaysInsideFolder(std::filesystem::path(fileName)))
+        return {nullptr, "anim/" + NameForMessage(fileName) + ": a controller must name a file inside the anim folder"};
     const std::filesystem::path path = ContentDir() / "anim" / std::filesystem::path(fileName);
     const std::string key = path.lexically_normal().string();
     ControllerCache& cache = Cache();
@@ -299,8 +291,8 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
 
     AnimatorControllerLoad result;
     std::string text, readError;
-    if (!detail::ReadTextFile(path, text, readError))
-        result.error = "anim/" + std::string(fileName) + ": cannot be read (" + path.string() + ")";
+    if (!ReadTextFile(path, kMaxControllerBytes, text, readError))
+        result.error = std::move(readError);
     else
         result = ParseAnimatorControllerText(text, fileName);
     cache.byPath.emplace(key, result);

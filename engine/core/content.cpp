@@ -19,4 +19,11 @@ std::filesystem::path& Dir() {
 const std::filesystem::path& ContentDir() { return Dir(); }
 void SetContentDir(std::filesystem::path dir) { Dir() = std::move(dir); }
 
+bool StaysInsideFolder(const std::filesystem::path& name) {
+    if (name.empty() || name.has_root_path()) return false;
+    for (const std::filesystem::path& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
 }  // namespace engine

@@ -10,4 +10,9 @@ namespace engine {
 const std::filesystem::path& ContentDir();
 void SetContentDir(std::filesystem::path dir);
 
+// True when `name`, taken relative to a folder, stays inside it: not empty, no root, no "..". Content
+// files name each other this way, so that a scene or a scene list cannot point a reader at any other
+// file on the machine (or at a device that never ends, such as /dev/zero).
+bool StaysInsideFolder(const std::filesystem::path& name);
+
 }  // namespace engine

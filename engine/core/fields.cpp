@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace engine {
 
@@ -49,6 +50,13 @@ void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* 
 }
 
 namespace detail {
+
+std::string OutOfRange(double min, double max, const Json& value) {
+    std::ostringstream text;
+    text.precision(10);
+    text << "expected " << min << ".." << max << ", got " << value.dump();
+    return text.str();
+}
 
 bool LoadFloats(const Json& j, FieldReader& r, float* out, std::size_t minCount, std::size_t maxCount) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {

@@ -5,6 +5,10 @@
 //       fields.Add("_forwardsMovementSpeed", &ForwardsMovement::_forwardsMovementSpeed);
 //   }
 //
+// A count or a size takes its range as a third argument; a value outside it fails the load:
+//
+//       fields.Add("_maxParticles", &ParticleSystem::_maxParticles, {0, 10000});
+//
 // Supported member types: bool, int, float, std::string, enums (as integers or names when EnumNames is
 // specialised), Vector2, Vector3, Quaternion (Euler degrees or x,y,z,w), Color, Ref<T>, std::vector of
 // those, and any struct with its own Reflect.
@@ -24,6 +28,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/quote.h"
 
 namespace engine {
 
@@ -61,7 +66,17 @@ struct FieldTraits;
 template <typename T>
 class Fields;
 
+// The values a number field may take, both ends included.
+template <typename N>
+struct FieldRange {
+    N min;
+    N max;
+};
+
 namespace detail {
+// "expected 0..10000, got 2000000000"
+std::string OutOfRange(double min, double max, const Json& value);
+
 template <typename T, typename = void>
 struct HasReflect : std::false_type {};
 template <typename T>
@@ -91,6 +106,24 @@ public:
             FieldTraits<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member, remap);
         };
         _list.push_back(std::move(info));
+        return *this;
+    }
+    // A number field whose loaded value must lie in `range`: a count that sizes a buffer, say, so that a
+    // file cannot ask for two billion of something.
+    template <typename M, typename Base>
+    Fields& Add(std::string name, M Base::*member, FieldRange<M> range) {
+        static_assert(std::is_arithmetic_v<M>);
+        Add(std::move(name), member);
+        _list.back().load = [member, range](void* owner, const Json& value, FieldReader& reader) {
+            M loaded{};
+            if (!FieldTraits<M>::Load(loaded, value, reader)) return false;
+            if (!(loaded >= range.min && loaded <= range.max)) {
+                reader.Error(detail::OutOfRange(static_cast<double>(range.min), static_cast<double>(range.max), value));
+                return false;
+            }
+            static_cast<T*>(owner)->*member = loaded;
+            return true;
+        };
         return *this;
     }
     // Declares every field of a base class as this type's own.
@@ -190,7 +223,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
         if (j.is_string()) {
             for (std::size_t i = 0; i < names.size(); ++i)
                 if (j.get<std::string>() == names[i]) return v = static_cast<E>(i), true;
-            return r.Error("unknown value \"" + j.get<std::string>() + "\""), false;
+            return r.Error("unknown value " + Quoted(j.get<std::string>())), false;
         }
         if (!j.is_number_integer()) return r.Error("expected an enum name or integer, got " + JsonTypeName(j)), false;
         int value = 0;

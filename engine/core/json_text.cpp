@@ -1,26 +1,10 @@
 #include "engine/core/json_text.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/quote.h"
 
 namespace engine::detail {
-
-bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = file.string() + ": cannot be read";
-        return false;
-    }
-    text = std::move(buffer).str();
-    return true;
-}
 
 namespace {
 
@@ -58,6 +42,21 @@ std::size_t TooDeepAt(std::string_view text) {
     return std::string_view::npos;
 }
 
+// The library quotes the text it stopped at ("last read: '...'", "number overflow parsing '...'") as
+// it was, which may be megabytes, or bytes that are not UTF-8.
+std::string RequoteToken(const std::string& description, std::string_view marker) {
+    const std::size_t at = description.find(marker);
+    if (at == std::string::npos) return description;
+    const std::size_t start = at + marker.size();
+    std::size_t end = description.rfind("'; expected");
+    if (end == std::string::npos || end < start) end = description.rfind('\'');
+    if (end == std::string::npos || end < start) end = description.size();
+    std::string out = description.substr(0, at + marker.size() - 1);
+    out += Quoted(std::string_view(description).substr(start, end - start));
+    if (end < description.size()) out += description.substr(end + 1);
+    return out;
+}
+
 }  // namespace
 
 bool ParseJsonText(std::string_view text, std::string_view fileName, Json& out, std::string& error) {
@@ -78,13 +77,14 @@ bool ParseJsonText(std::string_view text, std::string_view fileName, Json& out, 
         std::size_t at = what.find("column ");
         std::size_t colon = at == std::string::npos ? std::string::npos : what.find(": ", at);
         std::string description = colon == std::string::npos ? what : what.substr(colon + 2);
-        error = std::string(fileName) + ": " + Position(text, end) + ": malformed JSON: " + description;
+        error = std::string(fileName) + ": " + Position(text, end) + ": malformed JSON: " + RequoteToken(description, "last read: '");
         return false;
     } catch (const Json::out_of_range& e) {
         // A number too large for a double ("1e400"); the library gives no position, but names the number.
         std::string what = e.what();
         std::size_t prefix = what.find("] ");
-        error = std::string(fileName) + ": malformed JSON: " + (prefix == std::string::npos ? what : what.substr(prefix + 2));
+        error = std::string(fileName) + ": malformed JSON: " +
+                RequoteToken(prefix == std::string::npos ? what : what.substr(prefix + 2), "parsing '");
         return false;
     }
 }

@@ -1,8 +1,7 @@
-// Reading JSON text files with errors that point at the offending line (scene files, scene lists, animator
+// Parsing JSON text files with errors that point at the offending line (scene files, scene lists, animator
 // controllers).
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,8 +9,6 @@
 
 namespace engine::detail {
 
-// False with "<fileName>: cannot be read" when the file cannot be opened.
-bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error);
 // False with "<fileName>: line L, column C: malformed JSON: ..." when the text is not JSON, and with
 // "... nested deeper than 256 levels" for JSON too deep to load safely.
 bool ParseJsonText(std::string_view text, std::string_view fileName, Json& out, std::string& error);

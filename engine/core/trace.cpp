@@ -1,15 +1,21 @@
 #include "engine/core/trace.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 
 namespace engine {
 namespace {
 
 struct TraceState {
     std::FILE* file = nullptr;
+    std::string path;
+    std::string writeError;  // the first failed write of the open file; nothing is written after it
     std::string* memory = nullptr;
     std::string line;  // reused: no allocation per line once warm
     std::int64_t frame = 0;
@@ -21,7 +27,18 @@ TraceState& State() {
     return state;
 }
 
+// A failed write (a full disk, /dev/full) is kept for the end of the run, not logged: the log goes to
+// the trace, and the rest of the run should not stop for it.
+void WriteFailed(TraceState& state, int errorNumber) {
+    if (state.writeError.empty())
+        state.writeError = state.path + ": " + (errorNumber != 0 ? std::strerror(errorNumber) : "the write failed");
+}
+
 void AppendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";  // JSON has no infinity or NaN
+        return;
+    }
     char buffer[32];
     int n = std::snprintf(buffer, sizeof buffer, "%.6g", value);
     out.append(buffer, static_cast<std::size_t>(n));
@@ -31,7 +48,19 @@ void AppendNumber(std::string& out, double value) {
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Text from outside (a file name in a log line) may be any bytes; a trace line stays UTF-8.
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(text.substr(i, length));
+                i += length - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -53,12 +82,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 bool Trace::Open(const std::string& path) {
     Close();
+    State().writeError.clear();
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         LogError("cannot write the trace file " + path);
         return false;
     }
     State().file = file;
+    State().path = path;
     return true;
 }
 
@@ -69,10 +100,12 @@ void Trace::OpenInMemory(std::string* sink) {
 
 void Trace::Close() {
     auto& state = State();
-    if (state.file != nullptr) std::fclose(state.file);
+    if (state.file != nullptr && std::fclose(state.file) != 0) WriteFailed(state, errno);
     state.file = nullptr;
     state.memory = nullptr;
 }
+
+const std::string& Trace::WriteError() { return State().writeError; }
 
 bool Trace::Enabled() {
     auto& state = State();
@@ -140,9 +173,11 @@ Trace::Line::~Line() {
     if (!_active) return;
     auto& state = State();
     state.line += "}\n";
-    if (state.file != nullptr) {
-        std::fwrite(state.line.data(), 1, state.line.size(), state.file);
-        std::fflush(state.file);
+    if (state.file != nullptr && state.writeError.empty()) {
+        // Flushed per line: a run that ends abruptly still leaves whole lines.
+        if (std::fwrite(state.line.data(), 1, state.line.size(), state.file) != state.line.size() ||
+            std::fflush(state.file) != 0)
+            WriteFailed(state, errno);
     }
     if (state.memory != nullptr) *state.memory += state.line;
 }

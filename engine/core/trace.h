@@ -16,8 +16,13 @@ public:
     static bool Open(const std::string& path);
     // Sends lines to a string instead of a file (tests).
     static void OpenInMemory(std::string* sink);
+    // Closes the file (its failure counts as a failed write).
     static void Close();
     static bool Enabled();
+    // Empty while every line since Open reached the file; else "<path>: <reason>" of the first write
+    // that failed (a full disk), after which nothing more is written. It stays after Close, for the
+    // check at the end of a run.
+    static const std::string& WriteError();
 
     // The clock written on each line: frames and simulated seconds since the program started.
     static void SetClock(std::int64_t frame, double time);

@@ -33,13 +33,18 @@ namespace detail {
 class EffectsSystem;
 }
 
+// What a scene file may ask of one system: its buffer is reserved up front, and emission per frame is
+// bounded by it.
+inline constexpr int kMostParticlesPerSystem = 10000;
+inline constexpr float kMostParticlesPerSecond = 100000;
+
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 30;
 
     static void Reflect(Fields<ParticleBurst>& fields) {
         fields.Add("time", &ParticleBurst::time);
-        fields.Add("count", &ParticleBurst::count);
+        fields.Add("count", &ParticleBurst::count, {0, kMostParticlesPerSystem});
     }
 };
 
@@ -108,10 +113,10 @@ public:
         fields.Add("_startSpeed", &ParticleSystem::_startSpeed);
         fields.Add("_startSize", &ParticleSystem::_startSize);
         fields.Add("_startColor", &ParticleSystem::_startColor);
-        fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime);
+        fields.Add("_rateOverTime", &ParticleSystem::_rateOverTime, {0, kMostParticlesPerSecond});
         fields.Add("_gravityModifier", &ParticleSystem::_gravityModifier);
         fields.Add("_bursts", &ParticleSystem::_bursts);
-        fields.Add("_maxParticles", &ParticleSystem::_maxParticles);
+        fields.Add("_maxParticles", &ParticleSystem::_maxParticles, {0, kMostParticlesPerSystem});
         fields.Add("_playOnAwake", &ParticleSystem::_playOnAwake);
     }
 

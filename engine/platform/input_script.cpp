@@ -1,8 +1,9 @@
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 #include "engine/platform/headless.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ bool ReadNumber(std::string_view token, double& value) {
     return ec == std::errc() && ptr == end && std::isfinite(value) && value >= 0;
 }
 
-std::string Quoted(std::string_view token) { return "\"" + std::string(token) + "\""; }
+// Hours of dense input; a file past this is not a script (a device such as /dev/zero, a video).
+constexpr std::size_t kMaxScriptBytes = 16 * kMiB;
 
 std::string FormatNumber(double value) {
     std::ostringstream out;
@@ -94,14 +96,12 @@ bool ParseInputScript(std::string_view text, std::string_view sourceName, InputS
 }
 
 bool LoadInputScript(const std::filesystem::path& file, InputScript& script, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text;
+    if (!ReadTextFile(file, kMaxScriptBytes, text, error)) {
+        script.events.clear();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), file.string(), script, error);
+    return ParseInputScript(text, file.string(), script, error);
 }
 
 bool CheckInputScriptFits(const InputScript& script, std::string_view sourceName, Vector2 screenSize, std::string& error) {

@@ -1,5 +1,6 @@
 #include "engine/runtime/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -51,6 +52,15 @@ std::unique_ptr<PreferencesStore> OpenStore(const std::optional<std::string>& da
     return OpenFileStore(dir);
 }
 
+// Whole frames: a limit between two frame ends still runs the frame that crosses it, and any limit
+// runs at least one frame. 0 (none) for no limit, and for one too long to count in frames.
+std::int64_t FramesOfSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    const double frames = std::ceil(seconds * 60.0 - 1e-6);
+    if (!(frames < 9e18)) return 0;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
+}
+
 }  // namespace
 
 bool Runtime::Start(std::string& error) {
@@ -87,16 +97,13 @@ bool Runtime::Start(std::string& error) {
     _world->Input().screenSize = _options.screenSize;
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
-    InstallSceneBuilder(*_world, scenes.scenes, contentDir);
+    InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);
     if (!_world->LoadSceneNow(_options.firstScene)) {
         const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
     }
 
-    // Whole frames: a limit between two frame ends still runs the frame that crosses it.
-    std::int64_t secondsLimit =
-        _options.maxSeconds > 0 ? static_cast<std::int64_t>(std::ceil(_options.maxSeconds * 60.0 - 1e-6)) : 0;
-    _frameLimit = secondsLimit;
+    _frameLimit = FramesOfSeconds(_options.maxSeconds);
     if (_options.maxFrames > 0 && (_frameLimit == 0 || _options.maxFrames < _frameLimit)) _frameLimit = _options.maxFrames;
     _summary.sceneName = _world->ActiveScene().name;
     _finished = false;

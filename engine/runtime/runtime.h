@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 
 namespace engine {
@@ -40,6 +41,8 @@ struct RuntimeOptions {
     std::function<std::unique_ptr<PreferencesStore>()> openStore;
     // Registers the game's component types; runs once before the first scene loads.
     std::function<void(World&)> registerGame;
+    // What the scene of build index 0 must hold for the game (see InstallSceneBuilder); empty: nothing.
+    SceneCheck checkGameScene;
     // Runs every frame after the platform has filled the input and before the frame (autoplay).
     std::function<void(World&)> beforeFrame;
 };

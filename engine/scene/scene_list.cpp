@@ -2,19 +2,24 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/content.h"
 #include "engine/core/json_text.h"
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 #include "engine/scene/scene_loader.h"
 
 namespace engine {
 namespace {
 
 constexpr std::int64_t kMaxSceneIndex = 1 << 20;
+// A list of scenes, not a scene: ours is a few lines.
+constexpr std::size_t kMaxSceneListBytes = kMiB;
 
 bool ReadEntry(const Json& json, std::size_t position, SceneEntry& entry, std::string& problem) {
     const std::string where = "scenes[" + std::to_string(position) + "]";
     if (!json.is_object()) return problem = where + ": expected an object, got " + JsonTypeName(json), false;
     for (const auto& [key, value] : json.items())
-        if (key != "index" && key != "name" && key != "file") return problem = where + ": unknown key \"" + key + "\"", false;
+        if (key != "index" && key != "name" && key != "file") return problem = where + ": unknown key " + Quoted(key), false;
     auto index = json.find("index");
     auto name = json.find("name");
     auto file = json.find("file");
@@ -29,8 +34,8 @@ bool ReadEntry(const Json& json, std::size_t position, SceneEntry& entry, std::s
         return problem = where + ": \"name\" must be a non-empty string", false;
     if (file == json.end() || !file->is_string() || file->get<std::string>().empty())
         return problem = where + ": \"file\" must be a non-empty string", false;
-    if (std::filesystem::path(file->get<std::string>()).is_absolute())
-        return problem = where + ": \"file\" must be relative to the content folder", false;
+    if (!StaysInsideFolder(std::filesystem::path(file->get<std::string>())))
+        return problem = where + ": \"file\" " + Quoted(file->get<std::string>()) + " must name a file inside the content folder", false;
     entry.index = index->get<int>();
     entry.name = name->get<std::string>();
     entry.file = file->get<std::string>();
@@ -44,7 +49,7 @@ SceneListResult ReadSceneList(const std::filesystem::path& file) {
     const std::string fileName = file.string();
     std::string text;
     Json json;
-    if (!detail::ReadTextFile(file, text, result.error)) return result;
+    if (!ReadTextFile(file, kMaxSceneListBytes, text, result.error)) return result;
     if (!detail::ParseJsonText(text, fileName, json, result.error)) return result;
 
     std::string problem;

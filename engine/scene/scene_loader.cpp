@@ -6,6 +6,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/json_text.h"
+#include "engine/core/quote.h"
+#include "engine/core/text_file.h"
 
 namespace engine {
 namespace {
@@ -61,15 +63,15 @@ private:
 
 std::string SceneReader::Where() const {
     std::string where = _file;
-    if (!_object.empty()) where += ": object \"" + _object + "\"";
-    if (!_component.empty()) where += ", component \"" + _component + "\"";
+    if (!_object.empty()) where += ": object " + Quoted(_object);
+    if (!_component.empty()) where += ", component " + Quoted(_component);
     if (!_fields.empty()) {
-        where += ", field \"";
+        std::string field;
         for (std::size_t i = 0; i < _fields.size(); ++i) {
-            if (i > 0 && _fields[i].front() != '[') where += '.';
-            where += _fields[i];
+            if (i > 0 && _fields[i].front() != '[') field += '.';
+            field += _fields[i];
         }
-        where += '"';
+        where += ", field " + Quoted(field);
     }
     return where;
 }
@@ -96,12 +98,12 @@ bool SceneReader::BindReferences(const World& world) {
             problem = "no object at this path";
         } else if (!typeName.empty()) {
             const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-            if (!type) problem = "unknown component type \"" + std::string(typeName) + "\"";
+            if (!type) problem = "unknown component type " + Quoted(typeName);
             else if (!HasComponentOfType(*target, type->type)) problem = "the object has no " + std::string(typeName);
         }
         if (problem.empty()) problem = ref.bind(target);
         if (!problem.empty()) {
-            _error = ref.where + ": reference \"" + ref.path + "\": " + problem;
+            _error = ref.where + ": reference " + Quoted(ref.path) + ": " + problem;
             return false;
         }
     }
@@ -247,7 +249,7 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     std::string typeName;
     if (!ReadField(*typeIt, "type", typeName)) return false;
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
-    if (!type) return Fail("type", "unknown component type \"" + typeName + "\"");
+    if (!type) return Fail("type", "unknown component type " + Quoted(typeName));
     _reader.AtComponent(typeName);
 
     bool enabled = true;
@@ -266,7 +268,7 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
 
 }  // namespace
 
-SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName) {
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
     SceneLoadResult result;
     Json file;
     if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
@@ -275,6 +277,13 @@ SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_v
     ObjectBuilder builder(world, reader);
     world.BeginDeferAwake();
     bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
+    if (ok && check) {
+        if (std::string problem = check(builder.Roots()); !problem.empty()) {
+            reader.AtObject({});
+            reader.Error(std::move(problem));
+            ok = false;
+        }
+    }
     if (!ok) {
         // Nothing has woken yet, so the half-built objects go without a single callback.
         auto& roots = builder.Roots();
@@ -288,21 +297,24 @@ SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_v
     return result;
 }
 
-SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file) {
+SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
     SceneLoadResult result;
     std::string text;
-    if (!detail::ReadTextFile(file, text, result.error)) return result;
-    return LoadSceneText(world, text, file.string());
+    if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+    return LoadSceneText(world, text, file.string(), check);
 }
 
-void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir) {
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
     world.SetSceneBuilder(
-        [scenes = std::move(scenes), contentDir = std::move(contentDir)](World& target, int buildIndex) {
+        [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck)](
+            World& target, int buildIndex) {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
-            SceneLoadResult result = LoadSceneFile(target, contentDir / entry.file);
+            SceneLoadResult result =
+                LoadSceneFile(target, contentDir / entry.file, buildIndex == 0 ? gameSceneCheck : SceneCheck{});
             if (!result) LogError(result.error);
             return result.Ok();
         },

@@ -21,12 +21,15 @@
 //   {"scenes": [{"index": 0, "name": "Game", "file": "scenes/game.json"}]}
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/text_file.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -40,9 +43,17 @@ struct SceneLoadResult {
     explicit operator bool() const { return Ok(); }
 };
 
-SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file);
+// What a program needs of a scene beyond what loads (the game's managers): "" when the new roots hold
+// it, else the problem, naming object, component and field. It runs once the references are bound and
+// before anything wakes, so a refused scene leaves the world as it was, like any other load error.
+using SceneCheck = std::function<std::string(const std::vector<GameObject*>& roots)>;
+
+// Files over 32 MiB are refused; the game's scene is well under 1 MiB.
+inline constexpr std::size_t kMaxSceneFileBytes = 32 * kMiB;
+
+SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check = {});
 // `fileName` is only used to name the text in error messages.
-SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName);
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check = {});
 
 // An object and its subtree in the loader's format (debug dumps; loading a dump rebuilds the object).
 Json DumpObject(const GameObject& object);
@@ -64,8 +75,10 @@ struct SceneListResult {
 
 SceneListResult ReadSceneList(const std::filesystem::path& file);
 
-// Makes World::LoadSceneNow and World::LoadScene build scenes from these files under `contentDir`.
-// A scene that fails to load logs its error and leaves the world without it.
-void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir);
+// Makes World::LoadSceneNow and World::LoadScene build scenes from these files under `contentDir`;
+// `gameSceneCheck`, when given, must pass for the scene of build index 0. A scene that fails to load
+// logs its error and leaves the world without it.
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck = {});
 
 }  // namespace engine

@@ -44,7 +44,7 @@ public:
 
     static void Reflect(engine::Fields<BasketHolder>& fields) {
         fields.Add("_properties", &BasketHolder::_properties);
-        fields.Add("_currentBallCount", &BasketHolder::_currentBallCount);
+        fields.Add("_currentBallCount", &BasketHolder::_currentBallCount, {0, kMostHolderBalls});
     }
 
 protected:

@@ -45,11 +45,15 @@ public:
     }
     // The index in `levels` of the layout shown; -1 before the choice or without levels.
     int LevelIndex() const { return _levelIndex; }
+    // The tuning values as the scene set them.
+    const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
+    int LevelOffset() const { return levelOffset; }
 
     static void Reflect(engine::Fields<GameManager>& fields) {
         fields.Add("gameStarted", &GameManager::gameStarted);
         fields.Add("gameState", &GameManager::gameState);
-        fields.Add("levelOffset", &GameManager::levelOffset);
+        // Below the count of levels too: the game scene's check tells (game_scene_check.h).
+        fields.Add("levelOffset", &GameManager::levelOffset, {0, std::numeric_limits<int>::max()});
         fields.Add("levels", &GameManager::levels);
         fields.Add("playForStakes", &GameManager::playForStakes);
     }

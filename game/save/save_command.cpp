@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/quote.h"
 #include "game/save/helper.h"
 
 namespace {
@@ -78,5 +79,5 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
         out << *json << "\n";
         return 0;
     }
-    return Usage(err, "unknown subcommand \"" + command + "\"");
+    return Usage(err, "unknown subcommand " + engine::Quoted(command));
 }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "transitions[0].bools.Up: not listed in \"bools\""},
         BadController{"malformed_json", "{\n  \"states\": [,]\n}", "bad.json: line 2, column 14: malformed JSON"},
         BadController{"number_beyond_double", R"({"states": [{"name": "A", "clip": {"length": 1e400}}]})",
-                      "bad.json: malformed JSON: number overflow parsing '1e400'"}),
+                      "bad.json: malformed JSON: number overflow parsing \"1e400\""}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef CLIP
 
@@ -141,6 +141,22 @@ TEST_F(ControllerFiles, OnlyFilesInsideTheAnimFolderAreRead) {
         EXPECT_NE(load.error.find("must name a file inside the anim folder"), std::string::npos) << load.error;
     }
     EXPECT_TRUE(LoadAnimatorController("./inside.json").Ok());
+}
+
+TEST_F(ControllerFiles, AFolderOrAnOversizedFileIsRefusedNamingIt) {
+    std::filesystem::create_directory(_dir / "anim" / "folder.json");
+    std::ofstream(_dir / "anim" / "big.json").close();
+    std::filesystem::resize_file(_dir / "anim" / "big.json", 2 * 1024 * 1024);
+    const std::pair<const char*, const char*> cases[] = {{"folder.json", "anim/folder.json: is a directory"},
+                                                         {"big.json", "anim/big.json: larger than 1 MiB"}};
+    for (const auto& [name, message] : cases) {
+        AnimatorControllerLoad load = LoadAnimatorController(name);
+        EXPECT_FALSE(load.Ok()) << name;
+        EXPECT_NE(load.error.find(message), std::string::npos) << load.error;
+    }
+    // A name that is no file name is not echoed whole.
+    const std::string longName = "../" + std::string(100000, 'n');
+    EXPECT_LT(LoadAnimatorController(longName).error.size(), 300u);
 }
 
 TEST_F(ControllerFiles, EachFileIsReadOnce) {

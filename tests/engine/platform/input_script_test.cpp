@@ -74,7 +74,7 @@ TEST(InputScript, AMissingFileIsAnError) {
     InputScript script;
     std::string error;
     EXPECT_FALSE(LoadInputScript("/nonexistent/input.txt", script, error));
-    EXPECT_EQ(error, "/nonexistent/input.txt: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/input.txt: cannot be read (No such file or directory)");
 }
 
 }  // namespace

@@ -165,6 +165,49 @@ TEST_F(RuntimeTest, RunsTheHooksAndStopsAtTheTimeLimit) {
     EXPECT_EQ(std::count(pressedBeforeFrame.begin(), pressedBeforeFrame.end(), true), 2);
 }
 
+TEST_F(RuntimeTest, AnyTimeLimitRunsAtLeastOneFrameAndOneTooLongToCountLeavesTheFrameLimit) {
+    struct Case {
+        double maxSeconds;
+        std::int64_t maxFrames;
+        std::int64_t frames;
+    };
+    const Case cases[] = {{1e-8, 0, 1}, {0.5 / 60, 0, 1}, {1.5 / 60, 0, 2}, {2e17, 3, 3}, {1e300, 3, 3}};
+    for (const Case& c : cases) {
+        RuntimeOptions o = Options();
+        o.maxSeconds = c.maxSeconds;
+        o.maxFrames = c.maxFrames;
+        Runtime runtime(std::move(o));
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        // A bounded loop: a limit that never comes fails here instead of hanging the test.
+        for (int i = 0; i < 10 && runtime.Step(); ++i) {
+        }
+        EXPECT_TRUE(runtime.Finished()) << c.maxSeconds;
+        EXPECT_EQ(runtime.Summary().frames, c.frames) << c.maxSeconds;
+    }
+}
+
+TEST_F(RuntimeTest, TheGameSceneCheckRefusesScene0AndOnlyScene0) {
+    Write("content/scenes.json", R"({"scenes": [{"index": 0, "name": "Field", "file": "scenes/field.json"},
+        {"index": 1, "name": "Other", "file": "scenes/field.json"}]})");
+    SetLogToStderr(false);
+    for (int firstScene : {0, 1}) {
+        RuntimeOptions o = Options();
+        o.firstScene = firstScene;
+        o.checkGameScene = [](const std::vector<GameObject*>& roots) {
+            return "needs a manager, has " + std::to_string(roots.size()) + " roots";
+        };
+        Runtime runtime(std::move(o));
+        std::string error;
+        EXPECT_EQ(runtime.Start(error), firstScene == 1) << error;
+        if (firstScene == 0) {
+            EXPECT_NE(error.find("scene 0 (scenes/field.json) did not load"), std::string::npos) << error;
+        }
+    }
+    SetLogToStderr(true);
+    EXPECT_EQ(Wanderer::quits, 0);
+}
+
 TEST_F(RuntimeTest, StoreWritesGoToTheDataFolderAndTheTrace) {
     Write("content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Wanderer", "_saveKey": "Seen"}]}]})");
     std::string trace = TracedRun(1, "trace.jsonl");
@@ -206,6 +249,8 @@ TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
         {"input.txt", "0 down 1 1\n0.5 up 3\n", "", "input.txt:2: up takes no coordinates"},
         {"input.txt", "0 down 5000 1\n", "", "input.txt:1: position 5000 1 is outside the 1080x1920 screen"},
         {"content/scenes.json", R"({"scenes": [{"index": 1, "name": "X", "file": "x.json"}]})", "", "build indices"},
+        {"content/scenes.json", R"({"scenes": [{"index": 0, "name": "X", "file": "../input.txt"}]})", "",
+         "must name a file inside the content folder"},
         {"content/scenes/field.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "",
          "scene 0 (scenes/field.json) did not load"},
         {"", "", "/nonexistent/dir/trace.jsonl", "cannot write the trace file /nonexistent/dir/trace.jsonl"},

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/utf8.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
 
@@ -102,7 +104,7 @@ struct ErrorCase {
 const ErrorCase kErrorCases[] = {
     {"MalformedJson", "{\"objects\": [\n  {\"name\": \"A\"},\n  {\"name\": \"B\",,}\n]}", {"line 3", "malformed JSON"}},
     {"NumberBeyondDouble", R"({"objects": [{"name": "A"}, {"name": "B", "transform": {"position": [1e400, 0, 0]}}]})",
-     {"malformed JSON", "number overflow parsing '1e400'"}},
+     {"malformed JSON", "number overflow parsing \"1e400\""}},
     {"NumberBeyondFloat", R"({"objects": [{"name": "A"}, {"name": "B", "transform": {"position": [0, 1e50, 0]}}]})",
      {"object \"B\"", "field \"transform.position\"", "number out of range, got 1e+50"}},
     {"FloatFieldBeyondFloat", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "_speed": -3.5e38}]}]})",
@@ -190,6 +192,64 @@ TEST_F(SceneLoaderTest, NestingTooDeepToWalkIsAnErrorInsteadOfAStackOverflow) {
     for (int i = 1; i < 127; ++i) deepest += "/A";
     EXPECT_NE(world.FindByPath(deepest), nullptr);
     EXPECT_FALSE(LoadSceneText(world, NestedObjects(128), "too-deep.json"));
+}
+
+// Whatever a file holds, its error is one line of UTF-8 quoting at most a short piece of it.
+TEST_F(SceneLoaderTest, ErrorsQuoteOutsideTextEscapedAndShort) {
+    const std::string huge(5'000'000, 'x');
+    const std::string cases[] = {
+        R"({"objects": [{"name": "A", "components": [{"type": ")" + huge + R"("}]}]})",           // unknown type
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", ")" + huge + R"(": 1}]}]})",  // unknown field
+        R"({"objects": [{"name": ")" + huge + R"(", "tag": 3}]})",                                // in the object path
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_target": ")" + huge + R"("}]}]})",
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "_mood": ")" + huge + R"("}]}]})",
+        R"({"objects": [{"name": "A\u0000\u001b[2J\n", "tag": 3}]})",                               // control characters
+        "{\"objects\": [\"" + huge,                                                                // a string never closed
+        "{\"objects\": [{\"name\": \"\xff\xfe\"}]}",                                                  // not UTF-8
+        "{\"objects\": [1" + std::string(5'000'000, '0') + "]}",                                    // beyond a double
+    };
+    for (const std::string& text : cases) {
+        SceneLoadResult result = LoadSceneText(world, text, "level.json");
+        const std::string shown = result.error.substr(0, 300);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error.rfind("level.json: ", 0), 0u) << shown;
+        EXPECT_LE(result.error.size(), 400u) << shown;
+        EXPECT_TRUE(IsValidUtf8(result.error)) << shown;
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << shown;
+    }
+}
+
+TEST_F(SceneLoaderTest, ASceneCheckSeesTheNewRootsAndItsRefusalLeavesNothingBehind) {
+    std::vector<std::string> seen;
+    SceneCheck needsAMarker = [&](const std::vector<GameObject*>& roots) {
+        for (const GameObject* root : roots) seen.push_back(root->Name());
+        return std::string("needs a Marker");
+    };
+    SceneLoadResult refused = LoadSceneText(world, kRunnerScene, "runner.json", needsAMarker);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.error, "runner.json: needs a Marker");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Runner", "Goal"}));
+    EXPECT_EQ(testing::LiveObjects(world), 0u);
+    EXPECT_TRUE(Probe::awakened.empty()) << "nothing of a refused scene may wake";
+
+    SceneLoadResult passed = LoadSceneText(world, kRunnerScene, "runner.json", [](const auto&) { return std::string(); });
+    EXPECT_TRUE(passed) << passed.error;
+    EXPECT_FALSE(Probe::awakened.empty());
+}
+
+TEST_F(SceneLoaderTest, AFolderOrAnOversizedFileIsRefusedNamingIt) {
+    testing::ScratchDir dir;
+    std::filesystem::create_directory(dir.Path() / "folder.json");
+    const std::filesystem::path big = dir.Write("big.json", "");
+    std::filesystem::resize_file(big, kMaxSceneFileBytes + 1);  // sparse: refused by its size alone
+    const std::pair<std::filesystem::path, const char*> cases[] = {{dir.Path() / "folder.json", ": is a directory"},
+                                                                   {big, ": larger than 32 MiB"},
+                                                                   {"/dev/zero", ": larger than 32 MiB"}};
+    for (const auto& [file, message] : cases) {
+        SceneLoadResult result = LoadSceneFile(world, file);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, file.string() + message);
+    }
 }
 
 TEST_F(SceneLoaderTest, AMissingFileIsAnError) {

@@ -83,8 +83,10 @@ TEST_P(BrokenLevelOffset, IsReportedByNameAndCyclesTheWholeList) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == 1) << i;
 }
 
+// A negative offset does not load at all (scene_ranges_test.cpp); one past the list is refused in a
+// scene of the game (game_scene_check_test.cpp) and corrected here, where nothing checked it.
 INSTANTIATE_TEST_SUITE_P(OutsideTheList, BrokenLevelOffset,
-                         ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{-1, "-1"}, BadOffsetCase{40, "40"}));
+                         ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{40, "40"}));
 
 TEST_F(FlowWorld, DamagedProgressBelowOneShowsTheFirstLevel) {
     StoreLastLevel(-3);

@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadArgsCase{"nothing", {}, "missing a subcommand"},
         BadArgsCase{"unknown", {"load"}, "unknown subcommand \"load\""},
+        BadArgsCase{"unknown_raw_bytes", {"lo\xff\x1b[2Jad"}, "unknown subcommand \"lo\\xff\\x1b[2Jad\""},
         BadArgsCase{"dump_with_argument", {"dump", "x"}, "dump takes no arguments"},
         BadArgsCase{"encode_without_text", {"encode"}, "encode takes one JSON text"},
         BadArgsCase{"encode_two_texts", {"encode", "{}", "{}"}, "encode takes one JSON text"},
