@@ -444,6 +444,11 @@ class Level:
                     "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
             ], children=places + [obj("Frame", scale=(3.4, 0.3, 1), components=[mesh("Box", [0.8, 0.8, 0.85, 1])])]),
         ]))
+        # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
+        # ground just under the road's surface, from the basket area to the road's end, catches them.
+        ground_start, ground_end = self.area_z - 4, self.end_z + 2
+        self.objects.append(obj("Ground", position=(0, ROAD_TOP - 0.02 - 0.5, (ground_start + ground_end) / 2),
+                                components=[{"type": "BoxCollider", "_size": [10, 1, ground_end - ground_start]}]))
         basket = self.path("Basket")
         self.objects.append(obj("BasketArea", position=(0, ROAD_TOP + 1, self.area_z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},

@@ -12,10 +12,18 @@ void BasketBallEndGame::Awake() {
     if (!_myRigidBody) engine::LogError("BasketBallEndGame on " + GetGameObject().Path() + ": the ball has no Rigidbody");
 }
 
+// Every throw starts clean, whatever the ball's last flight left: no trail from an earlier streak, and
+// carried by its flight rather than by physics until it drops.
 void BasketBallEndGame::OnEnable() {
     GetTransform().LocalScale(engine::Vector3::One());
     _moveToPool = false;
     _poolTimer = 0;
+    if (engine::GameObject* trail = _fireTrailObject.Get()) trail->SetActive(false);
+    if (engine::Rigidbody* body = _myRigidBody.Get()) {
+        body->IsKinematic(true);
+        body->Velocity(engine::Vector3::Zero());
+        body->AngularVelocity(engine::Vector3::Zero());
+    }
 }
 
 void BasketBallEndGame::SetFireTrailObject() {

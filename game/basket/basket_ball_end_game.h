@@ -1,7 +1,7 @@
 // One shot ball. Thrown, it flies its arc to the basket, then physics takes it with a fixed push down
 // and forward and the basket shakes; the final throw of a level skips the flight. Three seconds after
-// it was activated (flight included) it shrinks away into the shot-ball pool. The rigid body stays
-// dynamic and the fire trail stays on once set, also for the ball's later throws.
+// it was activated (flight included) it shrinks away into the shot-ball pool. Each activation puts the
+// ball back to kinematic, at rest and without its trail, so a reused ball flies like a new one.
 #pragma once
 
 #include <span>

@@ -67,6 +67,25 @@ TEST_P(ShippedLevels, TheRackKeepsOneBallPerPlaceAndIsEmptyWhenShootingEnds) {
     }
 }
 
+TEST_P(ShippedLevels, EveryShotBallLeavesTheHandCleanAlsoWhenReused) {
+    int reused = 0;
+    for (const LevelSeen& level : Levels()) {
+        for (std::size_t i = 0; i < level.throwsSeen.size(); ++i) {
+            const shipped::ThrowSeen& t = level.throwsSeen[i];
+            reused += t.reused ? 1 : 0;
+            EXPECT_TRUE(t.kinematic) << "level " << level.level << " throw " << i << ": physics would fight its flight";
+            EXPECT_TRUE(t.atRest) << "level " << level.level << " throw " << i << ": it kept its last drop's velocity";
+            EXPECT_EQ(t.trail, t.streak > 3) << "level " << level.level << " throw " << i << " at streak " << t.streak;
+        }
+    }
+    EXPECT_GT(reused, 0) << "no ball was thrown twice: the reuse was never tried";
+}
+
+TEST_P(ShippedLevels, DroppedBallsLandInsteadOfFallingThroughTheWorld) {
+    for (const LevelSeen& level : Levels())
+        EXPECT_GE(level.lowestDrawn, 0) << "level " << level.level << ": " << level.lowestDrawnName << " was drawn below the world";
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevels, ::testing::Values(11u, 12u));
 
 }  // namespace

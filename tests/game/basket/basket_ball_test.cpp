@@ -129,12 +129,24 @@ TEST_F(BasketBalls, ShotFliesItsArcThenDropsWithTheFixedPushShakesTheBasketAndSh
     EXPECT_TRUE(Idle(ball));
     EXPECT_EQ(ball.GetTransform().Parent(), &Object("ShotPool").GetTransform());
 
-    // Reused: full size and a fresh clock, the body left dynamic.
+    // Reused after a drop with its trail on: full size, a fresh clock, kinematic, at rest, no trail.
     EXPECT_EQ(ShotPool().TakeObject(), &ball);
+    ball.GetComponent<BasketBallEndGame>()->SetFireTrailObject();
+    engine::Rigidbody& reused = *ball.GetComponent<engine::Rigidbody>();
+    reused.IsKinematic(false);
+    ball.GetTransform().Position({0, 2, 1});
     ball.SetActive(true);
     EXPECT_EQ(ball.GetTransform().LocalScale(), Vector3::One());
     EXPECT_EQ(ball.GetComponent<BasketBallEndGame>()->PoolTimer(), 0);
-    EXPECT_FALSE(body.IsKinematic());
+    EXPECT_TRUE(reused.IsKinematic());
+    EXPECT_EQ(reused.Velocity(), Vector3::Zero());
+    EXPECT_EQ(reused.AngularVelocity(), Vector3::Zero());
+    EXPECT_FALSE(ball.GetTransform().Find("Trail")->GetGameObject().ActiveSelf());
+    Ortelune::DorransMath::ParabolaPoints(ball.GetTransform().Position(), target, 5, 100, _arc);
+    ball.GetComponent<BasketBallEndGame>()->MoveToTargetPos(_arc, Basket());
+    RunSeconds(0.5f);
+    EXPECT_TRUE(reused.IsKinematic()) << "its flight carries it, not physics";
+    EXPECT_GT(ball.GetTransform().Position().y, 4) << "on the arc";
 }
 
 TEST_F(BasketBalls, FlightLongerThanThreeSecondsShrinksAwayBeforeItArrives) {
