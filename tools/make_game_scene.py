@@ -292,13 +292,13 @@ class Level:
         d = index
         self.machine_z = 80 + 22 * d              # longer roads
         self.loose_ball_target = 26 - 2 * d        # fewer loose balls
-        self.obstacle_count = 2 + 2 * d            # more obstacles
+        self.obstacle_count = 2 + 3 * d            # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
         # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
         # drains more, so the same slot asks for more taps.
-        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.014 * d, 3),
+        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.017 * d, 3),
                        "TapFillValue": round(0.15 - 0.014 * d, 3), "FillDownValue": round(0.025 + 0.004 * d, 3)}
         self.area_z = self.machine_z + 42
         self.basket_z = self.area_z + 12

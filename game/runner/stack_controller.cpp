@@ -194,7 +194,9 @@ void StackController::HitObstacle() {
 
 void StackController::RemoveFurthestItem() {
     StackObject* top = TopBall();
-    if (!top) return;
+    // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
+    // never fill the column again.
+    if (!top || top->IsPlayerView()) return;
     top->Detach();
     RemoveItemFromSlot(top->GetGameObject());
 }
