@@ -52,6 +52,7 @@ const std::vector<OptionRule>& Options() {
         {"--headless", false, [](CommandLine& c, std::string_view, std::string&) { return c.headless = true; }},
         {"--autoplay", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplay = true; }},
         {"--dump-scene", false, [](CommandLine& c, std::string_view, std::string&) { return c.dumpScene = true; }},
+        {"--watch", false, [](CommandLine& c, std::string_view, std::string&) { return c.watch = true; }},
         {"--skill", true,
          [](CommandLine& c, std::string_view v, std::string& e) {
              double skill = 0;
@@ -149,6 +150,8 @@ std::string CheckCombinations(const CommandLine& c) {
     if (c.frames && c.screenshot.empty()) return "--frames needs --screenshot";
     if (!c.screenshot.empty() && c.headless) return "--screenshot cannot be combined with --headless (nothing is drawn)";
     if (c.dumpScene && (c.autoplay || !c.screenshot.empty())) return "--dump-scene cannot be combined with --autoplay or --screenshot";
+    if (c.watch && (c.headless || !c.screenshot.empty() || c.dumpScene))
+        return "--watch needs the window: it cannot be combined with --headless, --screenshot or --dump-scene";
     return {};
 }
 
@@ -211,6 +214,7 @@ const char* UsageText() {
            "  hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]\n"
            "            [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]\n"
            "  hoopstack --screenshot FILE [--frames N] [--script FILE]\n"
+           "  hoopstack --watch [--autoplay [--skill S]] [--seed N] [--data-dir DIR]\n"
            "  hoopstack save dump|encode JSON|decode TEXT [--data-dir DIR]\n"
            "\n"
            "options:\n"
@@ -227,5 +231,8 @@ const char* UsageText() {
            "  --screenshot FILE  draw, save the picture to FILE and exit\n"
            "  --frames N         frames to run before the screenshot\n"
            "  --dump-scene       print the first scene as loaded and exit\n"
+           "  --watch            in the window, restart the level when a file under the content folder\n"
+           "                     changes ($HOOPSTACK_CONTENT_DIR picks the folder); a file that does not\n"
+           "                     load is shown on screen and the game plays on as it was\n"
            "  --help             this text\n";
 }

@@ -4,6 +4,7 @@
 //   hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]
 //             [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]
 //   hoopstack --screenshot FILE [--frames N] [--script FILE]
+//   hoopstack --watch                           play in a window, reloading the scene when content changes
 //   hoopstack save dump|encode JSON|decode TEXT [--data-dir DIR]
 //
 // Values follow their option as the next argument or after '=' (--seed=7).
@@ -34,6 +35,7 @@ struct CommandLine {
     std::string screenshot;
     std::optional<int> frames;
     bool dumpScene = false;  // print the first scene as loaded, then exit
+    bool watch = false;      // restart the scene when a file under the content folder changes
 
     bool save = false;
     std::vector<std::string> saveArgs;  // what follows "save", without --data-dir

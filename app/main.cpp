@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     }
     if (c.save) return RunSave(c);
     if (!c.screenshot.empty()) return CheckTrace(RunScreenshot(c));
+    if (c.watch && !DisplayPresent()) return UsageError("--watch needs a display: it reloads the game in the window");
     // Without a display there is nothing to show: the same game runs headless.
     if (!c.headless && !c.dumpScene && DisplayPresent()) return CheckTrace(RunWindow(c));
     return CheckTrace(RunHeadless(c));

@@ -5,6 +5,13 @@
 //   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
 //   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
 //   ?seed=N ?skill=S as on the command line
+//   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
+//                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
+//   ?trace           records the trace, which hoopstack_trace() hands back as JSONL text
+//   ?max-seconds=T   as on the command line: after T simulated seconds the game quits
+//
+// For the same script (or autoplay), seed and number of frames the trace is the headless program's,
+// line for line.
 //
 // Progress lives in the page's localStorage (engine/store/web_store.h). hoopstack_status() tells the
 // page's scripts (and the browser test) how the game stands.
@@ -13,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,8 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/autoplay_settings.h"
 #include "app/command_line.h"
+#include "app/game_session.h"
 #include "engine/core/content.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/web_haptics.h"
@@ -32,11 +41,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
-#include "game/autoplay/autoplay.h"
-#include "game/autoplay/level_recorder.h"
 #include "game/flow/game_manager.h"
-#include "game/game_scene_check.h"
-#include "game/game_components.h"
 #include "game/input/user_input.h"
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
@@ -44,10 +49,9 @@
 namespace {
 
 constexpr const char* kStoragePrefix = "hoopstack.";
-constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr int kMaxSpeed = 16;
-// After the last requested win the computer plays on a moment, so the win screen is really reached.
-constexpr int kFramesAfterLastWin = 60;
+// Where the page's script text and the trace live in the page's file system.
+constexpr const char* kScriptFile = "/input.txt";
 
 // Tells the page that a picture is on the screen, and when (for the time to the first frame).
 EM_JS(void, hoopstack_first_frame_drawn, (), {
@@ -65,18 +69,18 @@ EM_JS(void, hoopstack_show_failure, (const char* message), {
 struct WebApp {
     std::unique_ptr<engine::WebPlatform> platform;
     std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<GameSession> session;
     std::unique_ptr<engine::Runtime> runtime;
-    std::optional<Autoplay> player;
-    LevelRecorder recorder;
+    bool replay = false;    // a script plays, on the headless platform
+    std::string tracePath;
     int speed = 1;
-    int levels = 0;               // with autoplay: wins after which the player lets go (0: never)
-    int framesAfterLastWin = 0;
     std::int64_t drawn = 0;
     std::size_t printed = 0;
     int resumesSeen = 0;
     float lastStep = 0;     // seconds the last frame advanced the game
     float resumeStep = -1;  // ... and the first frame after the latest resume
     std::string status;     // hoopstack_status's text, kept until the next call
+    std::string trace;      // hoopstack_trace's text, likewise
 };
 
 WebApp* app = nullptr;
@@ -105,6 +109,22 @@ bool TakeSpeed(std::vector<std::string>& args, int& speed, std::string& error) {
     return true;
 }
 
+// "--script-text TEXT" is the page's own too: the text goes into the page's file system, and the
+// command line gets "--script FILE".
+bool TakeScriptText(std::vector<std::string>& args, std::string& error) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it != "--script-text") continue;
+        if (it + 1 == args.end()) return error = "--script-text wants the script's text", false;
+        std::ofstream out(kScriptFile, std::ios::binary);
+        out << *(it + 1);
+        if (!out.flush()) return error = std::string("cannot write ") + kScriptFile, false;
+        *it = "--script";
+        *(it + 1) = kScriptFile;
+        return true;
+    }
+    return true;
+}
+
 void Frame() {
     WebApp& a = *app;
     engine::World& world = a.runtime->GetWorld();
@@ -117,38 +137,25 @@ void Frame() {
     const bool resumed = platform.Resumes() != a.resumesSeen;
     a.resumesSeen = platform.Resumes();
 
-    if (a.player) {
-        // The computer player sees the same 1/60 s frames as headless, whatever the display's rate.
-        platform.FrameTime();
-        for (int i = 0; i < a.speed && !world.HasQuit(); ++i) {
-            platform.BeginFrame(world);
-            a.recorder.Observe(world);
-            a.player->BeforeFrame(world);
-            world.Frame(kFixedFrame);
-            if (a.levels > 0 && a.recorder.Wins() >= a.levels && ++a.framesAfterLastWin >= kFramesAfterLastWin) {
-                // The page's own touches and mouse play from here, in real time.
-                a.player.reset();
-                platform.ResetClock();
-                break;
-            }
-        }
-        a.lastStep = kFixedFrame;
-    } else {
-        platform.BeginFrame(world);
-        a.recorder.Observe(world);
-        a.lastStep = std::min(platform.FrameTime(), engine::World::kMaxFrameTime);
-        world.Frame(a.lastStep);
+    // Fixed frames (the computer player, a replay) run `speed` to a frame drawn; the player's own
+    // touches run one, in real time.
+    int steps = 0;
+    while (a.runtime->Step() && ++steps < a.speed && (a.replay || a.runtime->FixedFrames())) {
     }
+    a.lastStep = a.runtime->LastFrameTime();
     if (resumed) a.resumeStep = a.lastStep;
     if (world.HasQuit()) return;
 
+    // A replay's input and clock are the headless platform's; the canvas still follows the window.
+    if (a.replay) platform.FitToWindow();
     const engine::Vector2 size = platform.DrawableSize();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
     if (a.drawn++ == 0) hoopstack_first_frame_drawn();
 
-    for (; a.printed < a.recorder.Ended().size(); ++a.printed)
-        std::cout << DescribeLevel(a.recorder.Ended()[a.printed]) << std::endl;
+    const LevelRecorder& recorder = a.session->Recorder();
+    for (; a.printed < recorder.Ended().size(); ++a.printed)
+        std::cout << DescribeLevel(recorder.Ended()[a.printed]) << std::endl;
 }
 
 nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasLayout& layout) {
@@ -193,13 +200,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["resumes"] = a.platform->Resumes();
     s["lastStep"] = a.lastStep;
     s["resumeStep"] = a.resumeStep;
-    s["autoplay"] = a.player.has_value();
+    s["autoplay"] = a.runtime->Autoplaying();
+    s["replay"] = a.replay;
     s["speed"] = a.speed;
+    s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};
-    s["presses"] = a.platform->Touches().Presses();
-    s["fingers"] = a.platform->Touches().FingersDown();
+    s["presses"] = a.platform->Input().Presses();
+    s["fingers"] = a.platform->Input().FingersDown();
     const engine::InputState& input = world.Input();
     s["input"] = {{"pointerHeld", input.pointerHeld}, {"touchCount", input.touchCount}};
     const GameManager* game = GameManager::Instance.Get();
@@ -211,20 +220,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
         s["leadX"] = stack->StackObjects().front()->GetTransform().LocalPosition().x;
     else
         s["leadX"] = nullptr;
-    s["wins"] = a.recorder.Wins();
+    s["wins"] = a.session->Recorder().Wins();
     nlohmann::json levels = nlohmann::json::array();
-    for (const LevelReport& report : a.recorder.Ended()) levels.push_back(DescribeLevel(report));
+    for (const LevelReport& report : a.session->Recorder().Ended()) levels.push_back(DescribeLevel(report));
     s["levels"] = levels;
     s["buttons"] = ButtonsOnScreen(world, layout);
     a.status = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return a.status.c_str();
 }
 
+// The trace recorded so far (with ?trace), as JSONL text; empty without one.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_trace() {
+    if (!app || app->tracePath.empty()) return "";
+    std::ifstream in(app->tracePath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    app->trace = text.str();
+    return app->trace.c_str();
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int speed = 1;
     std::string error;
-    if (!TakeSpeed(args, speed, error)) return Fail(error);
+    if (!TakeSpeed(args, speed, error) || !TakeScriptText(args, error)) return Fail(error);
     CommandLineResult parsed = ParseCommandLine(args);
     if (!parsed.Ok()) return Fail(parsed.error);
     const CommandLine& c = parsed.options;
@@ -232,6 +251,8 @@ int main(int argc, char** argv) {
     app = new WebApp();  // lives as long as the page: the browser calls its frames after main returns
     WebApp& a = *app;
     a.speed = speed;
+    a.replay = !c.script.empty();
+    a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail(error);
     a.renderer = engine::Renderer::Create(error);
@@ -240,20 +261,31 @@ int main(int argc, char** argv) {
 
     // The content folder is packed into the page's file system (hoopstack.data).
     engine::SetContentDir("/content");
-    engine::RuntimeOptions options;
-    options.seed = c.seed.value_or(0);
-    options.screenSize = a.platform->DrawableSize();
+    // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as
+    // the headless program does.
+    a.session = std::make_unique<GameSession>(c, c.autoplay, c.autoplay || a.replay ? c.levels.value_or(0) : 0);
+    engine::RuntimeOptions& options = a.session->Options();
     options.openStore = [] { return engine::OpenWebStore(kStoragePrefix); };
-    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
-    options.checkGameScene = CheckGameScene;
+    if (a.replay) {
+        options.scriptPath = c.script;
+    } else {
+        options.platform = a.platform.get();
+        options.screenSize = a.platform->DrawableSize();
+        // The computer player sees the same 1/60 s frames as headless, whatever the display's rate.
+        options.fixedFrameTime = c.autoplay;
+        options.handOverAtGoal = true;
+    }
+    options.maxSeconds = c.maxSeconds.value_or(0);
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
     if (!a.runtime->Start(error)) return Fail(error);
-    if (c.autoplay) a.player.emplace(AutoplaySettingsOf(c));
-    a.levels = c.autoplay ? c.levels.value_or(0) : 0;
 
     a.platform->Attach(a.runtime->GetWorld(), [] {
         // A hidden page may be closed without another word: what has been played is saved now.
         if (SaveManager* save = SaveManager::Instance.Get()) save->Save();
+    });
+    a.platform->OnContextLoss([] { app->renderer->ContextLost(); }, [] {
+        std::string restoreError;
+        if (!app->renderer->ContextRestored(restoreError)) Fail(restoreError);
     });
     a.platform->ResetClock();
     emscripten_set_main_loop(&Frame, 0, 1);

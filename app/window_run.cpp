@@ -7,15 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay_settings.h"
+#include "app/game_session.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
-#include "game/autoplay/autoplay.h"
-#include "game/game_scene_check.h"
-#include "game/game_components.h"
 
 namespace {
 
@@ -26,16 +23,6 @@ constexpr float kPictureLongSide = 960;
 int Fail(const std::string& message) {
     std::cerr << "hoopstack: " << message << "\n";
     return EXIT_FAILURE;
-}
-
-engine::RuntimeOptions BaseOptions(const CommandLine& c) {
-    engine::RuntimeOptions options;
-    options.seed = c.seed.value_or(0);
-    options.tracePath = c.trace;
-    options.dataDir = c.dataDir;
-    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
-    options.checkGameScene = CheckGameScene;
-    return options;
 }
 
 struct Window {
@@ -50,6 +37,12 @@ bool OpenWindow(const engine::SdlWindowOptions& windowOptions, Window& window, s
     return window.renderer != nullptr;
 }
 
+// What the window shows while the content does not load; nothing once it does.
+std::string ReloadOverlay(std::string_view problem) {
+    if (problem.empty()) return {};
+    return "Content not reloaded - still playing the scene as it was:\n" + std::string(problem);
+}
+
 }  // namespace
 
 int RunWindow(const CommandLine& c) {
@@ -58,32 +51,30 @@ int RunWindow(const CommandLine& c) {
     if (!OpenWindow({}, window, error)) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
 
-    engine::RuntimeOptions options = BaseOptions(c);
+    // With --autoplay the computer plays in the window, touching the screen the way it does headless;
+    // with --levels too it lets go on the win screen after that many wins.
+    GameSession session(c, c.autoplay, c.autoplay ? c.levels.value_or(0) : 0);
+    engine::RuntimeOptions& options = session.Options();
+    options.platform = window.platform.get();
     options.screenSize = window.platform->DrawableSize();
+    options.handOverAtGoal = true;
+    // The renderer draws at the end of each frame into the window as it is sized now.
+    engine::RenderPhase* render = nullptr;
+    options.beforeFrame = [observe = std::move(options.beforeFrame), &render](engine::World& world) {
+        observe(world);
+        const engine::Vector2 size = world.Input().screenSize;
+        render->Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
+    };
+    options.watchContent = c.watch;
+    options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) {
         engine::SetHapticsBackend(nullptr);
         return Fail(error);
     }
-    engine::World& world = runtime.GetWorld();
-    engine::RenderPhase& render = engine::InstallRenderer(world, *window.renderer);
-    engine::SdlPlatform& platform = *window.platform;
-    // With --autoplay the computer plays in the window, touching the screen the way it does headless.
-    Autoplay player(AutoplaySettingsOf(c));
-    platform.ResetClock();
-    while (!world.HasQuit()) {
-        platform.BeginFrame(world);
-        if (world.HasQuit()) break;
-        if (platform.Paused()) {
-            // A paused game does not advance; it waits for the window to come back.
-            engine::SdlPlatform::WaitForEvent(100);
-            continue;
-        }
-        if (c.autoplay) player.BeforeFrame(world);
-        const engine::Vector2 size = world.Input().screenSize;
-        render.Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
-        world.Frame(platform.FrameTime());
-        platform.Present();
+    render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
+    window.platform->ResetClock();
+    while (runtime.Step()) {
     }
     engine::SetHapticsBackend(nullptr);
     return EXIT_SUCCESS;
@@ -106,27 +97,25 @@ int RunScreenshot(const CommandLine& c) {
     std::unique_ptr<engine::OffscreenTarget> target = engine::OffscreenTarget::Create(width, height, error);
     if (!target) return Fail(error);
 
-    // The scripted input and the 1/60 s frames of a headless run, so a picture repeats exactly.
-    engine::RuntimeOptions options = BaseOptions(c);
+    // The scripted input and the 1/60 s frames of a headless run, so a picture repeats exactly; the
+    // autoplay touches the screen as it does headless, so a picture can be taken anywhere in a level.
+    GameSession session(c, c.autoplay, 0);
+    engine::RuntimeOptions& options = session.Options();
     options.scriptPath = c.script;
-    options.screenSize = screen;
+    const int frames = c.frames.value_or(kDefaultScreenshotFrames);
+    options.maxFrames = frames;
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return Fail(error);
     engine::World& world = runtime.GetWorld();
 
-    // The autoplay touches the screen as it does headless, so a picture can be taken anywhere in a level.
-    Autoplay player(AutoplaySettingsOf(c));
-    const int frames = c.frames.value_or(kDefaultScreenshotFrames);
-    for (int i = 0; i < frames && !world.HasQuit(); ++i) {
-        // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
-        if (i == frames - 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
-        runtime.Platform().BeginFrame(world);
-        if (c.autoplay) player.BeforeFrame(world);
-        world.Frame(runtime.Platform().FrameTime());
+    // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
+    if (frames == 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
+    while (runtime.Step()) {
+        if (runtime.Summary().frames == frames - 1)
+            engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
     }
     std::vector<std::uint8_t> pixels;
     engine::ReadPixels(target->Framebuffer(), width, height, pixels);
-    if (!world.HasQuit()) world.ApplicationQuit();
     if (!engine::WritePng(c.screenshot, width, height, pixels, error)) return Fail(error);
     std::cout << "hoopstack: wrote " << c.screenshot << " (" << width << "x" << height << ") after " << frames
               << " frames\n";

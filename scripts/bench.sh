@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
 done
 
 # The same configuration as `scripts/build.sh release`, so that build/ is not configured anew.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTACK_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOOPSTACK_WERROR=ON -DHOOPSTACK_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" -j "$jobs" --target bench/all
 
 results="$dir/bench-results"

@@ -10,5 +10,6 @@ case "$kind" in
   *) echo "build.sh: unknown build kind '$kind' (release or asan)" >&2; exit 2 ;;
 esac
 # Unity sources: eight files compiled as one cut a clean build's time by about 40%.
-cmake -S . -B "$dir" -G Ninja "${flags[@]}" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
+# Warnings are errors in our own builds (and so in CI); a plain cmake build only warns.
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" -DHOOPSTACK_WERROR=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -22,7 +22,7 @@ fi
 # Debian's emcc finds its own JavaScript modules only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs
 dir=build-web
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOOPSTACK_WERROR=ON >/dev/null
 cmake --build "$dir" --target site -j "$(nproc)"
 
 case "$action" in

@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -113,6 +114,11 @@ AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_vie
 AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName);
 // Reads ContentDir()/"anim"/fileName once per process; later calls give the same controller (or error).
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName);
+// Reads and parses one controller file, keeping nothing (a changed file checked before a reload).
+AnimatorControllerLoad ReadAnimatorController(const std::filesystem::path& file, std::string_view sourceName);
+// Drops what LoadAnimatorController has read, so that the next call reads the files again (content
+// reloaded while the game runs). Animators that hold a controller keep theirs.
+void ForgetAnimatorControllers();
 
 // ---------------------------------------------------------------- events
 

@@ -289,14 +289,21 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
     std::lock_guard lock(cache.mutex);
     if (auto it = cache.byPath.find(key); it != cache.byPath.end()) return it->second;
 
-    AnimatorControllerLoad result;
-    std::string text, readError;
-    if (!ReadTextFile(path, kMaxControllerBytes, text, readError))
-        result.error = std::move(readError);
-    else
-        result = ParseAnimatorControllerText(text, fileName);
+    AnimatorControllerLoad result = ReadAnimatorController(path, fileName);
     cache.byPath.emplace(key, result);
     return result;
+}
+
+AnimatorControllerLoad ReadAnimatorController(const std::filesystem::path& file, std::string_view sourceName) {
+    std::string text, error;
+    if (!ReadTextFile(file, kMaxControllerBytes, text, error)) return {nullptr, std::move(error)};
+    return ParseAnimatorControllerText(text, sourceName);
+}
+
+void ForgetAnimatorControllers() {
+    ControllerCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    cache.byPath.clear();
 }
 
 }  // namespace engine

@@ -294,7 +294,12 @@ struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(j.size());  // sized first: deferred references keep element addresses
         for (std::size_t i = 0; i < j.size(); ++i) {
-            r.PushField("[" + std::to_string(i) + "]");
+            // Appended rather than "[" + std::to_string(i): GCC 12 at -O3 falsely warns (restrict,
+            // stringop-overflow) on a literal plus a temporary string.
+            std::string index("[");
+            index += std::to_string(i);
+            index += ']';
+            r.PushField(index);
             bool ok = FieldTraits<T>::Load(v[i], j[i], r);
             r.PopField();
             if (!ok) return false;

@@ -54,8 +54,15 @@ void ParticleSystem::SanitiseSettings() {
     auto warn = [this](const std::string& what) { LogWarning("ParticleSystem on " + GetGameObject().Path() + ": " + what); };
     auto atLeast = [&](float& value, float minimum, const char* field) {
         if (value >= minimum) return;  // false for NaN too
-        warn(field + (" " + std::to_string(value)) + " is below " + std::to_string(minimum) + "; using " +
-             std::to_string(minimum));
+        // Appended piece by piece: GCC 12 at -O3 falsely warns (restrict) on a literal plus a temporary string.
+        std::string message(field);
+        message += ' ';
+        message += std::to_string(value);
+        message += " is below ";
+        message += std::to_string(minimum);
+        message += "; using ";
+        message += std::to_string(minimum);
+        warn(message);
         value = minimum;
     };
     atLeast(_duration, kMinDuration, "_duration");

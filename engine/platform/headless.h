@@ -16,6 +16,8 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_accumulator.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -39,20 +41,20 @@ bool LoadInputScript(const std::filesystem::path& file, InputScript& script, std
 // False with the line of the first event outside a screen of that size.
 bool CheckInputScriptFits(const InputScript& script, std::string_view sourceName, Vector2 screenSize, std::string& error);
 
-class HeadlessPlatform {
+class HeadlessPlatform final : public Platform {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
 
-    // With touch on (the default), script events are also the first touch, with its phases.
+    // With touch on (the default), script events are a finger (which touch screens also report as
+    // pointer button 0); with it off, the mouse.
     explicit HeadlessPlatform(Vector2 screenSize = {1080, 1920}, InputScript script = {}, bool touch = true);
 
-    float FrameTime() const { return kFrameTime; }
-    // Fills the world's input snapshot for the next frame from the events due by then. At most one
-    // press or release is delivered per frame, so every press is seen down and every release up;
-    // a later one waits for the next frame.
-    void BeginFrame(World& world);
-    // Whether every scripted event has been delivered.
-    bool ScriptDone() const { return _next >= _script.events.size(); }
+    // Feeds the script's events due by the end of the frame about to run to the input accumulator,
+    // which fills the world's input.
+    void BeginFrame(World& world) override;
+    float FrameTime() override { return kFrameTime; }
+    // Whether every scripted event has reached the game.
+    bool ScriptDone() const { return _next >= _script.events.size() && !_input.Pending(); }
 
 private:
     Vector2 _screenSize;
@@ -62,6 +64,7 @@ private:
     std::int64_t _frame = 0;
     bool _held = false;
     Vector2 _position;
+    InputAccumulator _input;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@ namespace {
 // Script times are decimal; frame ends are multiples of 1/60. An event exactly at a frame's end
 // belongs to that frame.
 constexpr double kTimeTolerance = 1e-9;
+// The script's one finger.
+constexpr std::int64_t kFingerId = 0;
 
 }  // namespace
 
@@ -16,44 +18,32 @@ HeadlessPlatform::HeadlessPlatform(Vector2 screenSize, InputScript script, bool 
 
 void HeadlessPlatform::BeginFrame(World& world) {
     ++_frame;
-    // The frame about to run ends at this simulated time; everything due by then is delivered.
+    // The frame about to run ends at this simulated time; everything due by then is handed over.
     const double frameEnd = static_cast<double>(_frame) / 60.0;
-    const Vector2 before = _position;
-    bool pressed = false;
-    bool released = false;
     while (_next < _script.events.size() && _script.events[_next].time <= frameEnd + kTimeTolerance) {
         const InputEvent& event = _script.events[_next++];
-        if (event.kind == InputEventKind::Down) {
-            _held = true;
-            pressed = true;
-            _position = event.position;
-        } else if (event.kind == InputEventKind::Up) {
-            _held = false;
-            released = true;
-        } else {
-            _position = event.position;
+        const double ms = event.time * 1000.0;
+        switch (event.kind) {
+            case InputEventKind::Down:
+                _held = true;
+                _position = event.position;
+                _touch ? _input.FingerDown(kFingerId, _position, ms) : _input.MouseDown(_position, ms);
+                break;
+            case InputEventKind::Move:
+                _position = event.position;
+                // A finger cannot hover; a mouse can.
+                if (!_touch) _input.MouseMove(_position, ms);
+                else if (_held) _input.FingerMove(kFingerId, _position, ms);
+                break;
+            case InputEventKind::Up:
+                _held = false;
+                _touch ? _input.FingerUp(kFingerId, _position, ms) : _input.MouseUp(_position, ms);
+                break;
         }
-        // A press or release is the last event of its frame.
-        if (pressed || released) break;
     }
-
     InputState& input = world.Input();
     input.screenSize = _screenSize;
-    input.pointerDown = pressed;
-    input.pointerUp = released;
-    input.pointerHeld = _held;
-    input.pointerPosition = _position;
-    input.touchSupported = _touch;
-    if (!_touch) {
-        input.touchCount = 0;
-        return;
-    }
-    input.touchCount = pressed || released || _held ? 1 : 0;
-    if (input.touchCount == 0) return;
-    if (pressed) input.firstTouchPhase = TouchPhase::Began;
-    else if (released) input.firstTouchPhase = TouchPhase::Ended;
-    else input.firstTouchPhase = _position == before ? TouchPhase::Stationary : TouchPhase::Moved;
-    input.firstTouchPosition = _position;
+    _input.BeginFrame(input);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/platform/sdl_input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -94,16 +95,6 @@ Vector2 SdlPlatform::DrawableSize() const {
     return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
-Vector2 SdlPlatform::ToPixels(float windowX, float windowY) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(_window, &ww, &wh);
-    const Vector2 drawable = DrawableSize();
-    const float sx = ww > 0 ? drawable.x / static_cast<float>(ww) : 1;
-    const float sy = wh > 0 ? drawable.y / static_cast<float>(wh) : 1;
-    // SDL counts from the top; the game from the bottom.
-    return {windowX * sx, drawable.y - windowY * sy};
-}
-
 float SdlPlatform::FrameTime() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = static_cast<double>(now - _lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -113,67 +104,35 @@ float SdlPlatform::FrameTime() {
 
 void SdlPlatform::ResetClock() { _lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60; }
 
-void SdlPlatform::Present() { SDL_GL_SwapWindow(_window); }
+void SdlPlatform::EndFrame(World&) { SDL_GL_SwapWindow(_window); }
 
 void SdlPlatform::SetPaused(World& world, bool paused) {
     if (paused == _paused) return;
     _paused = paused;
+    // Whatever was held is let go: the window may come back long after the button or finger lifted.
+    if (paused) _input.ReleaseAll();
     world.ApplicationPause(paused);
     if (!paused) ResetClock();
 }
 
-void SdlPlatform::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
-
 void SdlPlatform::BeginFrame(World& world) {
-    bool pressed = false;
-    bool released = false;
-    if (_pendingUp) {
-        _pendingUp = false;
-        _held = false;
-        released = true;
-    }
-    _fingerBegan = _fingerEnded = _fingerMoved = false;
-
+    if (_paused) SDL_WaitEventTimeout(nullptr, 100);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    const SdlInputGeometry geometry{{static_cast<float>(ww), static_cast<float>(wh)}, DrawableSize()};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        HandleEvent(world, &event);
-        if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && !_held && !released) {
-            _held = true;
-            pressed = true;
-            _pointer = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-        } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && _held) {
-            _pointer = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (pressed) _pendingUp = true;  // seen up next frame
-            else {
-                _held = false;
-                released = true;
-            }
-        } else if (event.type == SDL_MOUSEMOTION && !_pendingUp) {
-            _pointer = ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-        }
+        if (!FeedSdlInput(event, geometry, _input)) HandleWindowEvent(world, event);
     }
-
+    if (_paused || world.HasQuit()) return;
     InputState& input = world.Input();
-    input.screenSize = DrawableSize();
-    input.pointerDown = pressed;
-    input.pointerUp = released;
-    input.pointerHeld = _held;
-    input.pointerPosition = _pointer;
-    input.touchSupported = _touchSeen;
-    input.touchCount = _fingers + (_fingerEnded ? 1 : 0);
-    if (_fingerBegan) input.firstTouchPhase = TouchPhase::Began;
-    else if (_fingerEnded) input.firstTouchPhase = TouchPhase::Ended;
-    else if (_fingerMoved) input.firstTouchPhase = TouchPhase::Moved;
-    else input.firstTouchPhase = TouchPhase::Stationary;
-    input.firstTouchPosition = _fingerPosition;
+    input.screenSize = geometry.drawableSize;
+    _input.BeginFrame(input);
 }
 
-void SdlPlatform::HandleEvent(World& world, const void* raw) {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(raw);
+void SdlPlatform::HandleWindowEvent(World& world, const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            world.ApplicationQuit();
-            return;
+        case SDL_QUIT: world.ApplicationQuit(); return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
@@ -187,37 +146,7 @@ void SdlPlatform::HandleEvent(World& world, const void* raw) {
             }
             SetPaused(world, _minimised || _focusLost);
             return;
-        default: break;
-    }
-    // Finger positions are 0..1 of the window, from the top-left.
-    const Vector2 drawable = DrawableSize();
-    auto fingerPixels = [&](float x, float y) { return Vector2{x * drawable.x, (1 - y) * drawable.y}; };
-    switch (event.type) {
-        case SDL_FINGERDOWN:
-            _touchSeen = true;
-            ++_fingers;
-            if (!_fingerDown) {
-                _fingerDown = true;
-                _fingerBegan = true;
-                _fingerId = static_cast<std::int64_t>(event.tfinger.fingerId);
-                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
-            }
-            break;
-        case SDL_FINGERMOTION:
-            if (_fingerDown && static_cast<std::int64_t>(event.tfinger.fingerId) == _fingerId) {
-                _fingerMoved = true;
-                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
-            }
-            break;
-        case SDL_FINGERUP:
-            _fingers = std::max(_fingers - 1, 0);
-            if (_fingerDown && static_cast<std::int64_t>(event.tfinger.fingerId) == _fingerId) {
-                _fingerDown = false;
-                _fingerEnded = true;
-                _fingerPosition = fingerPixels(event.tfinger.x, event.tfinger.y);
-            }
-            break;
-        default: break;
+        default: return;
     }
 }
 

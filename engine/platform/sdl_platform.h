@@ -1,7 +1,6 @@
-// The SDL2 platform: a window with an OpenGL 3.3 core context, the real clock, and input turned into the
-// world's snapshot. The mouse is pointer button 0; fingers are touches (the device counts as touch
-// capable from the first finger seen). Positions are drawable pixels, origin bottom-left, so on a
-// high-DPI screen they match what the renderer draws. Minimising or losing focus pauses the application,
+// The SDL2 platform: a window with an OpenGL 3.3 core context, the real clock, and the mouse and fingers
+// handed to the input accumulator (sdl_input.h translates them). Positions are drawable pixels, origin
+// bottom-left, so on a high-DPI screen they match what the renderer draws. Minimising or losing focus pauses the application,
 // getting it back resumes it; closing the window quits it (components save on quit).
 #pragma once
 
@@ -11,8 +10,11 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/platform/input_accumulator.h"
+#include "engine/platform/platform.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -24,35 +26,33 @@ struct SdlWindowOptions {
     std::string title = "Hoopstack";
 };
 
-class SdlPlatform {
+class SdlPlatform final : public Platform {
 public:
     // Null with the reason when SDL, the window or the GL 3.3 core context cannot be had.
     static std::unique_ptr<SdlPlatform> Open(const SdlWindowOptions& options, std::string& error);
-    ~SdlPlatform();
+    ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
-    // Handles the window's events and fills the world's input for the next frame; delivers pause,
-    // resume and quit to the world.
-    void BeginFrame(World& world);
-    // Sleeps until an event arrives or `milliseconds` pass (while paused).
-    static void WaitForEvent(int milliseconds);
+    // Handles the window's events: pause, resume and quit go to the world, fingers and the mouse to the
+    // input accumulator, which fills the world's input. While paused it first waits up to a tenth of a
+    // second for an event, so a minimised window costs nothing.
+    void BeginFrame(World& world) override;
     // Seconds of real time since the previous call (the first call gives 1/60).
-    float FrameTime();
-    // Forget the time spent away (after a pause), so the game does not jump ahead.
-    void ResetClock();
-    void Present();
+    float FrameTime() override;
+    bool Paused() const override { return _paused; }
+    // Shows the frame drawn.
+    void EndFrame(World& world) override;
+    void ResetClock() override;
 
-    bool Paused() const { return _paused; }
     // Pixels of the GL drawable (larger than the window size on a high-DPI screen).
     Vector2 DrawableSize() const;
     SDL_Window* Window() const { return _window; }
 
 private:
     SdlPlatform() = default;
-    void HandleEvent(World& world, const void* event);
+    void HandleWindowEvent(World& world, const SDL_Event& event);
     void SetPaused(World& world, bool paused);
-    Vector2 ToPixels(float windowX, float windowY) const;
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
@@ -60,22 +60,7 @@ private:
     bool _paused = false;
     bool _minimised = false;
     bool _focusLost = false;
-
-    // Pointer button 0: a release that comes in the same frame as its press waits for the next frame,
-    // so the game always sees the press.
-    bool _held = false;
-    bool _pendingUp = false;
-    Vector2 _pointer;
-
-    // The first finger is the one the game reads.
-    bool _touchSeen = false;
-    bool _fingerDown = false;
-    std::int64_t _fingerId = 0;
-    int _fingers = 0;
-    bool _fingerBegan = false;
-    bool _fingerEnded = false;
-    bool _fingerMoved = false;
-    Vector2 _fingerPosition;
+    InputAccumulator _input;
 };
 
 }  // namespace engine

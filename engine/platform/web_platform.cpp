@@ -3,7 +3,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <utility>
+
 #include "engine/core/log.h"
+#include "engine/platform/web_input.h"
 
 namespace engine {
 namespace {
@@ -34,39 +37,33 @@ EM_JS(int, hoopstack_place_canvas,
 struct WebPlatform::Events {
     static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* data) {
         auto& self = *static_cast<WebPlatform*>(data);
-        for (int i = 0; i < e->numTouches; ++i) {
-            const EmscriptenTouchPoint& t = e->touches[i];
-            if (!t.isChanged) continue;
-            const Vector2 p = self._layout.ToPixels(static_cast<float>(t.clientX), static_cast<float>(t.clientY));
-            const std::int64_t id = t.identifier;
-            switch (type) {
-                case EMSCRIPTEN_EVENT_TOUCHSTART: self._touches.TouchStart(id, p, e->timestamp); break;
-                case EMSCRIPTEN_EVENT_TOUCHMOVE: self._touches.TouchMove(id, p, e->timestamp); break;
-                default: self._touches.TouchEnd(id, p, e->timestamp); break;
-            }
-        }
+        FeedWebTouch(type, *e, self._layout, self._input);
         return EM_TRUE;
     }
 
+    // Only the main button's press is ours: the others keep their menus. Moves and releases go on to the
+    // page (a drag may leave the canvas).
     static EM_BOOL Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
         auto& self = *static_cast<WebPlatform*>(data);
-        const Vector2 p = self._layout.ToPixels(static_cast<float>(e->clientX), static_cast<float>(e->clientY));
-        switch (type) {
-            case EMSCRIPTEN_EVENT_MOUSEDOWN:
-                if (e->button != 0) return EM_FALSE;
-                self._touches.MouseDown(p, e->timestamp);
-                return EM_TRUE;
-            case EMSCRIPTEN_EVENT_MOUSEUP:
-                if (e->button != 0) return EM_FALSE;
-                self._touches.MouseUp(p, e->timestamp);
-                return EM_FALSE;
-            default: self._touches.MouseMove(p, e->timestamp); return EM_FALSE;
-        }
+        return FeedWebMouse(type, *e, self._layout, self._input) && type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     }
 
     static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
         static_cast<WebPlatform*>(data)->SetHidden(e->hidden);
         return EM_FALSE;
+    }
+
+    // Accepted (preventDefault): only then does the browser give the context back.
+    static EM_BOOL ContextLost(int, const void*, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        if (self._onContextLost) self._onContextLost();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL ContextRestored(int, const void*, void* data) {
+        auto& self = *static_cast<WebPlatform*>(data);
+        if (self._onContextRestored) self._onContextRestored();
+        return EM_TRUE;
     }
 
     static const char* Unload(int, const void*, void* data) {
@@ -82,7 +79,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options
     std::unique_ptr<WebPlatform> platform(new WebPlatform());
     platform->_options = options;
     const char* canvas = platform->_options.canvas.c_str();
-    platform->ApplyLayout();
+    platform->FitToWindow();
     if (!platform->_laidOut) {
         error = "the page has no canvas " + options.canvas;
         return nullptr;
@@ -120,6 +117,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Mouse);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, &Events::Visibility);
     emscripten_set_beforeunload_callback(self, &Events::Unload);
+    emscripten_set_webglcontextlost_callback(canvas, self, EM_FALSE, &Events::ContextLost);
+    emscripten_set_webglcontextrestored_callback(canvas, self, EM_FALSE, &Events::ContextRestored);
     platform->ResetClock();
     return platform;
 }
@@ -135,6 +134,8 @@ WebPlatform::~WebPlatform() {
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_beforeunload_callback(nullptr, nullptr);
+    emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
     if (_context > 0) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
 }
 
@@ -143,7 +144,12 @@ void WebPlatform::Attach(World& world, std::function<void()> onHidden) {
     _onHidden = std::move(onHidden);
 }
 
-void WebPlatform::ApplyLayout() {
+void WebPlatform::OnContextLoss(std::function<void()> lost, std::function<void()> restored) {
+    _onContextLost = std::move(lost);
+    _onContextRestored = std::move(restored);
+}
+
+void WebPlatform::FitToWindow() {
     const CanvasLayout layout = FitCanvas(static_cast<float>(hoopstack_window_width()),
                                           static_cast<float>(hoopstack_window_height()),
                                           static_cast<float>(emscripten_get_device_pixel_ratio()), _options.maxAspect);
@@ -160,10 +166,11 @@ Vector2 WebPlatform::DrawableSize() const {
 }
 
 void WebPlatform::BeginFrame(World& world) {
-    ApplyLayout();
+    FitToWindow();
+    if (_paused || world.HasQuit()) return;
     InputState& input = world.Input();
     input.screenSize = DrawableSize();
-    _touches.BeginFrame(input);
+    _input.BeginFrame(input);
 }
 
 float WebPlatform::FrameTime() {
@@ -181,7 +188,7 @@ void WebPlatform::SetHidden(bool hidden) {
     _paused = hidden;
     if (hidden) {
         // Whatever was held is let go: the page may come back long after the finger lifted.
-        _touches.ReleaseAll();
+        _input.ReleaseAll();
         if (_world && !_world->HasQuit()) _world->ApplicationPause(true);
         if (_onHidden) _onHidden();
         emscripten_pause_main_loop();

@@ -1,5 +1,5 @@
 // The browser platform, on Emscripten's HTML5 API: a WebGL 2 context on the page's canvas, laid out by
-// FitCanvas; touches and the mouse turned into the world's input by a TouchTracker; the page being hidden
+// FitCanvas; touches and the mouse handed to the input accumulator (web_input.h translates them); the page being hidden
 // or shown is the application pausing and resuming (with a clock reset, so the first frame back is one
 // ordinary step); the page going away is the application quitting. The frames themselves come from the
 // browser's animation-frame callback (emscripten_set_main_loop), which the caller sets up.
@@ -11,7 +11,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/canvas_layout.h"
-#include "engine/platform/touch_tracker.h"
+#include "engine/platform/input_accumulator.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -20,11 +21,11 @@ struct WebPlatformOptions {
     float maxAspect = 9.0f / 16.0f;
 };
 
-class WebPlatform {
+class WebPlatform final : public Platform {
 public:
     // Null with the reason when the page has no such canvas or no WebGL 2.
     static std::unique_ptr<WebPlatform> Open(const WebPlatformOptions& options, std::string& error);
-    ~WebPlatform();
+    ~WebPlatform() override;
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
@@ -32,34 +33,40 @@ public:
     // (the page may never be shown again: the last chance to save).
     void Attach(World& world, std::function<void()> onHidden = {});
 
-    // Lays the canvas out for the window as it is now and fills the world's input for the next frame.
-    void BeginFrame(World& world);
-    // Seconds since the previous call; the first call, and the first after ResetClock, give 1/60.
-    float FrameTime();
-    // Forget the time spent away (after a pause), so the game does not jump ahead.
-    void ResetClock();
+    // The page's WebGL context taken away and given back (the loss is accepted, so the browser may give
+    // it back): the renderer's business, run from the browser's events.
+    void OnContextLoss(std::function<void()> lost, std::function<void()> restored);
 
-    bool Paused() const { return _paused; }
+    // Lays the canvas out for the window as it is now and, unless paused, fills the world's input for
+    // the next frame from what the page's events handed the input accumulator.
+    void BeginFrame(World& world) override;
+    // Seconds since the previous call; the first call, and the first after ResetClock, give 1/60.
+    float FrameTime() override;
+    void ResetClock() override;
+
+    bool Paused() const override { return _paused; }
     int Resumes() const { return _resumes; }
     Vector2 DrawableSize() const;
+    // Lays the canvas out for the window as it is now (BeginFrame does it too).
+    void FitToWindow();
     const CanvasLayout& Layout() const { return _layout; }
-    const TouchTracker& Touches() const { return _touches; }
+    const InputAccumulator& Input() const { return _input; }
 
     // Called by the page's event handlers.
     struct Events;
 
 private:
     WebPlatform() = default;
-    void ApplyLayout();
     void SetHidden(bool hidden);
 
     WebPlatformOptions _options;
     int _context = 0;
     World* _world = nullptr;
     std::function<void()> _onHidden;
+    std::function<void()> _onContextLost, _onContextRestored;
     CanvasLayout _layout;
     bool _laidOut = false;
-    TouchTracker _touches;
+    InputAccumulator _input;
     double _lastMs = 0;
     bool _clockReset = true;  // the next frame is one ordinary step, however long ago the last one was
     bool _paused = false;

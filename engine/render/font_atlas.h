@@ -71,6 +71,8 @@ public:
     // looked for).
     bool Load(std::string& error);
     ~FontAtlas();
+    // Drops the texture's name without deleting it (its context is gone); Load makes a new one.
+    void Forget() { _texture = 0; }
 
     bool Loaded() const { return _texture != 0; }
     GLuint Texture() const { return _texture; }

@@ -10,13 +10,15 @@
 // What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
 // (Character is a primitive figure posed by the Animator on its object), a shadow blob on the ground
 // under those that cast one, live particles as camera-facing dots, Text3D labels, and then every
-// canvas's active elements: images (with their fill), buttons and texts.
+// canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the
+// overlay message if one is set.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -40,9 +42,20 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into the bound framebuffer, `width` x `height` pixels.
+    // Draws into the bound framebuffer, `width` x `height` pixels; nothing while not Drawing().
     void Draw(World& world, int width, int height);
+
+    // The browser may take the GL context away (a WebGL context loss) and later give it back empty.
+    // ContextLost forgets every GPU resource without touching GL; ContextRestored makes them all again
+    // in the context that is current, false with the reason (and nothing is drawn then).
+    void ContextLost();
+    bool ContextRestored(std::string& error);
+    bool Drawing() const;
+    int ContextRestores() const;  // successful ones
+
     bool HasFont() const;
+    // A message drawn over every picture from now on, in a band across the top; empty removes it.
+    void Overlay(std::string_view text);
     const RenderStats& LastStats() const;
 
     struct State;

@@ -1,4 +1,6 @@
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/render/renderer_state.h"
@@ -8,32 +10,21 @@ namespace engine {
 
 using namespace render;
 
-Renderer::Renderer() : _state(std::make_unique<State>()) {}
+namespace {
 
-Renderer::~Renderer() {
-    State& s = *_state;
-    s.sprites.Destroy();
-    if (s.meshVao) glDeleteVertexArrays(1, &s.meshVao);
-    if (s.meshVbo) glDeleteBuffers(1, &s.meshVbo);
-    if (s.meshIbo) glDeleteBuffers(1, &s.meshIbo);
-    if (s.meshProgram) glDeleteProgram(s.meshProgram);
-    if (s.spriteProgram) glDeleteProgram(s.spriteProgram);
-}
-
-std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
-    std::unique_ptr<Renderer> renderer(new Renderer());
-    State& s = *renderer->_state;
+// Every GPU resource the renderer draws with, made in the current context; false with the reason.
+bool MakeGpuResources(Renderer::State& s, std::string& error) {
     s.meshProgram = BuildProgram(MeshShaders(), kBuildDialect, error);
-    if (!s.meshProgram) return nullptr;
+    if (!s.meshProgram) return false;
     s.spriteProgram = BuildProgram(SpriteShaders(), kBuildDialect, error);
-    if (!s.spriteProgram) return nullptr;
+    if (!s.spriteProgram) return false;
     const GLuint p = s.meshProgram;
     s.mesh = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProjection"),
               glGetUniformLocation(p, "uNormalMatrix"),  glGetUniformLocation(p, "uColor"),
               glGetUniformLocation(p, "uKind"),          glGetUniformLocation(p, "uTextureOffset"),
               glGetUniformLocation(p, "uTextureScale"),  glGetUniformLocation(p, "uLightDirection")};
 
-    s.shapes = BuildUnitShapes();
+    if (s.shapes.vertices.empty()) s.shapes = BuildUnitShapes();
     glGenVertexArrays(1, &s.meshVao);
     glGenBuffers(1, &s.meshVbo);
     glGenBuffers(1, &s.meshIbo);
@@ -58,10 +49,69 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
     if (!s.font.Load(fontError)) LogError("text will not be drawn: " + fontError);
     if (glGetError() != GL_NO_ERROR) {
         error = "the renderer's GPU resources could not be made";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// Drops every GPU name without deleting it: the context it belonged to is gone, and a new context
+// hands out the same numbers for objects of its own.
+void ForgetGpuResources(Renderer::State& s) {
+    s.meshProgram = s.spriteProgram = 0;
+    s.mesh = {};
+    s.meshVao = s.meshVbo = s.meshIbo = 0;
+    s.sprites.Forget();
+    s.font.Forget();
+}
+
+}  // namespace
+
+Renderer::Renderer() : _state(std::make_unique<State>()) {}
+
+Renderer::~Renderer() {
+    State& s = *_state;
+    if (s.contextLost) return;  // nothing of it is left to delete
+    s.sprites.Destroy();
+    if (s.meshVao) glDeleteVertexArrays(1, &s.meshVao);
+    if (s.meshVbo) glDeleteBuffers(1, &s.meshVbo);
+    if (s.meshIbo) glDeleteBuffers(1, &s.meshIbo);
+    if (s.meshProgram) glDeleteProgram(s.meshProgram);
+    if (s.spriteProgram) glDeleteProgram(s.spriteProgram);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    if (!MakeGpuResources(*renderer->_state, error)) return nullptr;
     return renderer;
 }
+
+void Renderer::ContextLost() {
+    State& s = *_state;
+    ForgetGpuResources(s);
+    s.contextLost = true;
+    s.stats = {};
+}
+
+bool Renderer::ContextRestored(std::string& error) {
+    State& s = *_state;
+    // A lost context reports the loss through glGetError; that is no fault of the new one.
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    ForgetGpuResources(s);
+    if (!MakeGpuResources(s, error)) {
+        // Half made: the names are the new context's, so the destructor may delete them.
+        s.contextLost = false;
+        s.broken = true;
+        return false;
+    }
+    s.contextLost = false;
+    s.broken = false;
+    ++s.contextRestores;
+    return true;
+}
+
+bool Renderer::Drawing() const { return !_state->contextLost && !_state->broken; }
+int Renderer::ContextRestores() const { return _state->contextRestores; }
 
 bool Renderer::HasFont() const { return _state->font.Loaded(); }
 const RenderStats& Renderer::LastStats() const { return _state->stats; }
@@ -69,6 +119,7 @@ const RenderStats& Renderer::LastStats() const { return _state->stats; }
 void Renderer::Draw(World& world, int width, int height) {
     State& s = *_state;
     s.stats = {};
+    if (!Drawing()) return;
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     if (!DrawScene(s, world, width, height)) {
@@ -76,7 +127,10 @@ void Renderer::Draw(World& world, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawHud(s, world, width, height);
+    DrawOverlay(s, width, height);
 }
+
+void Renderer::Overlay(std::string_view text) { _state->overlay = text; }
 
 void RenderPhase::Target(unsigned framebuffer, int width, int height) {
     _framebuffer = framebuffer;

@@ -1,6 +1,7 @@
 // What the renderer keeps on the GPU and between frames; shared by its passes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/render/font_atlas.h"
@@ -43,6 +44,10 @@ struct Renderer::State {
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    std::string overlay;  // drawn over the picture when not empty
+    bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
+    bool broken = false;       // the last restore could not make everything: nothing is drawn
+    int contextRestores = 0;
 };
 
 namespace render {
@@ -52,6 +57,7 @@ void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color colo
 // The 3D scene seen by the main camera; false when there is no camera (only the HUD is drawn then).
 bool DrawScene(Renderer::State& s, World& world, int width, int height);
 void DrawHud(Renderer::State& s, World& world, int width, int height);
+void DrawOverlay(Renderer::State& s, int width, int height);
 
 }  // namespace render
 }  // namespace engine

@@ -28,7 +28,12 @@ void SpriteBatch::Destroy() {
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
+    Forget();
+}
+
+void SpriteBatch::Forget() {
     _vao = _vbo = _ibo = 0;
+    _uploadedQuads = 0;  // a new index buffer starts empty
 }
 
 void SpriteBatch::Quad(const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color, int kind) {

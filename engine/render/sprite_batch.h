@@ -21,6 +21,8 @@ class SpriteBatch {
 public:
     void Create();
     void Destroy();
+    // Drops the GPU names without deleting them (their context is gone); Create makes new ones.
+    void Forget();
     // Corners in order: bottom-left, bottom-right, top-right, top-left.
     void Quad(const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color, int kind);
     void Rect(float x0, float y0, float x1, float y1, Color color);

@@ -12,6 +12,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
+#include "engine/runtime/content_reload.h"
+#include "engine/runtime/content_watcher.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "engine/tween/tween.h"
@@ -70,14 +72,22 @@ bool Runtime::Start(std::string& error) {
     _finished = true;
 
     // Input first: a bad script is a usage error and should not leave a trace file behind.
-    InputScript script;
-    if (!_options.scriptPath.empty()) {
-        if (!LoadInputScript(_options.scriptPath, script, error)) return false;
-        if (!CheckInputScriptFits(script, _options.scriptPath, _options.screenSize, error)) return false;
+    if (!_options.platform) {
+        InputScript script;
+        if (!_options.scriptPath.empty()) {
+            if (!LoadInputScript(_options.scriptPath, script, error)) return false;
+            if (!CheckInputScriptFits(script, _options.scriptPath, _options.screenSize, error)) return false;
+        }
+        _headless = std::make_unique<HeadlessPlatform>(_options.screenSize, std::move(script), _options.touch);
+        _platform = _headless.get();
+    } else if (!_options.scriptPath.empty()) {
+        return error = "an input script plays on the headless platform only", false;
+    } else {
+        _platform = _options.platform;
     }
-    _platform = std::make_unique<HeadlessPlatform>(_options.screenSize, std::move(script), _options.touch);
 
-    const std::filesystem::path contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    _contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    const std::filesystem::path& contentDir = _contentDir;
     SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
     if (!scenes.Ok()) return error = scenes.error, false;
     if (_options.firstScene < 0 || _options.firstScene >= static_cast<int>(scenes.scenes.size()))
@@ -102,6 +112,10 @@ bool Runtime::Start(std::string& error) {
         const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
     }
+    if (_options.watchContent) {
+        _contentWatcher = std::make_unique<ContentWatcher>();
+        if (!_contentWatcher->Start(contentDir, error)) return false;
+    }
 
     _frameLimit = FramesOfSeconds(_options.maxSeconds);
     if (_options.maxFrames > 0 && (_frameLimit == 0 || _options.maxFrames < _frameLimit)) _frameLimit = _options.maxFrames;
@@ -112,22 +126,65 @@ bool Runtime::Start(std::string& error) {
 
 bool Runtime::Step() {
     if (_finished || !_world) return false;
+    Platform& platform = *_platform;
+    // 1. Input and application events.
+    if (!_world->HasQuit()) platform.BeginFrame(*_world);
     if (_world->HasQuit()) {
         Finish(false);
         return false;
     }
-    _platform->BeginFrame(*_world);
+    if (platform.Paused()) return true;
     if (_options.beforeFrame) _options.beforeFrame(*_world);
-    _world->Frame(_platform->FrameTime());
+    if (_options.autoplay) _options.autoplay(*_world);
+    // The platform's clock runs on with fixed frames too, so that letting go of them is one ordinary step.
+    const float measured = platform.FrameTime();
+    _world->Frame(_options.fixedFrameTime ? kFixedFrameTime : measured);
+    _lastFrameTime = _world->DeltaTime();
+    PollContent();
+    platform.EndFrame(*_world);
     ++_summary.frames;
+
+    // The end-of-run checks.
     if (_world->HasQuit()) Finish(false);
     else if (_frameLimit > 0 && _summary.frames >= _frameLimit) Finish(true);
+    else CheckGoal();
     return !_finished;
+}
+
+void Runtime::CheckGoal() {
+    if (!_options.goalReached) return;
+    if (_framesSinceGoal < 0) {
+        if (!_options.goalReached()) return;
+        _framesSinceGoal = 0;
+    } else {
+        ++_framesSinceGoal;
+    }
+    if (_framesSinceGoal < kFramesAfterGoal) return;
+    if (!_options.handOverAtGoal) return Finish(true);
+    // The player's own touches play from here, in real time.
+    _options.goalReached = nullptr;
+    _options.autoplay = nullptr;
+    _options.fixedFrameTime = false;
+    _platform->ResetClock();
 }
 
 void Runtime::Run() {
     while (Step()) {
     }
+}
+
+std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
+
+void Runtime::PollContent() {
+    if (_contentWatcher && _contentWatcher->Poll()) ReloadContent(_contentWatcher->TakeChanges());
+}
+
+std::string Runtime::ReloadContent(const std::vector<std::string>& changed) {
+    if (!_world || _finished) return "the game is not running";
+    if (!_contentReloader) _contentReloader = std::make_unique<ContentReloader>(*_world, _contentDir, _options.checkGameScene);
+    std::string problem = _contentReloader->Reload(changed);
+    if (_options.contentReloaded) _options.contentReloaded(problem);
+    return problem;
 }
 
 void Runtime::Finish(bool quitApplication) {

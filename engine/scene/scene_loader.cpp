@@ -266,13 +266,10 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     return LoadFields(*type->fields, &component, fields, _reader);
 }
 
-}  // namespace
-
-SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
-    SceneLoadResult result;
-    Json file;
-    if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
-
+// Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
+// takes them back again before any of them woke. The error, or empty.
+std::string BuildScene(World& world, const Json& file, std::string_view fileName, const SceneCheck& check, bool keep,
+                       std::vector<GameObject*>& roots) {
     SceneReader reader{std::string(fileName)};
     ObjectBuilder builder(world, reader);
     world.BeginDeferAwake();
@@ -284,17 +281,40 @@ SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_v
             ok = false;
         }
     }
+    if (!ok || !keep) {
+        // Nothing has woken yet, so the built objects go without a single callback.
+        auto& built = builder.Roots();
+        for (auto it = built.rbegin(); it != built.rend(); ++it) world.DiscardUnawakened(**it);
+        built.clear();
+    }
+    std::string error;
     if (!ok) {
-        // Nothing has woken yet, so the half-built objects go without a single callback.
-        auto& roots = builder.Roots();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world.DiscardUnawakened(**it);
-        roots.clear();
         reader.EnsureError();
-        result.error = reader.TakeError();
+        error = reader.TakeError();
     }
     world.EndDeferAwake();
-    if (ok) result.roots = std::move(builder.Roots());
+    if (ok && keep) roots = std::move(builder.Roots());
+    return error;
+}
+
+}  // namespace
+
+SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
+    SceneLoadResult result;
+    Json file;
+    if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
+    result.error = BuildScene(world, file, fileName, check, true, result.roots);
     return result;
+}
+
+std::string CheckSceneText(std::string_view text, std::string_view fileName, const SceneCheck& check) {
+    std::string error;
+    Json file;
+    if (!detail::ParseJsonText(text, fileName, file, error)) return error;
+    // A world of its own: nothing is added to the running one, not even for the moment of the check.
+    World scratch;
+    std::vector<GameObject*> roots;
+    return BuildScene(scratch, file, fileName, check, false, roots);
 }
 
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
@@ -306,15 +326,27 @@ SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, c
 
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
                          SceneCheck gameSceneCheck) {
+    InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), std::move(gameSceneCheck), -1, {});
+}
+
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck, int stagedIndex, std::string stagedText) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
     world.SetSceneBuilder(
-        [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck)](
-            World& target, int buildIndex) {
+        [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck),
+         stagedIndex, stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
-            SceneLoadResult result =
-                LoadSceneFile(target, contentDir / entry.file, buildIndex == 0 ? gameSceneCheck : SceneCheck{});
+            const std::filesystem::path file = contentDir / entry.file;
+            const SceneCheck& check = buildIndex == 0 ? gameSceneCheck : SceneCheck{};
+            SceneLoadResult result;
+            if (buildIndex == stagedIndex) {
+                stagedIndex = -1;
+                result = LoadSceneText(target, std::exchange(stagedText, {}), file.string(), check);
+            } else {
+                result = LoadSceneFile(target, file, check);
+            }
             if (!result) LogError(result.error);
             return result.Ok();
         },

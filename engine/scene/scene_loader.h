@@ -54,6 +54,9 @@ inline constexpr std::size_t kMaxSceneFileBytes = 32 * kMiB;
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check = {});
 // `fileName` is only used to name the text in error messages.
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check = {});
+// Whether `text` would load (and pass `check`), without building anything in a running world: the
+// error, or empty. Component types must be registered; Awake, OnEnable and OnFieldsLoaded do not run.
+std::string CheckSceneText(std::string_view text, std::string_view fileName, const SceneCheck& check = {});
 
 // An object and its subtree in the loader's format (debug dumps; loading a dump rebuilds the object).
 Json DumpObject(const GameObject& object);
@@ -80,5 +83,9 @@ SceneListResult ReadSceneList(const std::filesystem::path& file);
 // logs its error and leaves the world without it.
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
                          SceneCheck gameSceneCheck = {});
+// The same, except that the next build of `stagedIndex` loads `stagedText` in place of its file: a
+// reload builds exactly the text that was checked, even if the file changes again in between.
+void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
+                         SceneCheck gameSceneCheck, int stagedIndex, std::string stagedText);
 
 }  // namespace engine

@@ -9,13 +9,6 @@
 namespace Ortelune {
 namespace {
 
-// Null when the scene has none, after saying so: the frame's drag work cannot go on without it.
-const engine::Camera* MainCamera(engine::World& world) {
-    const engine::Camera* camera = engine::Camera::Main(world);
-    if (!camera) engine::LogError("DragDrop: the scene has no main camera to cast from");
-    return camera;
-}
-
 engine::Ray PointerRay(const engine::Camera& camera, const engine::InputState& input) {
     return camera.ScreenPointToRay({input.pointerPosition.x, input.pointerPosition.y, 0});
 }
@@ -29,37 +22,54 @@ void DragDrop::Awake() {
 void DragDrop::Update() {
     const engine::InputState& input = GetWorld().Input();
     if (canDrag) {
-        const engine::Camera* camera = MainCamera(GetWorld());
-        if (!camera) return;
-        const engine::Ray ray = PointerRay(*camera, input);
-
-        if (!selectedObj && (input.pointerDown || input.pointerHeld || AnyTouch(input))) {
-            engine::RaycastHit hit;
-            if (engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, dragMask) && !isDragging) {
-                isPressing = true;
-                Haptic::MediumImpact();
-                isDragging = true;
-                selectedObj = Select(hit);
-                SendDragNotification();
-                Place();
-            }
+        if (const engine::Camera* camera = engine::Camera::Main(GetWorld())) {
+            _cameraMissingReported = false;
+            DragStep(PointerRay(*camera, input), input);
+        } else {
+            LetGoWithoutCamera();
         }
-        // Also in the pick-up frame, which therefore places twice.
-        if (selectedObj && (input.pointerHeld || AnyTouch(input))) {
-            isPressing = true;
-            isDragging = true;
-            Place();
-        }
-        if ((input.pointerUp || TouchesLifted(input)) && isDragging) Haptic::MediumImpact();
     }
 
     // Runs with dragging switched off too, so that a drag cut short still ends.
-    if (input.pointerUp || (TouchesLifted(input) && isPressing)) {
-        isPressing = false;
-        selectedObj.Reset();
-        isDragging = false;
-        SendDragNotification();
+    if (input.pointerUp || (TouchesLifted(input) && isPressing)) EndDrag();
+}
+
+void DragDrop::DragStep(const engine::Ray& ray, const engine::InputState& input) {
+    if (!selectedObj && (input.pointerDown || input.pointerHeld || AnyTouch(input))) {
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, dragMask) && !isDragging) {
+            isPressing = true;
+            Haptic::MediumImpact();
+            isDragging = true;
+            selectedObj = Select(hit);
+            SendDragNotification();
+            Place(ray);
+        }
     }
+    // Also in the pick-up frame, which therefore places twice.
+    if (selectedObj && (input.pointerHeld || AnyTouch(input))) {
+        isPressing = true;
+        isDragging = true;
+        Place(ray);
+    }
+    if ((input.pointerUp || TouchesLifted(input)) && isDragging) Haptic::MediumImpact();
+}
+
+// Nothing can be picked up or placed without a camera to cast from, so a drag in progress ends here
+// rather than hanging on until a camera comes back. Said once per absence, not every frame.
+void DragDrop::LetGoWithoutCamera() {
+    if (!_cameraMissingReported) {
+        engine::LogError("DragDrop: the scene has no main camera to cast from; the drag is let go");
+        _cameraMissingReported = true;
+    }
+    if (isDragging || isPressing || selectedObj || selectedObjOwner) EndDrag();
+}
+
+void DragDrop::EndDrag() {
+    isPressing = false;
+    selectedObj.Reset();
+    isDragging = false;
+    SendDragNotification();
 }
 
 // A collider without a parent is selected as itself, like any other.
@@ -82,12 +92,9 @@ void DragDrop::SendDragNotification() {
     selectedObjOwner.Reset();
 }
 
-void DragDrop::Place() {
-    const engine::Camera* camera = MainCamera(GetWorld());
-    if (!camera) return;
+void DragDrop::Place(const engine::Ray& ray) {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(PointerRay(*camera, GetWorld().Input()), hit, engine::Physics::kInfinity, groundMask))
-        return;
+    if (!engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, groundMask)) return;
     if (hit.collider->GetGameObject().CompareTag(kBlockingTag)) return;
 
     const engine::Vector3 target = hit.point + dragPositionOffset;

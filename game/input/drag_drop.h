@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
@@ -50,9 +51,15 @@ protected:
 private:
     // What a pick-up hit selects; also finds the hit's owner.
     engine::GameObject* Select(const engine::RaycastHit& hit);
+    // Pick-up, follow and release feedback, along the ray from the main camera through the pointer.
+    void DragStep(const engine::Ray& ray, const engine::InputState& input);
+    void LetGoWithoutCamera();
+    // The release: no selection, not dragging, and the owner told.
+    void EndDrag();
     // DragStarted while dragging, else DragEnded and the owner is let go.
     void SendDragNotification();
-    void Place();
+    // Puts the selection where `ray` meets the ground (the same ray as the pick-up's, as the pointer is).
+    void Place(const engine::Ray& ray);
 
     bool isDragging = false;
     bool canDrag = false;
@@ -62,6 +69,8 @@ private:
     engine::Ref<engine::GameObject> selectedObj;  // a destroyed one reads as none
     engine::Ref<UserDragOwner> selectedObjOwner;
     bool isPressing = false;
+
+    bool _cameraMissingReported = false;  // the error is said once, until a camera is back
 };
 
 }  // namespace Ortelune

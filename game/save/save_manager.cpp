@@ -16,7 +16,10 @@ namespace {
 void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
     engine::PreferencesStore& store = engine::Preferences();
     for (int n = 1;; ++n) {
-        std::string name = key + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string name = key + ".unreadable";
+        // Appended rather than "." + std::to_string(n): GCC 12 at -O3 falsely warns (stringop-overflow)
+        // on a literal plus a temporary string.
+        if (n > 1) name.append(".").append(std::to_string(n));
         if (store.HasKey(name) && store.GetString(name) != text) continue;
         store.SetString(name, text);
         engine::LogError("save entry \"" + key + "\" could not be read (" + reason +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -13,10 +14,26 @@ ApiKeyProblem CheckApiKey(std::string_view key, std::size_t length) {
     return wellFormed ? ApiKeyProblem::None : ApiKeyProblem::Malformed;
 }
 
+namespace {
+
+// The warnings already given in this process.
+std::vector<std::string>& Warned() {
+    static std::vector<std::string> warned;
+    return warned;
+}
+
+}  // namespace
+
 void WarnAboutApiKey(std::string_view serviceName, ApiKeyProblem problem, std::size_t length) {
     if (problem == ApiKeyProblem::None) return;
     std::string message(serviceName);
     message += problem == ApiKeyProblem::Missing ? " analytics key is not set" : " analytics key is malformed";
     message += " (expected " + std::to_string(length) + " upper-case letters and digits); the service stays off";
+    // The key is a build setting: it will not have changed at the next level load.
+    std::vector<std::string>& warned = Warned();
+    if (std::find(warned.begin(), warned.end(), message) != warned.end()) return;
+    warned.push_back(message);
     engine::LogWarning(message);
 }
+
+void ForgetApiKeyWarnings() { Warned().clear(); }

@@ -37,7 +37,7 @@ AttributionClient& AttributionClient::SharedInstance(std::string_view apiKey) {
     return *client;
 }
 
-// An off client says why at every attempt, so each start-up and resume leaves its own warning.
+// An off client says why (once per process: WarnAboutApiKey) and traces every attempt.
 void AttributionClient::Connect() {
     if (_on) ++_connections;
     if (engine::Trace::Enabled())

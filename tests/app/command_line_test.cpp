@@ -32,8 +32,13 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(r.options.screenshot, "shot.png");
     EXPECT_EQ(r.options.frames, 10);
 
+    r = ParseCommandLine({"--watch", "--autoplay", "--data-dir", "d"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_TRUE(r.options.watch);
+
     r = ParseCommandLine({});
     ASSERT_TRUE(r.Ok());
+    EXPECT_FALSE(r.options.watch);
     EXPECT_FALSE(r.options.headless);
     EXPECT_EQ(r.options.screen.width, 1080);
     EXPECT_EQ(r.options.screen.height, 1920);
@@ -89,6 +94,9 @@ TEST(CommandLine, RejectsUnknownOptionsAndBadValuesNamingThem) {
         {{"--autoplay", "--script", "a.txt"}, "--autoplay and --script cannot be combined"},
         {{"--frames", "5"}, "--frames needs --screenshot"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot cannot be combined with --headless"},
+        {{"--watch", "--headless"}, "--watch needs the window"},
+        {{"--watch", "--screenshot", "a.png"}, "--watch needs the window"},
+        {{"--dump-scene", "--watch"}, "--watch needs the window"},
         {{"save", "dump", "--data-dir"}, "--data-dir needs a value"},
         {{"save", "dump", "--data-dir", "a", "--data-dir=b"}, "--data-dir given twice"},
     };

@@ -35,7 +35,9 @@ protected:
 
     // Arguments are single-quoted for the shell; none of ours contain a quote.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
-        std::string command = "'" + std::string(HOOPSTACK_EXE) + "'";
+        // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+        std::string command = "'";
+        command.append(HOOPSTACK_EXE).append("'");
         for (const std::string& a : args) command += " '" + a + "'";
         command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
         // The data folder and display of the machine running the tests stay out of it.
@@ -91,6 +93,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
         {{"--headless", "--seed", "x"}, "bad value \"x\" for --seed"},
         {{"--screen", "10by10"}, "bad value \"10by10\" for --screen"},
         {{"--headless", "--skill", "0.5"}, "--skill needs --autoplay"},
+        {{"--watch"}, "--watch needs a display"},
     };
     for (const Case& c : cases) {
         Outcome o = Run(c.args);
@@ -103,7 +106,8 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndNameTheOption) {
 TEST_F(ProgramTest, HelpListsTheOptions) {
     Outcome o = Run({"--help"});
     EXPECT_EQ(o.exitCode, 0);
-    for (const char* option : {"--headless", "--script", "--seed", "--trace", "--data-dir", "--max-seconds", "--screen"})
+    for (const char* option :
+         {"--headless", "--script", "--seed", "--trace", "--data-dir", "--max-seconds", "--screen", "--watch"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 

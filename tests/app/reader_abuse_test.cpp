@@ -41,7 +41,9 @@ protected:
 
     // Arguments are single-quoted for the shell; none of ours contain a quote.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
-        std::string command = "'" + std::string(HOOPSTACK_EXE) + "'";
+        // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+        std::string command = "'";
+        command.append(HOOPSTACK_EXE).append("'");
         for (const std::string& a : args) command += " '" + a + "'";
         command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
         std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "' ";

@@ -77,6 +77,8 @@ TEST(SteadyAllocation, RunShootingAndFinaleFramesAllocateNothingOnceWarm) {
     options.dataDir = dataDir.Path().string();
     options.maxSeconds = kLevels * 400;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    // As in the window with --watch: the content folder is polled after every frame.
+    options.watchContent = true;
     // Counting runs over the whole step (the platform's input, the player's touch and the frame) but
     // not over this test's own bookkeeping.
     options.beforeFrame = [&](engine::World& world) {

@@ -5,10 +5,12 @@
 //
 // HOOPSTACK_WEB_BUILD names the web build folder (default build-web); its site/ is served and its
 // CMakeCache.txt gives the save codec's pass phrase, which only ever reaches openssl through its input.
+// HOOPSTACK_EXE names the desktop program the page's trace is compared with (default build/app/hoopstack).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,6 +19,7 @@ import { decodePng, pictureSpread } from "./png.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
+const desktopProgram = resolve(root, process.env.HOOPSTACK_EXE || join("build", "app", "hoopstack"));
 const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
 
@@ -80,10 +83,14 @@ function buttonCentre(s, handler) {
   return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
 }
 
-async function assertNotBlank(page, what) {
-  // Kept in the build folder, for a look by eye.
+// Kept in the build folder, for a look by eye.
+async function screenSpread(page, what) {
   const file = join(buildDir, `screenshot-${what.replace(/\W+/g, "-")}.png`);
-  const spread = pictureSpread(decodePng(await page.screenshot({ path: file })));
+  return pictureSpread(decodePng(await page.screenshot({ path: file })));
+}
+
+async function assertNotBlank(page, what) {
+  const spread = await screenSpread(page, what);
   assert.ok(spread.deviation > 12 && spread.colours > 20, `${what} looks blank: ${JSON.stringify(spread)}`);
 }
 
@@ -354,4 +361,70 @@ test("without storage or vibration the game warns once and plays on from memory"
     assert.deepEqual(errors, [], c.what);
     await context.close();
   }
+});
+
+// A finger that plays one level: the start button, then a press and release every 1.2 s, which steer
+// nowhere, shoot at the basket and tap in the finale.
+function oneLevelScript() {
+  const lines = ["# one level, played by a steady finger", "0.5 down 540 400", "0.6 up"];
+  for (let t = 2; t < 150; t += 1.2) lines.push(`${t.toFixed(2)} down 540 900`, `${(t + 0.3).toFixed(2)} up`);
+  return lines.join("\n") + "\n";
+}
+
+test("a script replayed in the page gives the desktop's headless trace, line for line", async () => {
+  assert.ok(existsSync(desktopProgram), `no desktop program at ${desktopProgram} (build it, or set HOOPSTACK_EXE)`);
+  const script = oneLevelScript();
+  const work = mkdtempSync(join(tmpdir(), "hoopstack-replay-"));
+  try {
+    const scriptFile = join(work, "level.txt");
+    writeFileSync(scriptFile, script);
+    const desktop = spawnSync(desktopProgram, ["--headless", "--script", scriptFile, "--levels", "1", "--seed", "5",
+                                               "--trace", join(work, "trace.jsonl"), "--data-dir", join(work, "data")]);
+    assert.equal(desktop.status, 0, `the desktop run failed: ${desktop.stderr}`);
+    assert.match(desktop.stdout.toString(), /1 of 1 levels won/);
+    const desktopLines = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n");
+
+    const query = `?script=${encodeURIComponent(script)}&levels=1&seed=5&trace&speed=16`;
+    const { context, page, errors } = await openPage(query);
+    // The replay ends as the headless run does: the application quits a moment after the win.
+    await waitForStatus(page, "(s) => s.quit", 120000);
+    const pageLines = (await page.evaluate(() => window.hoopstack.trace())).split("\n");
+    assert.ok(desktopLines.length > 100, `the desktop trace is short: ${desktopLines.length} lines`);
+    assert.ok(desktopLines.some((l) => l.includes('"event":"game_state","value":"Won"')), "no level was won");
+    const first = desktopLines.findIndex((line, i) => line !== pageLines[i]);
+    assert.equal(first, -1, `the traces part at line ${first + 1}:\n  desktop: ${desktopLines[first]}\n  page:    ${pageLines[first]}`);
+    assert.equal(pageLines.length, desktopLines.length);
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+test("a lost WebGL context comes back: the page draws again and the game plays on", async () => {
+  const { context, page, errors } = await openPage("?autoplay&speed=16&levels=1");
+  await waitForStatus(page, "(s) => s.state === 'Playing'");
+  await assertNotBlank(page, "before the context is lost");
+  // The browser's own way to take the context away and give it back, as a phone's GPU reset would.
+  await page.evaluate(() => {
+    window.loseContext = document.querySelector("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await frames(page, 10);
+  const lost = await status(page);
+  const gone = await screenSpread(page, "the context lost");
+  assert.ok(gone.colours <= 2, `a lost context still shows a picture: ${JSON.stringify(gone)}`);
+  await frames(page, 10);
+  assert.ok((await status(page)).frames > lost.frames, "the game stopped while the context was away");
+
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await frames(page, 10);
+  await assertNotBlank(page, "the context restored");
+  const back = await status(page);
+  assert.deepEqual([lost.gl, back.gl], [{ drawing: false, restores: 0 }, { drawing: true, restores: 1 }]);
+  // Play goes on to the win, drawn all the way.
+  await waitForStatus(page, "(s) => s.wins >= 1 && s.state === 'Won'", 90000);
+  await assertNotBlank(page, "the win screen after a restored context");
+  assert.deepEqual(errors, []);
+  await context.close();
 });

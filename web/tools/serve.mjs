@@ -1,10 +1,14 @@
 // Serves the built page on this machine only (127.0.0.1), gzip-compressed as a web server would send it.
 //
-//   node web/tools/serve.mjs SITE_FOLDER [PORT]      (PORT 0 or none: 8080)
+//   node web/tools/serve.mjs SITE_FOLDER [PORT]      (no PORT: 8080; 0: a free one, printed)
 //
 // Also a module: startServer(folder, port) resolves to { server, port, url } (port 0 picks a free one).
+//
+// Only GET and HEAD (405 otherwise). A path that does not decode, or holds a NUL, is a bad request (400).
+// A file is served only when its real path, after every link is followed, lies inside the site's real
+// folder: a link out of the site reads as missing (404), as does anything absent.
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
 import { fileURLToPath } from "node:url";
@@ -19,35 +23,90 @@ const types = {
   ".png": "image/png",
 };
 
-export function startServer(folder, port = 0) {
-  const root = resolve(folder);
+const allowed = "GET, HEAD";
+// Errors of the file system that mean "there is no such file to serve".
+const missingCodes = new Set(["ENOENT", "ENOTDIR", "EISDIR", "ELOOP", "ENAMETOOLONG"]);
+
+class HttpError extends Error {
+  constructor(status, text, headers = {}) {
+    super(text);
+    this.status = status;
+    this.headers = headers;
+  }
+}
+
+const isInside = (path, folder) => path === folder || path.startsWith(folder + sep);
+
+// The site-relative path of a request target, decoded; throws HttpError 400 when it cannot be one.
+function requestPath(target) {
+  const end = target.search(/[?#]/);
+  const raw = end < 0 ? target : target.substring(0, end);
+  if (!raw.startsWith("/")) throw new HttpError(400, "bad request\n");
+  let path;
+  try {
+    path = decodeURIComponent(raw);
+  } catch {
+    throw new HttpError(400, "bad request\n");
+  }
+  if (path.includes("\0")) throw new HttpError(400, "bad request\n");
+  return path.endsWith("/") ? path + "index.html" : path;
+}
+
+// The real path of the file a request names, or HttpError 404.
+async function siteFile(root, path) {
+  const named = normalize(join(root, path));
+  if (!isInside(named, root)) throw new HttpError(404, "not found\n");
+  let real;
+  try {
+    real = await realpath(named);
+  } catch (error) {
+    if (missingCodes.has(error?.code)) throw new HttpError(404, "not found\n");
+    throw error;
+  }
+  if (!isInside(real, root)) throw new HttpError(404, "not found\n");
+  return real;
+}
+
+export async function startServer(folder, port = 0) {
+  // The real folder, so that containment is judged on real paths only.
+  const root = await realpath(resolve(folder));
+  if (!(await stat(root)).isDirectory()) throw new Error(`${folder} is not a folder`);
   // Compressed once per file version.
   const cache = new Map();
   const server = createServer(async (request, response) => {
     try {
-      const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-      const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));
-      if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error("outside"), { code: "ENOENT" });
-      const info = await stat(file);
-      const key = `${file}:${info.mtimeMs}:${info.size}`;
-      let entry = cache.get(file);
-      if (!entry || entry.key !== key) {
-        const body = await readFile(file);
-        entry = { key, body, gzipped: gzipSync(body, { level: 9 }) };
-        cache.set(file, entry);
+      if (request.method !== "GET" && request.method !== "HEAD")
+        throw new HttpError(405, "method not allowed\n", { Allow: allowed });
+      const file = await siteFile(root, requestPath(request.url));
+      let info, body;
+      try {
+        info = await stat(file);
+        if (!info.isFile()) throw new HttpError(404, "not found\n");
+        const key = `${file}:${info.mtimeMs}:${info.size}`;
+        body = cache.get(file);
+        if (!body || body.key !== key) {
+          const bytes = await readFile(file);
+          body = { key, bytes, gzipped: gzipSync(bytes, { level: 9 }) };
+          cache.set(file, body);
+        }
+      } catch (error) {
+        if (missingCodes.has(error?.code)) throw new HttpError(404, "not found\n");
+        throw error;
       }
       const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "");
+      const sent = gzip ? body.gzipped : body.bytes;
       response.writeHead(200, {
         "Content-Type": types[extname(file)] || "application/octet-stream",
         "Cache-Control": "no-cache",
         ...(gzip ? { "Content-Encoding": "gzip" } : {}),
-        "Content-Length": (gzip ? entry.gzipped : entry.body).length,
+        "Content-Length": sent.length,
       });
-      response.end(request.method === "HEAD" ? undefined : gzip ? entry.gzipped : entry.body);
+      response.end(request.method === "HEAD" ? undefined : sent);
     } catch (error) {
-      const missing = error && (error.code === "ENOENT" || error.code === "EISDIR");
-      response.writeHead(missing ? 404 : 500, { "Content-Type": "text/plain" });
-      response.end(missing ? "not found\n" : "server error\n");
+      const known = error instanceof HttpError;
+      if (!known) console.error(`serve.mjs: ${request.method} ${JSON.stringify(request.url)}: ${error?.message ?? error}`);
+      response.writeHead(known ? error.status : 500, { "Content-Type": "text/plain", ...(known ? error.headers : {}) });
+      response.end(request.method === "HEAD" ? undefined : known ? error.message : "server error\n");
     }
   });
   return new Promise((resolvePromise, reject) => {
@@ -59,13 +118,34 @@ export function startServer(folder, port = 0) {
   });
 }
 
+// A port as typed: decimal digits only, 0 to 65535; null otherwise.
+export function parsePort(text) {
+  if (!/^[0-9]{1,5}$/.test(text)) return null;
+  const port = Number(text);
+  return port <= 65535 ? port : null;
+}
+
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [folder, portText] = process.argv.slice(2);
-  if (!folder) {
+  const [folder, portText, ...rest] = process.argv.slice(2);
+  if (!folder || rest.length > 0) {
     console.error("usage: serve.mjs SITE_FOLDER [PORT]");
     process.exit(2);
   }
-  const { url } = await startServer(folder, Number(portText) || 8080);
+  const port = portText === undefined ? 8080 : parsePort(portText);
+  if (port === null) {
+    console.error(`serve.mjs: the port must be a number from 0 to 65535, not ${JSON.stringify(portText)}`);
+    process.exit(2);
+  }
+  let url;
+  try {
+    ({ url } = await startServer(folder, port));
+  } catch (error) {
+    const reason = error?.code === "EADDRINUSE" ? `port ${port} is in use`
+                 : error?.code === "ENOENT" ? `there is no folder ${folder}`
+                 : error?.message ?? String(error);
+    console.error(`serve.mjs: cannot serve ${folder}: ${reason}`);
+    process.exit(1);
+  }
   console.log(`Hoopstack is served at ${url} (this machine only); Ctrl-C stops it.`);
   console.log(`The computer playing: ${url}?autoplay`);
 }

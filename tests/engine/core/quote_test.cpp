@@ -25,9 +25,11 @@ TEST(Quoted, EscapesAndCutsOutsideText) {
         {"\xff\xfe raw \xc3", "\"\\xff\\xfe raw \\xc3\""},              // bytes that are not UTF-8
         {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},                        // a surrogate
         {"\xc0\xaf", "\"\\xc0\\xaf\""},                                  // an overlong '/'
-        {std::string(5'000'000, '7'), "\"" + std::string(kQuotedBytes, '7') + "\"... (5000000 bytes)"},
+        // Expectations appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+        {std::string(5'000'000, '7'), std::string("\"").append(kQuotedBytes, '7').append("\"... (5000000 bytes)")},
         // A character is kept whole or not at all at the cut.
-        {std::string(kQuotedBytes - 1, 'a') + "\xc3\xa9" + "z", "\"" + std::string(kQuotedBytes - 1, 'a') + "\"... (82 bytes)"},
+        {std::string(kQuotedBytes - 1, 'a') + "\xc3\xa9" + "z",
+         std::string("\"").append(kQuotedBytes - 1, 'a').append("\"... (82 bytes)")},
     };
     for (const Case& c : cases) {
         const std::string quoted = Quoted(c.text);
@@ -39,7 +41,8 @@ TEST(Quoted, EscapesAndCutsOutsideText) {
 TEST(NameForMessage, KeepsPlainNamesAsTheyAre) {
     EXPECT_EQ(NameForMessage("transitions[3].to"), "transitions[3].to");
     EXPECT_EQ(NameForMessage("a\nb"), "\"a\\nb\"");
-    EXPECT_EQ(NameForMessage(std::string(200, 'k')), "\"" + std::string(kQuotedBytes, 'k') + "\"... (200 bytes)");
+    // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+    EXPECT_EQ(NameForMessage(std::string(200, 'k')), std::string("\"").append(kQuotedBytes, 'k').append("\"... (200 bytes)"));
 }
 
 TEST(TraceText, EveryLineIsValidUtf8JsonWhateverTheBytes) {

@@ -231,7 +231,9 @@ TEST(TriggerBroadPhase, SweepAndAllPairsAgreeOnAMovingCrowd) {
         std::uniform_real_distribution<float> x(-3, 3), z(0, 60), size(0.2f, 2.5f);
         std::vector<Transform*> movers;
         for (int i = 0; i < 300; ++i) {
-            std::string name = "C" + std::to_string(i);
+            // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+            std::string name = "C";
+            name += std::to_string(i);
             Collider* c = nullptr;
             if (i % 3 == 0) c = &AddBox(world, name, {x(random), 0, z(random)}, {size(random), 1, size(random)},
                                          {0, x(random) * 30, 0}, i % 2 == 0);

@@ -1,6 +1,7 @@
 // One frame's input as a short text, for comparing whole frame sequences in the platform tests.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/input.h"
@@ -14,10 +15,11 @@ inline std::string PointerSnapshot(const InputState& in) {
     s += in.pointerDown ? "D" : "-";
     s += in.pointerHeld ? "H" : "-";
     s += in.pointerUp ? "U" : "-";
-    s += " " + std::to_string(in.touchCount);
-    if (in.touchCount > 0) s += std::string(" ") + phases[static_cast<int>(in.firstTouchPhase)];
-    s += " " + std::to_string(static_cast<int>(in.pointerPosition.x)) + "," +
-         std::to_string(static_cast<int>(in.pointerPosition.y));
+    // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+    s.append(" ").append(std::to_string(in.touchCount));
+    if (in.touchCount > 0) s.append(" ").append(phases[static_cast<int>(in.firstTouchPhase)]);
+    s.append(" ").append(std::to_string(std::lround(in.pointerPosition.x)));
+    s.append(",").append(std::to_string(std::lround(in.pointerPosition.y)));
     return s;
 }
 

@@ -170,6 +170,62 @@ TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
     EXPECT_EQ(renderer->LastStats().glyphs, 4);
 }
 
+// What a browser's context loss leaves: every object of the context gone. The names are freed, so the
+// context hands the same numbers out again (as a fresh one would); framebuffers (the test's target) stay.
+void DeleteEveryObject() {
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (glIsBuffer(name)) glDeleteBuffers(1, &name);
+        if (glIsVertexArray(name)) glDeleteVertexArrays(1, &name);
+        if (glIsTexture(name)) glDeleteTextures(1, &name);
+        if (glIsProgram(name)) glDeleteProgram(name);
+        if (glIsShader(name)) glDeleteShader(name);
+    }
+}
+
+TEST_F(RendererTest, AfterALostContextEveryResourceIsMadeAgainAndTheSamePictureIsDrawn) {
+    // Meshes, the HUD's quads and text: each pass and each kind of GPU resource.
+    Load(Scene(R"(
+        {"name": "Ball", "transform": {"position": [-1, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+        {"name": "Box", "transform": {"position": [1.5, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [0, 1, 0]}}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Bar", "transform": {"position": [0, 600, 0]},
+             "components": [{"type": "UIElement", "_size": [800, 80]},
+                            {"type": "Image", "_color": [1, 0, 0], "_fillAmount": 0.5}]},
+            {"name": "Label", "transform": {"position": [0, -600, 0]},
+             "components": [{"type": "UIElement", "_size": [600, 150]},
+                            {"type": "Text", "_text": "Level 12", "_fontSize": 120, "_color": [1, 1, 1]}]}]})"));
+    const Picture before = Frames();
+    const engine::RenderStats drawn = renderer->LastStats();
+    ASSERT_EQ(drawn.meshes, 2);
+    ASSERT_EQ(drawn.hudQuads, 1);
+
+    renderer->ContextLost();
+    DeleteEveryObject();
+    EXPECT_FALSE(renderer->Drawing());
+    glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const Picture lost = Frames(3);  // the game goes on; nothing is drawn
+    EXPECT_EQ(renderer->LastStats().meshes, 0);
+    EXPECT_TRUE(Near(lost.At(kWidth / 2, kHeight / 2), {0, 0, 1, 1})) << "drew into a lost context";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL was used while the context was lost";
+
+    std::string error;
+    ASSERT_TRUE(renderer->ContextRestored(error)) << error;
+    EXPECT_TRUE(renderer->Drawing());
+    EXPECT_EQ(renderer->ContextRestores(), 1);
+    const Picture after = Frames();
+    EXPECT_EQ(renderer->LastStats().meshes, drawn.meshes);
+    EXPECT_EQ(renderer->LastStats().hudQuads, drawn.hudQuads);
+    EXPECT_EQ(renderer->LastStats().glyphs, drawn.glyphs);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); ++i)
+        if (std::abs(before.rgba[i] - after.rgba[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u) << "the picture after the restore differs from the one before";
+}
+
 TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
     bool es3 = false;
     GLint extensions = 0;
@@ -185,6 +241,41 @@ TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
         EXPECT_NE(program, 0u) << error;
         if (program) glDeleteProgram(program);
     }
+}
+
+// Rows from the top whose left edge shows the overlay's dark red band.
+int BandRows(const Picture& picture) {
+    int rows = 0;
+    while (rows < picture.height) {
+        const Color c = picture.At(1, rows);
+        if (!(c.r > 0.2f && c.r > 3 * c.g && c.r > 3 * c.b)) break;
+        ++rows;
+    }
+    return rows;
+}
+
+TEST_F(RendererTest, AnOverlayMessageIsDrawnOverThePictureWrappedToItsWidthUntilCleared) {
+    ASSERT_TRUE(renderer->HasFont());
+    Load(Scene(R"({"name": "Empty"})"));
+    const std::string shortMessage = "scenes.json: cannot be read";
+    renderer->Overlay(shortMessage);
+    Picture picture = Frames();
+    const int shortBand = BandRows(picture);
+    EXPECT_GT(shortBand, 10);
+    EXPECT_TRUE(Near(picture.At(1, kHeight - 2), kBlack)) << "the band stays at the top";
+    EXPECT_EQ(renderer->LastStats().glyphs,
+              static_cast<int>(shortMessage.size() - std::count(shortMessage.begin(), shortMessage.end(), ' ')));
+
+    // Far wider than the picture: the band grows by the lines it wraps into, words and long paths alike.
+    renderer->Overlay("content not reloaded:\n/a/long/folder/name/that/does/not/fit/on/one/line/scenes/game.json: "
+                      "object \"Runner\", component \"ForwardsMovement\", field \"_sped\": unknown field");
+    picture = Frames();
+    EXPECT_GT(BandRows(picture), 3 * shortBand);
+
+    renderer->Overlay("");
+    picture = Frames();
+    EXPECT_EQ(BandRows(picture), 0);
+    EXPECT_EQ(renderer->LastStats().glyphs, 0);
 }
 
 }  // namespace

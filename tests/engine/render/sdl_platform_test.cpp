@@ -140,6 +140,34 @@ TEST_F(SdlPlatformTest, FingersAreTouchesAndTheFirstOneIsFollowed) {
     EXPECT_TRUE(in.touchSupported) << "stays a touch device";
 }
 
+// A touch-screen laptop: after one touch the mouse must still hold a press from frame to frame. The
+// game ends a press when a touch device reports no touch, so the device must stop counting as touch
+// once the mouse is used.
+TEST_F(SdlPlatformTest, AMousePressAfterATouchHoldsAsAPress) {
+    const engine::InputState& in = world->Input();
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    platform->BeginFrame(*world);
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    platform->BeginFrame(*world);
+    EXPECT_TRUE(in.touchSupported);
+    // Mouse events right after a touch are SDL's copies of it; a real mouse comes later.
+    SDL_Delay(1100);
+    Mouse(SDL_MOUSEBUTTONDOWN, 27, 48);
+    platform->BeginFrame(*world);
+    EXPECT_TRUE(in.pointerDown);
+    EXPECT_FALSE(in.touchSupported);
+    for (int frame = 0; frame < 3; ++frame) {
+        Mouse(SDL_MOUSEMOTION, 30 + frame, 48);
+        platform->BeginFrame(*world);
+        EXPECT_TRUE(in.pointerHeld);
+        EXPECT_FALSE(in.pointerUp);
+        EXPECT_FALSE(in.touchSupported) << "a held mouse button must not read as touches lifted";
+    }
+    Mouse(SDL_MOUSEBUTTONUP, 33, 48);
+    platform->BeginFrame(*world);
+    EXPECT_TRUE(in.pointerUp);
+}
+
 TEST_F(SdlPlatformTest, MinimisingAndFocusPauseTheGameAndClosingQuitsIt) {
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     platform->BeginFrame(*world);

@@ -238,6 +238,101 @@ TEST_F(RuntimeTest, TheSampleSceneRunsOnEveryEngineSystem) {
     EXPECT_GT(sparks->GetComponent<ParticleSystem>()->ParticleCount(), 0) << "the effects phase runs";
 }
 
+// A window's or a page's platform as the frame driver sees it: a clock that says whatever the test
+// wants, and a pause switch. Its input is its accumulator's, fed by the test.
+class ClockPlatform final : public Platform {
+public:
+    float frameTime = 0.25f;
+    bool paused = false;
+    int beginFrames = 0, endFrames = 0, clockResets = 0;
+    InputAccumulator input;
+
+    void BeginFrame(World& world) override {
+        ++beginFrames;
+        if (!paused) input.BeginFrame(world.Input());
+    }
+    float FrameTime() override { return frameTime; }
+    bool Paused() const override { return paused; }
+    void EndFrame(World&) override { ++endFrames; }
+    void ResetClock() override { ++clockResets; }
+};
+
+TEST_F(RuntimeTest, StepRunsNoFrameWhilePausedAndTheWorldCapsALongFrame) {
+    ClockPlatform platform;
+    RuntimeOptions o = Options();
+    o.scriptPath.clear();
+    o.maxSeconds = 0;
+    o.platform = &platform;
+    int observed = 0;
+    o.beforeFrame = [&](World&) { ++observed; };
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    platform.paused = true;
+    EXPECT_TRUE(runtime.Step());
+    EXPECT_EQ(runtime.GetWorld().FrameCount(), 0);
+    EXPECT_EQ(observed, 0);
+    platform.paused = false;
+    platform.frameTime = 5;  // a machine that stalled
+    EXPECT_TRUE(runtime.Step());
+    EXPECT_EQ(runtime.GetWorld().FrameCount(), 1);
+    EXPECT_FLOAT_EQ(runtime.LastFrameTime(), World::kMaxFrameTime);
+    EXPECT_EQ(platform.beginFrames, 2);
+    EXPECT_EQ(platform.endFrames, 1);
+    EXPECT_EQ(observed, 1);
+}
+
+TEST_F(RuntimeTest, TheRunEndsAMomentAfterTheGoalOrHandsTheComputersFingerBack) {
+    struct Case {
+        bool handOver;
+        std::int64_t frames;  // that the run has when the check is made
+        bool finished;
+    };
+    for (const Case c : {Case{false, 10 + Runtime::kFramesAfterGoal, true}, Case{true, 200, false}}) {
+        SCOPED_TRACE(c.handOver ? "hand over" : "end");
+        ClockPlatform platform;
+        RuntimeOptions o = Options();
+        o.scriptPath.clear();
+        o.maxSeconds = 0;
+        o.platform = &platform;
+        o.fixedFrameTime = true;
+        o.handOverAtGoal = c.handOver;
+        int computerFrames = 0;
+        o.autoplay = [&](World&) { ++computerFrames; };
+        o.goalReached = [&] { return computerFrames >= 10; };
+        Runtime runtime(std::move(o));
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        while (runtime.Step() && runtime.Summary().frames < 200) {
+        }
+        EXPECT_EQ(runtime.Finished(), c.finished);
+        EXPECT_EQ(runtime.GetWorld().HasQuit(), c.finished);
+        EXPECT_EQ(runtime.Summary().frames, c.frames);
+        // The goal held after frame 10; kFramesAfterGoal frames later the computer stops.
+        EXPECT_EQ(computerFrames, 10 + Runtime::kFramesAfterGoal);
+        if (!c.handOver) continue;
+        EXPECT_FALSE(runtime.Autoplaying());
+        EXPECT_FALSE(runtime.FixedFrames());
+        EXPECT_EQ(platform.clockResets, 1);
+        EXPECT_FLOAT_EQ(runtime.LastFrameTime(), 0.25f) << "the platform's clock plays on";
+    }
+}
+
+TEST_F(RuntimeTest, FixedFramesAreASixtiethWhateverThePlatformsClockSays) {
+    ClockPlatform platform;
+    RuntimeOptions o = Options();
+    o.scriptPath = "";
+    o.maxSeconds = 1;
+    o.platform = &platform;
+    o.fixedFrameTime = true;
+    Runtime runtime(std::move(o));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    runtime.Run();
+    EXPECT_EQ(runtime.Summary().frames, 60);
+    EXPECT_NEAR(runtime.Summary().seconds, 1.0, 1e-4);
+}
+
 TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
     struct Case {
         const char* file;  // rewritten before the start; empty: nothing
@@ -268,6 +363,14 @@ TEST_F(RuntimeTest, StartSaysWhatIsWrong) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_FALSE(runtime.Step()) << "a runtime that did not start runs no frame";
     }
+    // A script's events are the headless platform's to play.
+    ClockPlatform window;
+    RuntimeOptions o = Options();
+    o.platform = &window;
+    Runtime runtime(std::move(o));
+    std::string error;
+    EXPECT_FALSE(runtime.Start(error));
+    EXPECT_NE(error.find("an input script plays on the headless platform only"), std::string::npos) << error;
     SetLogToStderr(true);
 }
 

@@ -97,6 +97,20 @@ TEST_F(SceneReloadTest, LoadSceneRebuildsTheSceneFromItsFile) {
     EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"Player", "Player"}));
 }
 
+TEST_F(SceneReloadTest, AStagedTextIsBuiltOnceInPlaceOfTheFile) {
+    const char* checked = R"({"objects": [{"name": "Player", "components": [{"type": "Probe", "_count": 5}]}]})";
+    InstallSceneBuilder(world, {{0, "Main", "scenes/main.json"}}, dir.Path(), {}, 0, checked);
+    // The file changes after the text was taken from it: the load still builds the text.
+    dir.Write("scenes/main.json", R"({"objects": [{"name": "Player", "components": [{"type": "Nope"}]}]})");
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    EXPECT_EQ(world.FindByPath("Player")->GetComponent<Probe>()->_count, 5);
+
+    dir.Write("scenes/main.json", R"({"objects": [{"name": "Player", "components": [{"type": "Probe", "_count": 6}]}]})");
+    world.LoadScene(0);
+    world.Frame(1.0f / 60);
+    EXPECT_EQ(world.FindByPath("Player")->GetComponent<Probe>()->_count, 6) << "later loads read the file";
+}
+
 struct ErrorLines final : LogSink {
     std::vector<std::string> lines;
     void Write(LogLevel level, std::string_view message) override {

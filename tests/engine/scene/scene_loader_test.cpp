@@ -161,8 +161,27 @@ TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndLeavesNothingBehind) {
     EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"A"}));
 }
 
+TEST_P(SceneLoaderErrorTest, ACheckFindsTheSameErrorWithoutTouchingTheWorld) {
+    GameObject& existing = world.CreateGameObject("Existing");
+    const ErrorCase& c = GetParam();
+    EXPECT_EQ(CheckSceneText(c.text, "level.json"), LoadSceneText(world, c.text, "level.json").error);
+    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(world.Objects().front().get(), &existing);
+    EXPECT_EQ(&World::Current(), &world);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SceneLoaderErrorTest, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoaderTest, CheckingAGoodTextBuildsAndWakesNothing) {
+    GameObject& existing = world.CreateGameObject("Existing");
+    EXPECT_EQ(CheckSceneText(kRunnerScene, "runner.json"), "");
+    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(world.Objects().front().get(), &existing);
+    EXPECT_EQ(world.FindByPath("Runner"), nullptr);
+    EXPECT_TRUE(Probe::awakened.empty());
+    EXPECT_EQ(&World::Current(), &world) << "the check's own world is gone again";
+}
 
 // Objects nested `levels` deep ({"objects": [{"name": "A", "children": [{"name": "A", ...}]}]}): two
 // JSON levels per object below the file's own two.

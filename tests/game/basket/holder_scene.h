@@ -39,8 +39,9 @@ public:
             const std::string kind = event.at("event");
             if (kind != "ui_trigger" && kind != "anim_trigger") continue;
             std::string text = kind;
-            if (event.contains("object")) text += " " + event["object"].get<std::string>();
-            text += " " + event.at("name").get<std::string>();
+            // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+            if (event.contains("object")) text.append(" ").append(event["object"].get<std::string>());
+            text.append(" ").append(event.at("name").get<std::string>());
             lines.push_back(text);
         }
         _text.clear();

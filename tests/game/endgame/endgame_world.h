@@ -166,7 +166,8 @@ public:
             for (const char* field : {"object", "name", "text", "index", "label"}) {
                 if (!event.contains(field)) continue;
                 const Json& value = event[field];
-                text += " " + (value.is_string() ? value.get<std::string>() : value.dump());
+                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
             }
             events.push_back(text);
         }

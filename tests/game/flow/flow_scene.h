@@ -97,7 +97,8 @@ public:
             for (const char* field : {"object", "value", "index", "name", "text"}) {
                 if (!event.contains(field)) continue;
                 const nlohmann::json& value = event[field];
-                text += " " + (value.is_string() ? value.get<std::string>() : value.dump());
+                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
             }
             events.push_back(text);
         }

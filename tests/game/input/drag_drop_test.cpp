@@ -325,14 +325,37 @@ TEST_F(DragDropScene, ADestroyedSelectionIsLetGoAndANewPickUpWaitsForTheRelease)
     EXPECT_EQ(drag->SelectedObj(), world.Find("Cart"));
 }
 
-TEST_F(DragDropScene, WithoutAMainCameraTheStepIsReportedAndSkipped) {
+TEST_F(DragDropScene, WithoutAMainCameraTheDragEndsAndItIsSaidOnceUntilACameraIsBack) {
     test_support::LogCapture log;
+    const test_support::LogLine missing = test_support::Error(
+        "DragDrop: the scene has no main camera to cast from; the drag is let go");
+    Down(-3, 4);  // the cart
+    Hold(-2, 3);
+    EXPECT_EQ(Haptics(), 1u);
     camera->GetGameObject().SetActive(false);
+    Hold(0, 0);  // still pressed: nothing can be placed, so the drag ends now
+    EXPECT_EQ(drag->SelectedObj(), nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Cart started", "scene Started", "Cart ended", "scene Ended"}));
+    ExpectNear(At("Cart"), Vector3{-2, 0, 3} + kOffset, "left where it was");
+    for (int i = 0; i < 5; ++i) Hold(0, 0);
+    Up();
+    Idle();
     Down(0, 0);
     EXPECT_EQ(drag->SelectedObj(), nullptr);
-    const std::vector<test_support::LogLine> lines = log.Take();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], test_support::Error("DragDrop: the scene has no main camera to cast from"));
+    EXPECT_EQ(calls.size(), 4u) << "ended once";
+    EXPECT_EQ(Haptics(), 0u);
+    EXPECT_EQ(log.Take(), (std::vector<test_support::LogLine>{missing}));
+
+    // With a camera again, dragging works, and a later loss is said again.
+    Up();
+    camera->GetGameObject().SetActive(true);
+    Down(0, 0);
+    EXPECT_EQ(drag->SelectedObj(), world.Find("Loose"));
+    camera->GetGameObject().SetActive(false);
+    Hold(1, 1);
+    Hold(1, 1);
+    EXPECT_EQ(drag->SelectedObj(), nullptr);
+    EXPECT_EQ(log.Take(), (std::vector<test_support::LogLine>{missing}));
 }
 
 TEST(SceneEventCalls, AFunctionNoReceiverKnowsIsWarnedAboutOnce) {

@@ -186,7 +186,9 @@ protected:
         Json points = Json::array();
         Json paths = Json::array();
         for (int i = 0; i < 4; ++i) {
-            points.push_back(Json{{"name", "P" + std::to_string(i)}, {"transform", {{"position", Json::array({0, 2, i})}}}});
+            // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+            points.push_back(Json{{"name", std::string("P").append(std::to_string(i))},
+                                  {"transform", {{"position", Json::array({0, 2, i})}}}});
             paths.push_back("Machine/P" + std::to_string(i));
         }
         return MakeVolume(_world, "Machine", "BasketVacuumMachine",

@@ -49,6 +49,8 @@ Events Concat(Events a, const Events& b) {
 
 class Analytics : public ::testing::Test {
 protected:
+    // Each test is a process of its own as far as the key warnings go.
+    Analytics() { ForgetApiKeyWarnings(); }
     LogCapture log;
     TraceCapture trace;
     engine::World world;
@@ -98,6 +100,31 @@ TEST_F(Analytics, ASceneReloadRunsBothStartUpsAgain) {
     world.Frame(kFrame);
     world.Frame(kFrame);
     EXPECT_EQ(trace.Take("analytics"), once);
+}
+
+TEST_F(Analytics, AKeyProblemIsToldOncePerProcessNotAtEveryLevelLoad) {
+    world.SetSceneBuilder(
+        [](engine::World& w, int) {
+            engine::GameObject& services = w.CreateGameObject("Services");
+            services.AddComponent<AttributionConnector>("");
+            services.AddComponent<UsageAnalyticsStarter>("lowercase");
+            return true;
+        },
+        {"Main"});
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    world.Frame(kFrame);
+    world.ApplicationPause(true);
+    world.ApplicationPause(false);
+    world.LoadScene(0);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(log.Take(), (std::vector<LogLine>{
+                              Warning("attribution analytics key is not set (expected 32 upper-case letters and "
+                                      "digits); the service stays off"),
+                              Warning("usage analytics key is malformed (expected 20 upper-case letters and digits); "
+                                      "the service stays off")}));
+    EXPECT_EQ(trace.Take("analytics").size(), 2 * (AttributionConnect(false).size() + UsageStartUp(false).size()) + 2)
+        << "the services still start (and the client connects again on resume) each time";
 }
 
 struct KeyCase {

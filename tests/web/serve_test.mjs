@@ -1,0 +1,149 @@
+// The page's server (web/tools/serve.mjs) against a hostile browser: links out of the site, bad
+// encodings, methods that are not reads, and bad ports. Loopback only; every request has a time limit.
+//
+//   node --test tests/web/serve_test.mjs            (CTest: web_serve)
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { request as httpRequest } from "node:http";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const serveScript = join(root, "web", "tools", "serve.mjs");
+const { startServer } = await import(serveScript);
+
+const secret = "outside the site: never served";
+let folder, server, port;
+
+// One request as a browser (or an attacker) sends it: the target goes out byte for byte.
+function get(path, { method = "GET", to = port } = {}) {
+  return new Promise((done, fail) => {
+    const req = httpRequest({ host: "127.0.0.1", port: to, path, method, timeout: 5000 }, (res) => {
+      const chunks = [];
+      res.on("data", (c) => chunks.push(c));
+      res.on("end", () => done({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
+    });
+    req.on("timeout", () => req.destroy(new Error(`${method} ${path}: no answer in 5 s`)));
+    req.on("error", fail);
+    req.end();
+  });
+}
+
+// The server as a program: its exit code and what it printed. A server that starts is stopped once it
+// has printed its address (after `whileUp` has run against it), or after 10 s.
+function runServer(args, whileUp = async () => {}) {
+  return new Promise((done) => {
+    const child = spawn(process.execPath, [serveScript, ...args], { stdio: ["ignore", "pipe", "pipe"] });
+    let out = "", err = "", started = false;
+    const limit = setTimeout(() => child.kill("SIGKILL"), 10000);
+    child.stdout.on("data", (c) => {
+      out += c;
+      const address = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (address && !started) {
+        started = true;
+        whileUp(Number(address[1])).finally(() => child.kill("SIGTERM"));
+      }
+    });
+    child.stderr.on("data", (c) => (err += c));
+    child.on("exit", (code, signal) => {
+      clearTimeout(limit);
+      done({ code, signal, out, err, started });
+    });
+  });
+}
+
+before(async () => {
+  // base/site is the site, reached through the link base/site-link; the rest of base is outside it.
+  folder = mkdtempSync(join(tmpdir(), "hoopstack-serve-"));
+  const site = join(folder, "site");
+  mkdirSync(join(site, "sub"), { recursive: true });
+  mkdirSync(join(folder, "outside"));
+  writeFileSync(join(site, "index.html"), "<p>home</p>");
+  writeFileSync(join(site, "sub", "index.html"), "<p>sub</p>");
+  writeFileSync(join(site, "inside.txt"), "inside");
+  writeFileSync(join(folder, "secret.txt"), secret);
+  writeFileSync(join(folder, "outside", "secret.txt"), secret);
+  symlinkSync("inside.txt", join(site, "link-in"));
+  symlinkSync(join(folder, "secret.txt"), join(site, "link-out"));
+  symlinkSync("../outside", join(site, "dir-out"));
+  symlinkSync("/etc/passwd", join(site, "passwd"));
+  symlinkSync("loop", join(site, "loop"));
+  symlinkSync("site", join(folder, "site-link"));
+  ({ server, port } = await startServer(join(folder, "site-link"), 0));
+});
+
+after(() => {
+  server?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+test("files inside the site are served; links out of it, and anything absent, are not found", async () => {
+  const cases = [
+    ["/", 200, "<p>home</p>"],
+    ["/sub/", 200, "<p>sub</p>"],
+    ["/inside.txt?v=1#x", 200, "inside"],
+    ["/link-in", 200, "inside"],  // a link that stays inside
+    ["/missing.js", 404],
+    ["/sub", 404],  // a folder is not a file
+    ["/index.html/x", 404],
+    ["/loop", 404],
+    ["/link-out", 404],
+    ["/dir-out/secret.txt", 404],
+    ["/passwd", 404],
+    ["/../secret.txt", 404],
+    ["/..%2fsecret.txt", 404],
+    ["/%2e%2e/secret.txt", 404],
+    ["/sub/..%2f..%2fsecret.txt", 404],
+  ];
+  const wrong = [];
+  for (const [path, status, body] of cases) {
+    const answer = await get(path);
+    if (answer.status !== status || (body !== undefined && answer.body !== body)) wrong.push(`GET ${path}: ${answer.status} ${answer.body}`);
+  }
+  assert.deepEqual(wrong, []);
+});
+
+test("a path that does not decode, or holds a NUL, is a bad request", async () => {
+  const wrong = [];
+  for (const path of ["/%", "/%00", "/index.html%00.png", "/%E0%A4%A", "/sub/%zz", "/%C0%AF"]) {
+    const answer = await get(path);
+    if (answer.status !== 400) wrong.push(`GET ${path}: ${answer.status} ${answer.body}`);
+  }
+  assert.deepEqual(wrong, []);
+});
+
+test("only GET and HEAD are answered; anything else is 405 with Allow and changes nothing", async () => {
+  const head = await get("/", { method: "HEAD" });
+  assert.deepEqual([head.status, head.body], [200, ""]);
+  for (const method of ["POST", "DELETE", "PUT", "PATCH", "OPTIONS"]) {
+    const answer = await get("/index.html", { method });
+    assert.equal(answer.status, 405, `${method}: ${answer.body}`);
+    assert.equal(answer.headers.allow, "GET, HEAD", method);
+  }
+  assert.ok(existsSync(join(folder, "site", "index.html")));
+  assert.equal((await get("/")).status, 200);
+});
+
+test("the program refuses a bad port or a missing folder with a message, and serves on a good port", async () => {
+  const site = join(folder, "site");
+  for (const portText of ["abc", "", "-1", "65536", "80x", "8e3", " 80", "0x50", "1.5"]) {
+    const run = await runServer([site, portText]);
+    assert.equal(run.started, false, `port ${JSON.stringify(portText)} served: ${run.out}`);
+    assert.notEqual(run.code, 0, `port ${JSON.stringify(portText)}`);
+    assert.match(run.err, /port must be a number from 0 to 65535/, `port ${JSON.stringify(portText)}`);
+  }
+  const missing = await runServer([join(folder, "nowhere"), "0"]);
+  assert.equal(missing.started, false);
+  assert.notEqual(missing.code, 0);
+  assert.match(missing.err, /cannot serve .*nowhere/);
+
+  let served;
+  const run = await runServer([site, "0"], async (actual) => {
+    served = await get("/inside.txt", { to: actual });
+  });
+  assert.equal(run.started, true, run.err);
+  assert.deepEqual([served.status, served.body], [200, "inside"]);
+});
