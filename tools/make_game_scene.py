@@ -26,7 +26,11 @@ SLOT_SPACING = 1.1
 FIRST_SLOT_Z = 1.5
 ROAD_TOP = 2.5
 BALL_Y = 3.0
-CLAMP_X = 4.0
+# The lead slot's steering limit: at it the whole column, ball edges included, stays inside a phone's
+# portrait screen (390x844) under the camera below.
+CLAMP_X = 3.0
+# Half the width of the lane the runner walks in (the drawn figure is 0.72 wide); blocks stay out of it.
+RUNNER_LANE = 0.45
 RUNNER_TRIGGER_Y = 0.8  # the runner's "Player" sphere, above the road
 OIL_HEIGHT = 2.0        # an oil volume from the road top up, well over the runner's sphere
 BAND_X = 6.0
@@ -354,10 +358,12 @@ class Level:
             if kind == "obstacle":
                 side = self.rng.choice([-1, 1, 0])
                 if side == 0:
-                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2)
-                    gap_x = self.rng.choice([-3.2, 3.2])
+                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2, slit=True)
+                    gap_x = self.rng.choice([-3.0, 3.0])
                 else:
-                    self.obstacle(f"Obstacle{obstacles}", side * 2.4, z, 4.6)
+                    # From the runner's lane out to the road's edge.
+                    width = 4.7 - RUNNER_LANE
+                    self.obstacle(f"Obstacle{obstacles}", side * (RUNNER_LANE + width / 2), z, width)
                     gap_x = -side * 3.0
                 obstacles += 1
             elif kind == "oil":
@@ -381,10 +387,20 @@ class Level:
     def loose_ball(self, name, x, z):
         self.objects.append(stack_ball(name, self.path(name), position=(x, BALL_Y, z)))
 
-    def obstacle(self, name, x, z, width):
+    def obstacle(self, name, x, z, width, slit=False):
+        """A red block the column must steer around. The runner walks straight down the middle of the
+        road, so no block stands in its lane: a block across the middle is two halves with a slit for
+        the runner, narrower than a ball, and one volume over both that any ball in the slit touches."""
+        red = [0.85, 0.2, 0.2, 1]
+        if slit:
+            half = (width / 2 - RUNNER_LANE)
+            bodies = [obj(f"Body{side_name}", position=(sign * (RUNNER_LANE + half / 2), 0, 0), scale=(half, 1.5, 0.8),
+                          components=[mesh("Box", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
+        else:
+            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", red)])]
         self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
-        ], children=[obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", [0.85, 0.2, 0.2, 1])])]))
+        ], children=bodies))
 
     def oil(self, name, z):
         # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y

@@ -55,6 +55,9 @@ void PlayerViewController::Touch(Ortelune::TouchType touchType) {
     if (!_isEndGameStarted || !IsPlaying()) return;
     CanvasController* canvas = CanvasController::Instance.Get();
     if (!canvas) return;
+    // Holding and releasing count only while a ball sits in the hand: one release per ball, so an empty
+    // hand never throws and a second release cannot queue a second throw.
+    if (!_ballInHand) return;
     switch (touchType) {
         // The first frame of a press brings both kinds, so it fills twice.
         case Ortelune::TouchType::PressDown:
@@ -62,6 +65,8 @@ void PlayerViewController::Touch(Ortelune::TouchType touchType) {
             canvas->CanvasFillScreenInGame().HoldPressDown(engine::DeltaTime() * _propeties.FillBarUpSpeed);
             break;
         case Ortelune::TouchType::PressUp:
+            _ballInHand = false;
+            _throwPending = true;
             _haveSuccessfulShoot = canvas->CanvasFillScreenInGame().IsSuccessfulUnTouch(_propeties.SuccesThreshold);
             _successfulRate = _haveSuccessfulShoot ? _successfulRate + 1 : 0;
             if (engine::Trace::Enabled())
@@ -75,6 +80,9 @@ void PlayerViewController::Touch(Ortelune::TouchType touchType) {
 }
 
 void PlayerViewController::Shoot() {
+    // A throw event without a release behind it has no ball to throw.
+    if (!_throwPending) return;
+    _throwPending = false;
     BasketBallEndGamePool* pool = BasketBallEndGamePool::Instance.Get();
     engine::GameObject* ball = pool ? pool->TakeObject() : nullptr;
     if (!ball) return;
@@ -110,7 +118,11 @@ void PlayerViewController::TakeBall() {
     ::BasketHolder* holder = _basketHolder.Get();
     engine::GameObject* ball = holder ? holder->TakeBall() : nullptr;
     _haveIdleBall = true;
-    if (!ball) return;  // the rack ran out and has ended the phase
+    if (!ball) {
+        // The rack ran out and has ended the phase; the runner moves on showing the ball in its hand.
+        _ballInHand = true;
+        return;
+    }
 
     engine::Transform& ballTransform = ball->GetTransform();
     Ortelune::DorransMath::ParabolaPoints(ballTransform.Position(), HandBallPosition(), kArcHeight, kArcResolution, _arcPoints);
@@ -120,7 +132,10 @@ void PlayerViewController::TakeBall() {
     engine::DoPath(ballTransform, _arcPoints, kFetchSeconds).OnComplete([fetched, self] {
         BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get();
         if (engine::GameObject* arrived = fetched.Get(); arrived && pool) pool->AddObject(*arrived);
-        if (PlayerViewController* player = self.Get()) player->SetBallView(true);
+        if (PlayerViewController* player = self.Get()) {
+            player->SetBallView(true);
+            player->_ballInHand = true;
+        }
     });
 }
 

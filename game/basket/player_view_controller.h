@@ -36,8 +36,8 @@ public:
     void SetBallView(bool value);
     void SetTrigger(std::string_view triggerName);
 
-    // The throw event: one shot ball at the basket, into it after a good release, beside it otherwise.
-    // Only meaningful while the phase is on, which is when the throw clip plays.
+    // The throw event: the released ball flies at the basket, into it after a good release, beside it
+    // otherwise. Without a release since the last throw there is nothing to throw and nothing happens.
     void ShootTheBall() { Shoot(); }
     // The idle clip's fetch of the next ball from the rack into the hand.
     void TakeBall();
@@ -51,6 +51,7 @@ public:
         _propeties.SuccesThreshold = succesThreshold;
     }
     bool HaveIdleBall() const { return _haveIdleBall; }
+    bool BallInHand() const { return _ballInHand; }
     bool IsBasketStateStarted() const { return _isEndGameStarted; }
     bool HaveSuccessfulShoot() const { return _haveSuccessfulShoot; }
     std::int32_t SuccessfulRate() const { return _successfulRate; }
@@ -79,6 +80,11 @@ private:
     bool _isFirstBall = true;  // the first fetch of a phase is skipped: the character arrives holding a ball
     bool _haveSuccessfulShoot = false;
     bool _haveIdleBall = true;
+    // A ball sits in the hand, not yet promised to a throw: the character arrives with one and every
+    // fetch that lands brings the next. A release takes it and leaves a throw pending until the throw
+    // clip's event throws it.
+    bool _ballInHand = true;
+    bool _throwPending = false;
     std::int32_t _successfulRate = 0;  // successful releases in a row
     engine::Ref<::BasketEndGame> _basketEndGame;
     engine::Ref<::BasketHolder> _basketHolder;

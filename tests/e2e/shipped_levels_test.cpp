@@ -1,6 +1,7 @@
 // The shipped levels as the computer player plays them (seeds 11 and 12, skill 0.5, until six levels
 // are won), through the real engine loop on the shipped scene and animator files. Each test looks at
 // one thing the levels must show a player.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,6 +85,40 @@ TEST_P(ShippedLevels, EveryShotBallLeavesTheHandCleanAlsoWhenReused) {
 TEST_P(ShippedLevels, DroppedBallsLandInsteadOfFallingThroughTheWorld) {
     for (const LevelSeen& level : Levels())
         EXPECT_GE(level.lowestDrawn, 0) << "level " << level.level << ": " << level.lowestDrawnName << " was drawn below the world";
+}
+
+// The character arrives holding one ball and every other throw is a ball the rack handed to the hand.
+void ExpectOneThrowPerBall(const std::vector<LevelSeen>& levels) {
+    for (const LevelSeen& level : levels) {
+        const int handedOver = std::min(level.racked, level.rackCapacity);
+        EXPECT_EQ(level.throws, handedOver + 1) << "level " << level.level << ": " << level.racked << " balls racked";
+    }
+}
+
+// The idle clip fetches the next ball as soon as the throw clip is over, so the hand is full again
+// within a second of every throw; the wait after the last throw, with the rack empty, is not counted.
+void ExpectTheHandRefilledQuickly(const std::vector<LevelSeen>& levels) {
+    for (const LevelSeen& level : levels)
+        EXPECT_LE(level.longestEmptyHand, 1.0f) << "level " << level.level << ": the hand stayed empty that long";
+}
+
+TEST_P(ShippedLevels, EveryThrowIsABallThePlayerHeld) {
+    ExpectOneThrowPerBall(Levels());
+    ExpectTheHandRefilledQuickly(Levels());
+}
+
+// A finger tapping as fast as it can (down one frame, up the next) through the whole shooting phase:
+// releases while the hand is empty, and while a throw is on its way, throw nothing.
+TEST_P(ShippedLevels, TappingAsFastAsPossibleThrowsOnlyTheBallsThePlayerHeld) {
+    const std::vector<LevelSeen>& levels = Played({.skill = 0.5f, .seed = GetParam(), .tapWhileShooting = true});
+    ASSERT_GE(levels.size(), 6u);
+    ExpectOneThrowPerBall(levels);
+    ExpectTheHandRefilledQuickly(levels);
+}
+
+TEST_P(ShippedLevels, TheRunnerNeverWalksThroughARedBlock) {
+    for (const LevelSeen& level : Levels())
+        EXPECT_EQ(level.framesRunnerInBlock, 0) << "level " << level.level << ": through " << level.blockWalkedThrough;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ShippedLevels, ::testing::Values(11u, 12u));

@@ -25,6 +25,21 @@
 namespace shipped {
 namespace {
 
+// The figure the renderer draws for the character: 1.8 tall on its origin, limbs within 0.36 of its
+// middle (engine/render DrawCharacter); a little room around it.
+constexpr float kFigureHalfWidth = 0.4f;
+constexpr float kFigureHalfDepth = 0.3f;
+constexpr float kFigureHeight = 1.8f;
+
+struct Box {
+    engine::Vector3 min, max;
+    bool Overlaps(const Box& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y && min.z < o.max.z && o.min.z < max.z;
+    }
+};
+
+Box Around(engine::Vector3 centre, engine::Vector3 half) { return {centre - half, centre + half}; }
+
 struct ShotBallState {
     bool active = false;
     bool thrownBefore = false;
@@ -59,6 +74,7 @@ public:
         }
         if (const BasketHolderBallPool* pool = BasketHolderBallPool::Instance.Get()) seen.rackCopies = pool->CopiesMade();
 
+        ObserveBlocks(player, seen);
         ObserveHand(player, phaseOn, now, seen);
         ObserveDrawn(world, player, phaseOn, seen);
         _phaseWasOn = phaseOn;
@@ -70,6 +86,7 @@ private:
         _layoutRead = false;
         _rack = {};
         _stackBalls.clear();
+        _blocks.clear();
         _shotBalls.clear();
         _phaseWasOn = false;
         _emptyHandSince = -1;
@@ -82,6 +99,32 @@ private:
             if (object->GetComponent<OilObstacle>()) ++_levels.back().oilPatches;
             if (BasketHolder* rack = object->GetComponent<BasketHolder>()) _rack = rack;
             if (StackObject* ball = object->GetComponent<StackObject>()) _stackBalls.emplace_back(ball);
+            if (object->CompareTag("Obstacle"))
+                for (engine::Transform* child : object->GetTransform().Children())
+                    if (child->GetGameObject().GetComponent<engine::MeshRenderer>()) _blocks.emplace_back(&child->GetGameObject());
+        }
+    }
+
+    // Blocks are unit boxes under their scale, unturned.
+    void ObserveBlocks(const PlayerViewController* player, LevelSeen& seen) {
+        if (!player) return;
+        const engine::Vector3 feet = player->GetTransform().Position();
+        const Box figure{feet - engine::Vector3{kFigureHalfWidth, 0, kFigureHalfDepth},
+                         feet + engine::Vector3{kFigureHalfWidth, kFigureHeight, kFigureHalfDepth}};
+        Box hand = figure;
+        const engine::MeshRenderer* handBall = player->Properties().PlayerBallMeshRenderer.Get();
+        if (handBall && handBall->Enabled()) {
+            const float radius = 0.5f * handBall->GetTransform().LossyScale().x;
+            hand = Around(handBall->GetTransform().Position(), {radius, radius, radius});
+        }
+        for (const engine::Ref<engine::GameObject>& ref : _blocks) {
+            const engine::GameObject* block = ref.Get();
+            if (!block || !block->ActiveInHierarchy()) continue;
+            const engine::Transform& t = block->GetTransform();
+            const Box body = Around(t.Position(), t.LossyScale() * 0.5f);
+            if (!body.Overlaps(figure) && !body.Overlaps(hand)) continue;
+            ++seen.framesRunnerInBlock;
+            seen.blockWalkedThrough = block->Path();
         }
     }
 
@@ -139,6 +182,7 @@ private:
     bool _layoutRead = false;
     engine::Ref<BasketHolder> _rack;
     std::vector<engine::Ref<StackObject>> _stackBalls;
+    std::vector<engine::Ref<engine::GameObject>> _blocks;  // the drawn red blocks of the obstacles
     std::map<const engine::GameObject*, ShotBallState> _shotBalls;  // shot balls live as long as the scene
     bool _phaseWasOn = false;
     float _emptyHandSince = -1;

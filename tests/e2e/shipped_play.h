@@ -34,6 +34,8 @@ struct LevelSeen {
     std::vector<ThrowSeen> throwsSeen;
     float lowestDrawn = std::numeric_limits<float>::infinity();  // world Y of anything drawn
     std::string lowestDrawnName;
+    int framesRunnerInBlock = 0;  // the drawn figure or its hand ball overlapped a red block
+    std::string blockWalkedThrough;
 };
 
 struct PlaySettings {

@@ -165,12 +165,15 @@ TEST_F(BasketBalls, FlightLongerThanThreeSecondsShrinksAwayBeforeItArrives) {
 }
 
 TEST_F(BasketBalls, RepeatedShotsReuseTheirBallsSoCopiesStayAtTheMostInTheAirAtOnce) {
-    Load();
+    SceneOptions options;
+    options.rackCount = 20;
+    Load(options);
     EnterBasketArea();
     std::size_t mostInTheAir = 0;
     for (int second = 0; second < 20; ++second) {
         Release(second % 3 != 0);
         AnimationEvent("ShootTheBall");
+        FetchNextBall();
         for (int frame = 0; frame < 60; ++frame) {
             Frame();
             mostInTheAir = std::max(mostInTheAir, FlyingShots().size());

@@ -213,6 +213,11 @@ protected:
         Fill().FillAmount(good ? 0.5f : 0.0f);
         Touch(Ortelune::TouchType::PressUp);
     }
+    // The idle clip's fetch of the rack's next ball after a throw (the phase's first fetch event is
+    // skipped, so it may take two); the ball lands in the hand 0.5 s later.
+    void FetchNextBall() {
+        for (int i = 0; i < 2 && !Player().HaveIdleBall(); ++i) AnimationEvent("TakeTheBallForIdle");
+    }
     // Level being played and the runner handed to the basket, as the area does it.
     void EnterBasketArea() {
         GameManager::Instance->StartGame();

@@ -1,5 +1,7 @@
 // The shooting game of the player: hold to fill, release to judge, throw and fetch on animation events,
 // the final throw, and the end of the phase when the rack runs out.
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,56 +33,109 @@ struct ReleaseCase {
     bool intoBasket;
 };
 
-TEST_F(ShootWorld, StreakLightsTheFireTrailFromTheFourthSuccessAndTheLastReleaseChoosesTheSegment) {
-    Load();
+TEST_F(ShootWorld, StreakLightsTheFireTrailFromTheFourthSuccessAndTheReleaseOfEachBallChoosesTheSegment) {
+    SceneOptions options;
+    options.rackCount = 9;
+    Load(options);
     EnterBasketArea();
+    // A second release before the throw finds the hand already emptied: it is not judged.
     const ReleaseCase releases[] = {
         {"G", 1, false, true}, {"G", 2, false, true}, {"G", 3, false, true}, {"G", 4, true, true},
-        {"G", 5, true, true},  {"B", 0, false, false}, {"G", 1, false, true}, {"GB", 0, false, false},
-        {"BG", 1, false, true},
+        {"G", 5, true, true},  {"B", 0, false, false}, {"G", 1, false, true}, {"GB", 2, false, true},
+        {"BG", 0, false, false},
     };
     EventLog log;
     std::vector<GameObject*> shots;
+    std::map<GameObject*, std::size_t> flying;  // each ball in the air, by the throw it belongs to
+    std::map<std::size_t, Vector3> landedAt;    // where physics took each throw's ball
+    auto watchLandings = [&](float seconds) {
+        for (int frame = static_cast<int>(seconds * 60 + 0.5f); frame > 0; --frame) {
+            Frame();
+            for (auto it = flying.begin(); it != flying.end();) {
+                if (it->first->GetComponent<engine::Rigidbody>()->IsKinematic()) {
+                    ++it;
+                    continue;
+                }
+                landedAt[it->second] = it->first->GetTransform().Position();
+                it = flying.erase(it);
+            }
+        }
+    };
     for (const ReleaseCase& r : releases) {
         for (const char* f = r.fingers; *f; ++f) Release(*f == 'G');
         EXPECT_EQ(Player().SuccessfulRate(), r.streak) << r.fingers;
+        const std::vector<GameObject*> before = FlyingShots();
         AnimationEvent("ShootTheBall");
-        const std::vector<GameObject*> flying = FlyingShots();
-        ASSERT_EQ(flying.size(), shots.size() + 1) << "one new ball per throw event";
-        GameObject* shot = flying.back();
+        std::vector<GameObject*> thrown;
+        for (GameObject* ball : FlyingShots())
+            if (std::find(before.begin(), before.end(), ball) == before.end()) thrown.push_back(ball);
+        ASSERT_EQ(thrown.size(), 1u) << "one new ball per throw event";
+        GameObject* shot = thrown.front();
+        flying[shot] = shots.size();
         shots.push_back(shot);
         EXPECT_EQ(shot->GetTransform().Position(), Object("Runner/Player/HandBall").GetTransform().Position());
         EXPECT_EQ(shot->GetTransform().Find("Trail")->GetGameObject().ActiveSelf(), r.trail) << shots.size();
         EXPECT_FALSE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
         EXPECT_FALSE(Player().HaveIdleBall());
-        Frame();
+        FetchNextBall();
+        watchLandings(0.55f);
     }
-    // Each release wrote its judgement and the streak it left.
+    // Each judged release wrote its judgement and the streak it left.
     std::vector<std::string> expected;
     int streak = 0;
-    for (const ReleaseCase& r : releases)
-        for (const char* f = r.fingers; *f; ++f) {
-            streak = *f == 'G' ? streak + 1 : 0;
-            expected.push_back(std::string("shot ") + (*f == 'G' ? "true " : "false ") + std::to_string(streak));
-        }
+    for (const ReleaseCase& r : releases) {
+        streak = r.fingers[0] == 'G' ? streak + 1 : 0;
+        expected.push_back(std::string("shot ") + (r.fingers[0] == 'G' ? "true " : "false ") + std::to_string(streak));
+    }
     EXPECT_EQ(log.Take({"shot"}), expected);
 
     // Every ball comes down on the segment its release chose, where physics takes it.
-    std::map<GameObject*, Vector3> landings;
-    for (int frame = 0; frame < 90 && landings.size() < shots.size(); ++frame) {
-        Frame();
-        for (GameObject* shot : shots)
-            if (!landings.count(shot) && !shot->GetComponent<engine::Rigidbody>()->IsKinematic())
-                landings[shot] = shot->GetTransform().Position();
-    }
-    ASSERT_EQ(landings.size(), shots.size());
+    watchLandings(1.5f);
+    ASSERT_EQ(landedAt.size(), std::size(releases));
     for (std::size_t i = 0; i < shots.size(); ++i) {
-        const Vector3 at = landings[shots[i]];
+        const Vector3 at = landedAt[i];
         if (releases[i].intoBasket)
             EXPECT_TRUE(OnSegment(at, shoot_test::kSuccessXMin, shoot_test::kSuccessXMax)) << i << " " << at.x;
         else
             EXPECT_TRUE(OnSegment(at, shoot_test::kFailXMin, shoot_test::kFailXMax)) << i << " " << at.x;
     }
+}
+
+// The hand holds one ball at a time: a release with the hand empty (after a throw, before the next
+// ball has landed in it) fills nothing, is not judged and throws nothing, and a throw event that no
+// release asked for throws nothing either.
+TEST_F(ShootWorld, AnEmptyHandNeitherFillsNorReleasesNorThrows) {
+    Load();
+    EnterBasketArea();
+    EventLog log;
+    AnimationEvent("ShootTheBall");  // no release yet
+    EXPECT_TRUE(FlyingShots().empty());
+    EXPECT_TRUE(Player().BallInHand());
+
+    Release(true);
+    AnimationEvent("ShootTheBall");
+    ASSERT_EQ(FlyingShots().size(), 1u);
+    EXPECT_EQ(log.Take({"shot", "anim_trigger"}),
+              (std::vector<std::string>{"shot true 1", "anim_trigger Player ShootAnimIn"}));
+    EXPECT_FALSE(Player().BallInHand());
+
+    Touch(TouchType::PressDown);
+    Touch(TouchType::HoldPressDown);
+    EXPECT_FLOAT_EQ(Fill().FillAmount(), 0);
+    Release(true);
+    AnimationEvent("ShootTheBall");
+    EXPECT_EQ(FlyingShots().size(), 1u);
+    EXPECT_TRUE(log.Take({"shot", "anim_trigger", "haptic"}).empty());
+
+    FetchNextBall();  // on its way, not yet in the hand
+    Release(true);
+    EXPECT_TRUE(log.Take({"shot"}).empty());
+    RunSeconds(0.55f);
+    EXPECT_TRUE(Player().BallInHand());
+    Release(true);
+    AnimationEvent("ShootTheBall");
+    EXPECT_EQ(FlyingShots().size(), 2u);
+    EXPECT_EQ(log.Take({"shot"}), (std::vector<std::string>{"shot true 2"}));
 }
 
 struct FillCase {
