@@ -70,8 +70,11 @@ TEST_P(FinaleOutcome, TheLastThrowWinsUnlessNoShotWentInForStakes) {
     for (int frame = 0; frame < 120 && !Player().IsBasketStateStarted(); ++frame) Frame();
     ASSERT_TRUE(Player().IsBasketStateStarted());
     RunSeconds(0.3f);  // the bar's target settles
-    Release(c.madeOne);
+    Release(c.madeOne);  // the ball the player arrives holding
     AnimationEvent("ShootTheBall");
+    AnimationEvent("TakeTheBallForIdle");  // the first fetch of the phase is skipped
+    AnimationEvent("TakeTheBallForIdle");  // the rack's ball flies to the hand
+    RunSeconds(1);
     Release(false);
     AnimationEvent("ShootTheBall");
     const LevelTally& tally = GameManager::Instance->Tally();
