@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -85,8 +86,9 @@ public:
     bool Started() const { return _pid > 0; }
 
     // Blocks until the first line arrives (false: the driver closed its output first).
-    bool AwaitFirstLine() {
-        while (_output.find('\n') == std::string::npos)
+    // Until `count` lines have come (or the driver has ended).
+    bool AwaitLines(int count) {
+        while (std::count(_output.begin(), _output.end(), '\n') < count)
             if (!ReadSome()) return false;
         return true;
     }
@@ -201,7 +203,8 @@ TEST(SaveCrashTest, KilledAtRandomMomentsKeepsTheLastCompletedLevel) {
     const fs::path errFile = temp.Path() / "driver.err";
     std::mt19937 random(kSeed);
     // Most kills come once the driver is saving in its loop; some come during start-up, while it is
-    // still opening the store and writing the restored records back.
+    // still opening the store and writing the restored records back. Loop kills wait for the first
+    // save of the loop, so they land among saves however slowly a busy machine saves.
     std::uniform_int_distribution<int> earlyKill(0, 7);
     std::uniform_int_distribution<int> startupDelayUs(0, 4000);
     std::uniform_int_distribution<int> loopDelayUs(0, 12000);
@@ -217,7 +220,7 @@ TEST(SaveCrashTest, KilledAtRandomMomentsKeepsTheLastCompletedLevel) {
         Driver driver(dataDir, errFile);
         ASSERT_TRUE(driver.Started());
         if (!early) {
-            ASSERT_TRUE(driver.AwaitFirstLine()) << "driver stopped on its own:\n" << ReadAll(errFile);
+            ASSERT_TRUE(driver.AwaitLines(2)) << "driver stopped on its own:\n" << ReadAll(errFile);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const KilledRun killed = driver.Kill();
