@@ -37,6 +37,15 @@ void UnregisterButtonHandler(std::string_view name) {
     std::erase_if(Handlers(), [name](const NamedHandler& entry) { return entry.name == name; });
 }
 
+void Button::OnEnable() { MarkPressableNow(); }
+
+void Button::Interactable(bool value) {
+    if (value && !_interactable) MarkPressableNow();
+    _interactable = value;
+}
+
+void Button::MarkPressableNow() { _pressableSince = GetWorld().FrameCount(); }
+
 void Button::Click() {
     onClick.Invoke();
     if (_onClick.empty()) return;

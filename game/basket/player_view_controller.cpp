@@ -100,6 +100,10 @@ void PlayerViewController::Shoot() {
     const engine::Vector3 target = _haveSuccessfulShoot ? basket->SuccessfulBallPosition() : basket->FailBallPosition();
     Ortelune::DorransMath::ParabolaPoints(ball->GetTransform().Position(), target, kArcHeight, kArcResolution, _arcPoints);
     ball->SetActive(true);
+    if (LevelTally* tally = GameManager::CurrentTally()) {
+        ++tally->shots;
+        if (_haveSuccessfulShoot) ++tally->made;
+    }
     if (_successfulRate > kFireTrailAfter) shot->SetFireTrailObject();
     shot->MoveToTargetPos(_arcPoints, *basket);
 }
@@ -143,5 +147,5 @@ void PlayerViewController::GameFinishBall() {
         ball->SetActive(true);
         if (BasketBallEndGame* shot = ball->GetComponent<BasketBallEndGame>()) shot->OpenRigidBody();
     }
-    if (GameManager* manager = GameManager::Instance.Get()) manager->WonGame();
+    if (GameManager* manager = GameManager::Instance.Get()) manager->FinishLevel();
 }

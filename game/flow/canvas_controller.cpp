@@ -39,6 +39,12 @@ void CanvasController::SetTutorialText(std::string_view text) {
     if (engine::Text* hint = _tutorialText.Get()) hint->Value(text);
 }
 
+void CanvasController::ShowScore(int score, int best, bool newBest) {
+    engine::Text* text = _scoreText.Get();
+    if (!text) return;
+    text->Value("Score " + std::to_string(score) + "\n" + (newBest ? std::string("New best!") : "Best " + std::to_string(best)));
+}
+
 void CanvasController::SetTrigger(std::string_view triggerName) {
     if (engine::Animator* animator = _myAnimator.Get()) animator->SetTrigger(triggerName);
 }

@@ -9,6 +9,7 @@
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "game/basket/player_view_controller.h"
+#include "game/endgame/end_game_area.h"
 #include "game/flow/canvas_controller.h"
 #include "game/save/save_manager.h"
 #include "game/services/haptic.h"
@@ -61,6 +62,7 @@ void GameManager::ChooseLevel() {
                          " is below 1; showing the first level");
         index = 0;
     }
+    _levelIndex = index;
     if (engine::Trace::Enabled()) engine::Trace::Event("level_chosen").Field("index", index);
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (engine::GameObject* level = levels[i].Get()) level->SetActive(static_cast<int>(i) == index);
@@ -82,7 +84,35 @@ void GameManager::StartGame() {
 void GameManager::UpdateGameState(::GameState value) {
     if (gameState != GameState::Playing) return;
     ChangeState(value);
+    if (const EndGameArea* area = EndGameArea::Instance.Get()) _tally.slot = area->LandingSlotIndex();
+    TraceLevelEnd();
     DoEndGame();
+}
+
+void GameManager::FinishLevel() {
+    if (playForStakes && _tally.made == 0) DrawGame();
+    else WonGame();
+}
+
+void GameManager::TraceLevelEnd() const {
+    if (!engine::Trace::Enabled()) return;
+    engine::Trace::Event("level_end")
+        .Field("index", _levelIndex)
+        .Field("state", GameStateName(gameState))
+        .Field("collected", _tally.collected)
+        .Field("racked", _tally.racked)
+        .Field("shots", _tally.shots)
+        .Field("made", _tally.made)
+        .Field("slot", _tally.slot)
+        .Field("score", _tally.Score());
+}
+
+void GameManager::RecordScore() {
+    const int score = _tally.Score();
+    SaveManager* save = SaveManager::Instance.Get();
+    const bool newBest = save && save->BestScores.Offer(_levelIndex, score);
+    const int best = save ? save->BestScores.BestScore(_levelIndex) : score;
+    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, newBest);
 }
 
 void GameManager::DoEndGame() {
@@ -98,6 +128,7 @@ void GameManager::Won() {
     Haptic::Success();
     if (SaveManager* save = SaveManager::Instance.Get())
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
+    RecordScore();
     FireUiTrigger("OUT");
     FireUiTrigger("WIN");
     FireUiTrigger("FillBarEndOut");

@@ -9,6 +9,7 @@
 #include "game/basket/basket_holder.h"
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/basket/basket_vacuum_machine.h"
+#include "game/flow/game_manager.h"
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_slot.h"
 #include "game/services/haptic.h"
@@ -110,6 +111,7 @@ void StackObject::MoveToBuildMachine(BasketVacuumMachine& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
+    if (LevelTally* tally = GameManager::CurrentTally()) ++tally->handedOver;
     machine.TakeBallObject(this);
 }
 
@@ -135,6 +137,7 @@ void StackObject::MoveToBasketHolder(BasketHolder& holder) {
         }
     }
     holder.CurrentBallCount(holder.CurrentBallCount() + 1);
+    if (LevelTally* tally = GameManager::CurrentTally()) ++tally->racked;
     GetGameObject().SetActive(false);
 }
 

@@ -36,13 +36,18 @@ void KeepUnreadable(const std::string& key, const std::string& text, const std::
 }  // namespace
 
 SaveManager::SaveManager()
-    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave") {}
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
     Write(_settingsSave, Helper::Serialize(SettingsState));
     Write(_storeSave, Helper::Serialize(StoreItemState));
     Write(_dataSave, Helper::Serialize(DataSaveState));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveBestScores() {
+    Write(_scoreSave, Helper::Serialize(BestScores));
     engine::Preferences().Save();
 }
 
@@ -77,13 +82,14 @@ Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntr
 }
 
 void SaveManager::Load() {
-    // Nothing is written until all four records are restored.
-    std::array<std::optional<UnreadableEntry>, 4> unreadable;
+    // Nothing is written until every record is restored.
+    std::array<std::optional<UnreadableEntry>, 5> unreadable;
     GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0]);
     SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1]);
     StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2]);
     DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3]);
-    const std::array<const std::string*, 4> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave};
+    BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4]);
+    const std::array<const std::string*, 5> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave, &_scoreSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;

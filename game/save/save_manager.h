@@ -1,6 +1,8 @@
 // Owns the four save records. At creation it becomes Instance (the newest manager wins) and restores the
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
+// Beside them it keeps the best scores under a key of their own, restored with the four and written
+// only when a best changes.
 #pragma once
 
 #include <optional>
@@ -10,6 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/save/best_score_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
@@ -20,12 +23,16 @@ public:
     SettingsSaveState SettingsState;
     ::StoreItemState StoreItemState;
     ::DataSaveState DataSaveState;
+    BestScoreState BestScores;
 
     SaveManager();
 
     // Writes the four records, in key order game, settings, store, data, and flushes the store.
     void Save();
-    // Replaces the four records with what the store holds (defaults for a missing key), then saves.
+    // Writes the best scores alone and flushes the store.
+    void SaveBestScores();
+    // Replaces the four records and the best scores with what the store holds (defaults for a missing
+    // key), then saves the four.
     // A text that cannot be decoded starts its record from defaults; the text is kept under
     // "<key>.unreadable" and an error names the key. When no stored record decodes and they look
     // saved under another pass phrase, nothing is written over them: the store keeps this run in memory, and says so once.
@@ -64,6 +71,7 @@ private:
     std::string _settingsSave;
     std::string _storeSave;
     std::string _dataSave;
+    std::string _scoreSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

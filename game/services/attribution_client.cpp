@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kService = "attribution";
+constexpr std::string_view kAttributionService = "attribution";
 
 std::vector<std::unique_ptr<AttributionClient>>& SharedClients() {
     static std::vector<std::unique_ptr<AttributionClient>> clients;
@@ -31,7 +31,7 @@ AttributionClient& AttributionClient::SharedInstance(std::string_view apiKey) {
     }
     if (engine::Trace::Enabled())
         engine::Trace::Event("analytics")
-            .Field("service", kService)
+            .Field("service", kAttributionService)
             .Field("call", "shared_instance")
             .Field("active", client->_on);
     return *client;
@@ -41,6 +41,6 @@ AttributionClient& AttributionClient::SharedInstance(std::string_view apiKey) {
 void AttributionClient::Connect() {
     if (_on) ++_connections;
     if (engine::Trace::Enabled())
-        engine::Trace::Event("analytics").Field("service", kService).Field("call", "connect").Field("active", _on);
-    WarnAboutApiKey(kService, _problem, kKeyLength);
+        engine::Trace::Event("analytics").Field("service", kAttributionService).Field("call", "connect").Field("active", _on);
+    WarnAboutApiKey(kAttributionService, _problem, kKeyLength);
 }

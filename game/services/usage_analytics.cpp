@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::string_view kService = "usage";
+constexpr std::string_view kUsageService = "usage";
 
 // The line is written when the full expression that uses it ends.
 engine::Trace::Line& Call(engine::Trace::Line&& line, std::string_view name) {
-    return line.Field("service", kService).Field("call", name);
+    return line.Field("service", kUsageService).Field("call", name);
 }
 
 }  // namespace
@@ -59,6 +59,6 @@ bool UsageAnalytics::Start(const Configuration& /*configuration*/, std::string_v
     ApiKeyProblem problem = CheckApiKey(apiKey, kKeyLength);
     bool on = problem == ApiKeyProblem::None;
     if (engine::Trace::Enabled()) Call(engine::Trace::Event("analytics"), "start").Field("active", on);
-    WarnAboutApiKey(kService, problem, kKeyLength);
+    WarnAboutApiKey(kUsageService, problem, kKeyLength);
     return on;
 }
