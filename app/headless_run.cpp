@@ -59,7 +59,11 @@ int RunHeadless(const CommandLine& c) {
               << std::fixed << std::setprecision(3) << summary.seconds << " simulated seconds, " << summary.objects
               << " objects";
     if (levels > 0) std::cout << "; " << recorder.Wins() << " of " << levels << " levels won";
+    const bool saved = engine::Preferences().SaveError().empty();
+    if (!saved) std::cout << "; progress not saved";
     std::cout << "\n";
+    // Levels won but not saved are no success; why was logged once, when the saves began to fail.
+    if (!saved) return EXIT_FAILURE;
     if (levels > 0 && recorder.Wins() < levels) {
         std::cerr << "hoopstack: the run ended before " << levels << (levels == 1 ? " level was" : " levels were")
                   << " won\n";

@@ -26,13 +26,23 @@ bool DisplayPresent() {
     return false;
 }
 
+// Only dump looks at the store, and it changes nothing there: encode and decode need no folder.
 int RunSave(const CommandLine& c) {
+    if (c.saveArgs.empty() || c.saveArgs[0] != "dump") {
+        std::unique_ptr<engine::PreferencesStore> none = engine::OpenMemoryStore();
+        return RunSaveCommand(c.saveArgs, *none, std::cout, std::cerr);
+    }
     std::filesystem::path dir = engine::ResolveDataDir(c.dataDir);
     if (dir.empty()) {
         std::cerr << "hoopstack: no data folder: give --data-dir DIR\n";
         return EXIT_FAILURE;
     }
-    std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStore(dir);
+    std::string error;
+    std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStoreReadOnly(dir, error);
+    if (!store) {
+        std::cerr << "hoopstack: save dump: " << error << "\n";
+        return EXIT_FAILURE;
+    }
     return RunSaveCommand(c.saveArgs, *store, std::cout, std::cerr);
 }
 

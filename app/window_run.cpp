@@ -77,7 +77,8 @@ int RunWindow(const CommandLine& c) {
     while (runtime.Step()) {
     }
     engine::SetHapticsBackend(nullptr);
-    return EXIT_SUCCESS;
+    // Progress that could not be saved makes the run a failure; why was logged once, when it began.
+    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 int RunScreenshot(const CommandLine& c) {
@@ -85,6 +86,11 @@ int RunScreenshot(const CommandLine& c) {
     const float k = kPictureLongSide / std::max(screen.x, screen.y);
     const int width = std::max(1, static_cast<int>(std::lround(screen.x * k)));
     const int height = std::max(1, static_cast<int>(std::lround(screen.y * k)));
+
+    // Nothing is opened before the picture's file is known not to be the saved progress.
+    if (std::string conflict = engine::StoreFileConflict(engine::ResolveDataDir(c.dataDir), c.screenshot);
+        !conflict.empty())
+        return Fail("refusing to write the screenshot to " + c.screenshot + ": " + conflict);
 
     engine::SdlWindowOptions windowOptions;
     windowOptions.width = width;
@@ -119,5 +125,5 @@ int RunScreenshot(const CommandLine& c) {
     if (!engine::WritePng(c.screenshot, width, height, pixels, error)) return Fail(error);
     std::cout << "hoopstack: wrote " << c.screenshot << " (" << width << "x" << height << ") after " << frames
               << " frames\n";
-    return EXIT_SUCCESS;
+    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,7 +1,8 @@
 // preferences.json as the file store opens it. Input: the file's bytes.
 //
 // Checks beyond "no crash": a file the store takes is saved and read back to the same values; a file
-// it refuses is moved aside byte for byte and the store starts empty. Nothing of the file is lost.
+// it refuses is moved aside byte for byte and the store starts empty; a file with some unreadable
+// entries is copied aside byte for byte and the rest loads. Nothing of the file is lost.
 #include <unistd.h>
 
 #include <cstddef>
@@ -82,29 +83,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto store = engine::OpenFileStore(Dir());
     std::vector<fs::path> files = Files();
-    if (!fs::exists(file)) {
-        FUZZ_CHECK(files.size() == 1, "a refused file is moved aside, and only that");
-        FUZZ_CHECK(files[0].filename().string().rfind("preferences.json.damaged-", 0) == 0, "the aside name");
-        FUZZ_CHECK(ReadAll(files[0]) == bytes, "a refused file keeps every byte");
-        fs::remove(files[0]);
-    } else {
-        FUZZ_CHECK(files.size() == 1 && ReadAll(file) == bytes, "an accepted file is left as it was");
-    }
-
-    // The keys the file names, as a plain JSON reading sees them: an accepted file's values must all
-    // be in the store; a refused file's keys must not.
+    fs::path aside;
+    for (const fs::path& name : files)
+        if (name.filename().string().rfind("preferences.json.damaged-", 0) == 0) aside = name;
+    // The keys the file names, as a plain JSON reading sees them.
     const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    bool allStrings = json.is_object();
     std::vector<std::string> keys;
     if (json.is_object())
-        for (const auto& [key, value] : json.items()) keys.push_back(key);
-    const auto held = Contents(*store, keys);
-    if (fs::exists(file)) {
-        FUZZ_CHECK(held.size() == keys.size(), "every key of an accepted file is in the store");
-        for (const auto& [key, value] : held)
+        for (const auto& [key, value] : json.items()) {
+            keys.push_back(key);
+            allStrings = allStrings && value.is_string();
+        }
+    if (!fs::exists(file)) {
+        // Refused as a whole: moved aside, the store starts empty.
+        FUZZ_CHECK(files.size() == 1 && !aside.empty(), "a refused file is moved aside, and only that");
+        FUZZ_CHECK(ReadAll(aside) == bytes, "a refused file keeps every byte");
+        FUZZ_CHECK(!allStrings, "an object of strings is never refused");
+        FUZZ_CHECK(Contents(*store, keys).empty(), "a refused file gives an empty store");
+        fs::remove(aside);
+    } else if (!aside.empty()) {
+        // Some entries unreadable: a copy of the file as it was, the readable entries loaded.
+        FUZZ_CHECK(files.size() == 2 && ReadAll(file) == bytes, "the file stays until the next save");
+        FUZZ_CHECK(ReadAll(aside) == bytes, "the copy keeps every byte");
+        FUZZ_CHECK(!allStrings, "an object of strings has nothing to keep aside");
+        for (const auto& [key, value] : Contents(*store, keys))
             FUZZ_CHECK(json[key].is_string() && json[key].get<std::string>() == value, "values as in the file");
+        fs::remove(aside);
     } else {
-        FUZZ_CHECK(held.empty(), "a refused file gives an empty store");
+        FUZZ_CHECK(files.size() == 1 && ReadAll(file) == bytes, "an accepted file is left as it was");
+        FUZZ_CHECK(allStrings || !json.is_object(), "a file with unreadable entries is copied aside");
+        if (json.is_object()) {
+            const auto held = Contents(*store, keys);
+            FUZZ_CHECK(held.size() == keys.size(), "every key of an accepted file is in the store");
+            for (const auto& [key, value] : held)
+                FUZZ_CHECK(json[key].get<std::string>() == value, "values as in the file");
+        }
     }
+    const auto held = Contents(*store, keys);
 
     // Saving and opening again gives the same values.
     FUZZ_CHECK(store->Save(), "saving into the fuzz folder");
@@ -112,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fs::exists(file), "a file the store wrote is accepted again");
     FUZZ_CHECK(Contents(*reopened, keys) == held, "values survive a save and a reopen");
     const nlohmann::json saved = nlohmann::json::parse(ReadAll(file), nullptr, false);
-    FUZZ_CHECK(saved.is_object() && saved.size() == held.size(), "the saved file holds the same keys");
+    FUZZ_CHECK(saved.is_object(), "the saved file is an object");
+    // Without a plain JSON reading of the input its keys are unknown here; with one, they must match.
+    if (json.is_object()) FUZZ_CHECK(saved.size() == held.size(), "the saved file holds the same keys");
     fs::remove(file);
     return 0;
 }

@@ -6,13 +6,16 @@
 // encrypted with the game's codec first, so that the fuzzer gets past the cipher to the decoder).
 //
 // Checks beyond "no crash": a text the codec reads is the record SaveManager restores; a text it
-// cannot read gives a reason, a record with its defaults, and a copy under "<key>.unreadable"; what
-// SaveManager writes back reads as the same record.
+// cannot read gives a reason, a record with its defaults, and either a copy under "<key>.unreadable"
+// or, when it looks saved under another pass phrase, a run that writes nothing; what SaveManager
+// writes back reads as the same record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -46,6 +49,11 @@ void Run(const char* key, Record SaveManager::*member, std::string_view stored) 
         FUZZ_CHECK(reread && Helper::Serialize(*reread) == json, "a record survives a round trip");
     }
 
+    // The manager holds a restored LastLevel within 1..kMaxLastLevel.
+    Record expected = decoded.value_or(Record());
+    if constexpr (std::is_same_v<Record, GameSaveState>)
+        expected.LastLevel(std::clamp(expected.LastLevel(), 1, kMaxLastLevel));  // no manager is live here
+
     engine::SetPreferences(engine::OpenMemoryStore());
     engine::Preferences().SetString(key, stored);
     {
@@ -55,8 +63,12 @@ void Run(const char* key, Record SaveManager::*member, std::string_view stored) 
         engine::PreferencesStore& store = engine::Preferences();
         const std::string aside = std::string(key) + ".unreadable";
         if (decoded) {
-            FUZZ_CHECK(restored == Helper::Serialize(*decoded), "SaveManager restores what the codec reads");
+            FUZZ_CHECK(restored == Helper::Serialize(expected), "SaveManager restores what the codec reads");
             FUZZ_CHECK(!store.HasKey(aside), "a readable text is not put aside");
+        } else if (!store.SaveError().empty()) {
+            // Text that looks saved under another pass phrase: kept as it is, the run plays from memory.
+            FUZZ_CHECK(restored == Helper::Serialize(Record()), "an unreadable text gives the defaults");
+            FUZZ_CHECK(!store.HasKey(aside), "nothing is put aside when nothing is written");
         } else {
             FUZZ_CHECK(restored == Helper::Serialize(Record()), "an unreadable text gives the defaults");
             FUZZ_CHECK(store.HasKey(aside) && store.GetString(aside) == stored, "an unreadable text is kept");

@@ -2,7 +2,8 @@
 """Writes content/scenes/game.json: the managers, the HUD, the runner and every level layout.
 
 The layouts are generated so that difficulty rises in one place: each later level has a longer road,
-more obstacles and oil patches, fewer loose balls and more landing slots. Positions come from a seeded
+more obstacles and deeper oil patches, fewer loose balls, a narrower and faster release window at the
+basket, finale taps that add less, and more landing slots. Positions come from a seeded
 generator, so running this again gives the same file.
 
     python3 tools/make_game_scene.py            # rewrites content/scenes/game.json
@@ -113,22 +114,34 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-def fill_bar(name, position):
-    """A vertical bar: the fill grows upwards, the marker's local Y runs -175..175 along it."""
+def fill_bar(name, position, marker=True):
+    """A vertical bar: the fill grows upwards, the marker's local Y runs -175..175 along it.
+
+    The finale bar has no target to aim at, so its marker is there (the HUD needs one) but never shown.
+    The countdown sits under the bar on a dark chip, clear of the road ahead where the landing slots are
+    and readable over the white finish line."""
     return obj(name, position=position, components=[ui_element(90, 360),
                                                     {"type": "Image", "_color": [0, 0, 0, 0.35]}],
                children=[
                    obj("Fill", components=[ui_element(70, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
-                   obj("Target", components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
-                   obj("Time", position=(0, 230, 0), components=[ui_element(300, 80), text("", 60)]),
+                   obj("Target", active=marker,
+                       components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
+                   obj("Time", position=(0, -240, 0),
+                       components=[ui_element(200, 80), {"type": "Image", "_color": [0, 0, 0, 0.35]}, text("", 60)]),
                ])
 
 
 def panel(name, states, children, components=None):
     return obj(name, components=[ui_element(1080, 1920), {"type": "UIPanel", "_states": states}] + (components or []),
                children=children)
+
+
+def backdrop():
+    """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
+    screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
+    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
 
 
 def bar_entry(path):
@@ -141,22 +154,33 @@ def canvas():
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
-        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
+        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
     ], children=[
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0))]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False)]),
+        # The hint goes below the character: the road ahead holds the basket and the landing slots.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint"], [
-            obj("Hint", position=(0, 500, 0), components=[ui_element(900, 120), text("", 64)])]),
+            obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)])]),
         panel("WinPanel", ["Win", "WinShown"], [
+            backdrop(),
             obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
+            obj("Score", position=(0, 0, 0), components=[ui_element(900, 260), text("", 80)]),
             obj("NextButton", position=(0, -500, 0),
                 components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 220), text("Next level", 72)])]),
         ]),
         panel("LosePanel", ["Lose", "Draw"], [
-            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Try again", 96)]),
+            backdrop(),
+            panel("LoseTitle", ["Lose"], [
+                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Out of balls", 96)]),
+                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("None reached the rack", 56)]),
+            ]),
+            panel("DrawTitle", ["Draw"], [
+                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Draw", 96)]),
+                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("No basket made", 56)]),
+            ]),
             obj("RetryButton", position=(0, -500, 0),
                 components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
                             {"type": "Button", "_onClick": "btn_Retry"}],
@@ -271,10 +295,15 @@ class Level:
         self.root = f"Levels/{self.name}"
         d = index
         self.machine_z = 80 + 22 * d              # longer roads
-        self.loose_ball_target = 30 - 3 * d        # fewer loose balls
-        self.obstacle_count = 2 + 2 * d            # more obstacles
-        self.oil_count = (d + 1) // 2              # more oil
+        self.loose_ball_target = 26 - 2 * d        # fewer loose balls
+        self.obstacle_count = 2 + 3 * d            # more obstacles
+        self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
+        self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
+        # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
+        # drains more, so the same slot asks for more taps.
+        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.017 * d, 3),
+                       "TapFillValue": round(0.15 - 0.014 * d, 3), "FillDownValue": round(0.025 + 0.004 * d, 3)}
         self.area_z = self.machine_z + 42
         self.basket_z = self.area_z + 12
         self.finale_z = self.area_z + 32
@@ -292,7 +321,8 @@ class Level:
         self.basket()
         self.finale()
         self.props()
-        return obj(self.name, active=False, children=self.objects)
+        return obj(self.name, active=False, components=[dict({"type": "LevelTuning"}, **self.tuning)],
+                   children=self.objects)
 
     def road(self):
         length = self.end_z + 10
@@ -306,10 +336,14 @@ class Level:
         kinds = ["ball"] * len(rows)
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
         # always give balls so that the stack can grow before its first test.
-        hazard_rows = [i for i in range(3, len(rows) - 1)]
+        # The last rows give balls too, so that a stack emptied by the last hazard can fill up again
+        # before the machine. Oil, which costs a ball for every step in it, lies past the first third of
+        # the hazards: a stack still small there would lose its lead ball, and with it every pick-up.
+        hazard_rows = [i for i in range(3, len(rows) - 3)]
         self.rng.shuffle(hazard_rows)
         hazards = sorted(hazard_rows[:self.obstacle_count + self.oil_count])
-        oil_rows = set(self.rng.sample(hazards, self.oil_count)) if self.oil_count else set()
+        later = hazards[min(len(hazards) // 3, len(hazards) - self.oil_count):]
+        oil_rows = set(self.rng.sample(later, self.oil_count)) if self.oil_count else set()
         for i in hazards:
             kinds[i] = "oil" if i in oil_rows else "obstacle"
         ball_rows = [i for i, k in enumerate(kinds) if k == "ball"]
@@ -372,7 +406,7 @@ class Level:
         # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y
         # above the road), so the runner itself steps into the oil, not only the balls.
         self.objects.append(obj(name, position=(0, ROAD_TOP + 0.1, z), components=[
-            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, 0.2],
+            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, round(self.oil_depth, 3)],
              "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
             {"type": "OilObstacle"},
         ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
@@ -479,7 +513,10 @@ class Level:
             ], children=[
                 obj("Base", position=(0, 0.1, 0), scale=(9, 0.2, 3.8), components=[mesh("Box", WHITE)]),
                 obj("Edge", position=(0, 0.25, 1.85), scale=(9, 0.1, 0.1), components=[mesh("Box", WHITE)]),
-                obj("Label", position=(0, 1.5, 1), components=[{"type": "Text3D", "_text": "", "_size": 1.2}]),
+                # Flat on the slot, reading away from the camera: a label never reaches past its own
+                # slot on screen, however far down the row it lies.
+                obj("Label", position=(0, 0.23, 0), rotation=(90, 0, 0),
+                    components=[{"type": "Text3D", "_text": "", "_size": 1.6}]),
                 obj("Effect", active=False, position=(0, 0.5, 0), components=[particles(burst=12, speed=2)]),
                 obj("Target", position=(0, 0.2, 0)),
             ]))
@@ -507,7 +544,7 @@ def scene():
     levels = [Level(i) for i in range(LEVEL_COUNT)]
     layouts = [level.build() for level in levels]
     objects = managers()
-    objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET,
+    objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET, "playForStakes": True,
                                             "levels": [level.root for level in levels]}]))
     objects.append(camera())
     objects.append(canvas())

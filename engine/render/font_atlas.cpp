@@ -14,9 +14,7 @@ bool FontAtlas::Load(std::string& error) {
 }
 
 void FontAtlas::Upload(const AtlasImage& image) {
-    _glyphs = image.glyphs;
-    _ascender = image.ascender;
-    _descender = image.descender;
+    _metrics = FontMetrics(image);
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -26,17 +24,6 @@ void FontAtlas::Upload(const AtlasImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-}
-
-const Glyph& FontAtlas::For(char c) const {
-    const int code = static_cast<unsigned char>(c);
-    return _glyphs[static_cast<std::size_t>((code >= kFirst && code <= kLast ? code : '?') - kFirst)];
-}
-
-float FontAtlas::Measure(std::string_view text) const {
-    float width = 0;
-    for (char c : text) width += For(c).advance;
-    return width;
 }
 
 }  // namespace engine::render

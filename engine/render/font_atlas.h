@@ -21,11 +21,47 @@ struct Glyph {
     float advance = 0;
 };
 
-struct AtlasImage;
+inline constexpr int kFirstGlyph = 32, kLastGlyph = 126;
+using GlyphTable = std::array<Glyph, kLastGlyph - kFirstGlyph + 1>;
+
+// The atlas before it goes to the GPU.
+struct AtlasImage {
+    // kAtlasSize rows of kAtlasSize coverage bytes, the row of v = 0 first.
+    std::vector<unsigned char> pixels;
+    GlyphTable glyphs{};
+    float ascender = 0, descender = 0;
+};
+
+// How the atlas's glyphs lay out a line, in atlas pixels; all that text layout needs of a font, with or
+// without a GPU.
+class FontMetrics {
+public:
+    FontMetrics() = default;
+    explicit FontMetrics(const AtlasImage& image)
+        : _glyphs(image.glyphs), _ascender(image.ascender), _descender(image.descender) {}
+
+    // Other characters draw as '?'.
+    const Glyph& For(char c) const {
+        const int code = static_cast<unsigned char>(c);
+        return _glyphs[static_cast<std::size_t>((code >= kFirstGlyph && code <= kLastGlyph ? code : '?') - kFirstGlyph)];
+    }
+    float Ascender() const { return _ascender; }
+    float Descender() const { return _descender; }  // negative
+    // Width of a line.
+    float Measure(std::string_view text) const {
+        float width = 0;
+        for (char c : text) width += For(c).advance;
+        return width;
+    }
+
+private:
+    GlyphTable _glyphs{};
+    float _ascender = 0, _descender = 0;
+};
 
 class FontAtlas {
 public:
-    static constexpr int kFirst = 32, kLast = 126;
+    static constexpr int kFirst = kFirstGlyph, kLast = kLastGlyph;
     static constexpr int kPixelSize = 48;
     static constexpr int kAtlasSize = 512;
 
@@ -40,27 +76,17 @@ public:
 
     bool Loaded() const { return _texture != 0; }
     GLuint Texture() const { return _texture; }
-    // Other characters draw as '?'.
-    const Glyph& For(char c) const;
-    float Ascender() const { return _ascender; }
-    float Descender() const { return _descender; }  // negative
-    // Width of a line in atlas pixels.
-    float Measure(std::string_view text) const;
+    const FontMetrics& Metrics() const { return _metrics; }
+    const Glyph& For(char c) const { return _metrics.For(c); }
+    float Ascender() const { return _metrics.Ascender(); }
+    float Descender() const { return _metrics.Descender(); }
+    float Measure(std::string_view text) const { return _metrics.Measure(text); }
 
 private:
     void Upload(const AtlasImage& image);
 
     GLuint _texture = 0;
-    std::array<Glyph, kLast - kFirst + 1> _glyphs{};
-    float _ascender = 0, _descender = 0;
-};
-
-// The atlas before it goes to the GPU.
-struct AtlasImage {
-    // kAtlasSize rows of kAtlasSize coverage bytes, the row of v = 0 first.
-    std::vector<unsigned char> pixels;
-    std::array<Glyph, FontAtlas::kLast - FontAtlas::kFirst + 1> glyphs{};
-    float ascender = 0, descender = 0;
+    FontMetrics _metrics;
 };
 
 // Rasterises `font` at kPixelSize with FreeType; false with a message naming the file.

@@ -5,6 +5,7 @@
 
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/ui.h"
 
 namespace engine::render {
@@ -17,45 +18,17 @@ struct Layout {
     Vector2 screen;
 };
 
-Rect ToPixels(const Layout& layout, const Rect& r) {
-    return {layout.canvas->CanvasToScreen(r.min, layout.screen), layout.canvas->CanvasToScreen(r.max, layout.screen)};
-}
-
 void DrawText(Renderer::State& s, const Layout& layout, const Rect& box, const Text& text) {
-    const FontAtlas& font = s.font;
-    const float pixels = text.FontSize() * layout.canvas->ScaleFactor(layout.screen);
-    const float k = pixels / static_cast<float>(FontAtlas::kPixelSize);
-    const float lineHeight = (font.Ascender() - font.Descender()) * k;
-    std::string_view all = text.Value();
-    const int lines = 1 + static_cast<int>(std::count(all.begin(), all.end(), '\n'));
-    const Vector2 centre = box.Center();
-    // Lines are centred in the box, as a block.
-    float baseline = centre.y + lineHeight * static_cast<float>(lines) * 0.5f - font.Ascender() * k;
-    while (true) {
-        const std::size_t end = all.find('\n');
-        const std::string_view line = all.substr(0, end);
-        float pen = centre.x - font.Measure(line) * k * 0.5f;
-        for (char c : line) {
-            const Glyph& g = font.For(c);
-            if (g.width > 0) {
-                const float x0 = pen + g.bearingX * k, y1 = baseline + g.bearingY * k;
-                const Vector3 corners[4] = {{x0, y1 - g.height * k, 0}, {x0 + g.width * k, y1 - g.height * k, 0},
-                                            {x0 + g.width * k, y1, 0}, {x0, y1, 0}};
-                s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
-                ++s.stats.glyphs;
-            }
-            pen += g.advance * k;
-        }
-        if (end == std::string_view::npos) break;
-        all.remove_prefix(end + 1);
-        baseline -= lineHeight;
-    }
+    LayoutHudText(s.font.Metrics(), *layout.canvas, layout.screen, box, text, [&](const Vector3* corners, const Glyph& g) {
+        s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
+        ++s.stats.glyphs;
+    });
 }
 
 void DrawElement(Renderer::State& s, const Layout& layout, const GameObject& object) {
     const UIElement* element = object.GetComponent<UIElement>();
     if (!element || !element->IsActiveAndEnabled()) return;
-    const Rect box = ToPixels(layout, element->CanvasRect());
+    const Rect box = HudBox(*layout.canvas, layout.screen, *element);
     const Image* image = object.GetComponent<Image>();
     if (image && image->IsActiveAndEnabled()) {
         Rect filled = box;

@@ -10,6 +10,7 @@
 #include "engine/render/character_pose.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layout.h"
 #include "engine/ui/ui.h"
 
 namespace engine::render {
@@ -147,25 +148,10 @@ void QueueParticles(Renderer::State& s, const ParticleSystem& system, Vector3 ri
 
 void QueueText3D(Renderer::State& s, const Text3D& text) {
     if (!s.font.Loaded() || text.Value().empty()) return;
-    const Transform& t = text.GetTransform();
-    const FontAtlas& font = s.font;
-    const float lineHeight = font.Ascender() - font.Descender();
-    const float k = text.Size() / lineHeight;
-    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale()) * Mat4::Scale({k, k, k});
-    float pen = -font.Measure(text.Value()) * 0.5f;
-    const float baseline = -(font.Ascender() + font.Descender()) * 0.5f;
-    for (char c : text.Value()) {
-        const Glyph& g = font.For(c);
-        const float x0 = pen + g.bearingX, x1 = x0 + g.width;
-        const float y1 = baseline + g.bearingY, y0 = y1 - g.height;
-        const Vector3 corners[4] = {model.TransformPoint({x0, y0, 0}), model.TransformPoint({x1, y0, 0}),
-                                    model.TransformPoint({x1, y1, 0}), model.TransformPoint({x0, y1, 0})};
-        if (g.width > 0) {
-            s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
-            ++s.stats.glyphs;
-        }
-        pen += g.advance;
-    }
+    LayoutText3D(s.font.Metrics(), text, [&](const Vector3* corners, const Glyph& g) {
+        s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
+        ++s.stats.glyphs;
+    });
 }
 
 }  // namespace

@@ -45,13 +45,13 @@ Runtime::~Runtime() {
 
 namespace {
 
-std::unique_ptr<PreferencesStore> OpenStore(const std::optional<std::string>& dataDir) {
-    std::filesystem::path dir = ResolveDataDir(dataDir);
+// Null with `error` set when another running game holds the folder.
+std::unique_ptr<PreferencesStore> OpenStore(const std::filesystem::path& dir, std::string& error) {
     if (dir.empty()) {
         LogWarning("no data folder: progress is kept only while the game runs");
         return OpenMemoryStore();
     }
-    return OpenFileStore(dir);
+    return OpenFileStore(dir, error);
 }
 
 // Whole frames: a limit between two frame ends still runs the frame that crosses it, and any limit
@@ -93,13 +93,21 @@ bool Runtime::Start(std::string& error) {
     if (_options.firstScene < 0 || _options.firstScene >= static_cast<int>(scenes.scenes.size()))
         return error = "no scene with build index " + std::to_string(_options.firstScene), false;
 
+    // The store is read before any output is opened, and no output may land on it.
+    const std::filesystem::path dataDir = _options.openStore ? std::filesystem::path() : ResolveDataDir(_options.dataDir);
+    if (!_options.tracePath.empty()) {
+        if (std::string conflict = StoreFileConflict(dataDir, _options.tracePath); !conflict.empty())
+            return error = "refusing to write the trace to " + _options.tracePath + ": " + conflict, false;
+    }
+    std::unique_ptr<PreferencesStore> store = _options.openStore ? _options.openStore() : OpenStore(dataDir, error);
+    if (!store) return false;
+    SetPreferences(std::move(store));
+
     if (!_options.tracePath.empty()) {
         if (!Trace::Open(_options.tracePath)) return error = "cannot write the trace file " + _options.tracePath, false;
         _traceOpened = true;
     }
     Trace::SetClock(0, 0);
-
-    SetPreferences(_options.openStore ? _options.openStore() : OpenStore(_options.dataDir));
     Preferences().SetFlushListener([](std::string_view key) { Trace::Event("store_write").Field("key", key); });
 
     _world = std::make_unique<World>();

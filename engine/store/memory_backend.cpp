@@ -6,7 +6,7 @@ namespace {
 // The store itself already holds the values; there is nowhere else to put them.
 class MemoryBackend final : public PreferencesBackend {
 public:
-    bool Write(const PreferencesStore::Values&) override { return true; }
+    bool Write(const PreferencesStore::Values&, std::string&) override { return true; }
 };
 
 }  // namespace

@@ -40,13 +40,25 @@ void PreferencesStore::DeleteAll() {
 }
 
 bool PreferencesStore::Save() {
-    if (!_backend->Write(_values)) return false;
+    if (!_memoryOnly.empty()) {
+        _saveError = _memoryOnly;
+        return false;
+    }
+    if (std::string error; !_backend->Write(_values, error)) {
+        _saveError = error.empty() ? std::string("the preferences could not be saved") : std::move(error);
+        return false;
+    }
+    _saveError.clear();
     // Taken out first so that a listener that sets keys again starts the next batch.
     auto written = std::exchange(_pendingKeys, {});
     if (_flushListener) {
         for (const std::string& key : written) _flushListener(key);
     }
     return true;
+}
+
+void PreferencesStore::KeepInMemory(std::string reason) {
+    _memoryOnly = reason.empty() ? std::string("the preferences are kept in memory only") : std::move(reason);
 }
 
 void PreferencesStore::SetFlushListener(std::function<void(std::string_view key)> listener) {

@@ -36,6 +36,11 @@ public:
     // Flushes everything to the backend. False plus a logged error when it cannot be written;
     // the values stay in memory and the keys stay pending for the next Save.
     bool Save();
+    // Why the latest Save wrote nothing (naming the file); empty when it wrote or none was tried.
+    const std::string& SaveError() const { return _saveError; }
+    // From now on every Save writes nothing and fails with `reason`: the values live in memory only.
+    // For a caller that must not write over what the store holds; it says why itself.
+    void KeepInMemory(std::string reason);
 
     // Called once per key written by a Save (keys set since the previous successful Save, in key
     // order), after the write has succeeded.
@@ -46,13 +51,29 @@ private:
     Values _values;
     std::set<std::string, std::less<>> _pendingKeys;
     std::function<void(std::string_view key)> _flushListener;
+    std::string _saveError;
+    std::string _memoryOnly;
 };
 
-// Opens DIR/preferences.json, creating DIR if missing. A file that cannot be parsed (not JSON, not an
-// object of strings) is renamed aside to preferences.json.damaged-<UTC time, e.g. 20261223T101500Z>
-// with a warning naming the new file, and the store starts empty. Never returns null: when the folder
-// or file cannot be used (or `dir` is empty) the error is logged and every Save reports it.
+// Opens DIR/preferences.json to play on it, creating DIR if missing, and holds DIR's lock (one writing
+// process per folder) while the store lives. Null with `error` set only when another process holds
+// the folder. A file that is not a JSON object (or larger than 4 MiB) is renamed aside to
+// preferences.json.damaged-<UTC time, e.g. 20261223T101500Z> with a warning naming the new file, and
+// the store starts empty; when only some entries cannot be read (a value that is not a string, bytes
+// that are not UTF-8), a copy of the file as it was is kept under that name and every other entry
+// loads. When the folder or file cannot be used (or `dir` is empty, or the file is a symbolic link,
+// which a save would replace) every Save fails with the reason, logged once.
+std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir, std::string& error);
+// The same, for tools and tests: a folder in use gives a logged error and a store that never saves.
 std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir);
+// Reads DIR/preferences.json to look at it: nothing is created, moved or locked, and every Save fails.
+// Null with `error` set when DIR is missing or the file cannot be read as a store at all; unreadable
+// entries are left out with a warning.
+std::unique_ptr<PreferencesStore> OpenFileStoreReadOnly(const std::filesystem::path& dir, std::string& error);
+
+// Empty when the program may write `output`; otherwise why not: it is (or links to) the store file of
+// `dataDir`, one of its temporaries or damaged copies. Checked before any output is opened.
+std::string StoreFileConflict(const std::filesystem::path& dataDir, const std::filesystem::path& output);
 
 // A store whose Save always succeeds and keeps the data only in memory (tests and tools).
 std::unique_ptr<PreferencesStore> OpenMemoryStore();

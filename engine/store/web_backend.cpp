@@ -69,7 +69,7 @@ class WebBackend final : public detail::PreferencesBackend {
 public:
     WebBackend(std::string prefix, bool available) : _prefix(std::move(prefix)), _warned(!available) {}
 
-    bool Write(const PreferencesStore::Values& values) override {
+    bool Write(const PreferencesStore::Values& values, std::string& error) override {
         nlohmann::json json = nlohmann::json::object();
         for (const auto& [key, value] : values) json[key] = value;
         const std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -80,12 +80,11 @@ public:
             return true;
         }
         // One warning per spell of trouble; the values stay in memory and go out with the next Save that works.
-        if (!_warned) {
-            LogWarning(result == kFull ? "browser storage is full: progress is kept only while the page is open"
-                       : result == kUnavailable
-                           ? "browser storage is not available: progress is kept only while the page is open"
-                           : "browser storage refused the save: progress is kept only while the page is open");
-        }
+        error = result == kFull ? "browser storage is full: progress is kept only while the page is open"
+                : result == kUnavailable
+                    ? "browser storage is not available: progress is kept only while the page is open"
+                    : "browser storage refused the save: progress is kept only while the page is open";
+        if (!_warned) LogWarning(error);
         _warned = true;
         return false;
     }

@@ -12,9 +12,13 @@
 //      is one of the panel's `_states` (the panel's object is activated or deactivated);
 //   2. hit-tests pointer button 0: a press that goes down on a button and comes up inside the same
 //      button clicks it. The topmost button wins: later canvases over earlier ones, within a canvas the
-//      later one in depth-first order. Only enabled, interactable buttons on active objects count.
+//      later one in depth-first order. Only enabled, interactable buttons on active objects count, and
+//      only those that were already pressable in an earlier frame: a press comes in before the frame
+//      runs, so a button that appeared during the press's own frame was never seen when the finger
+//      went down (a tap meant for the game must not press the screen that its own frame brought up).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -141,7 +145,10 @@ public:
     const std::string& OnClickHandler() const { return _onClick; }
     void OnClickHandler(std::string_view name) { _onClick.assign(name); }
     bool Interactable() const { return _interactable; }
-    void Interactable(bool value) { _interactable = value; }
+    void Interactable(bool value);
+    // Whether the button has been pressable (enabled on an active object, and interactable) since a frame
+    // before `frame`.
+    bool PressableBefore(std::int64_t frame) const { return _pressableSince < frame; }
 
     // What a pointer click does: onClick, then the handler named by `_onClick` (an unknown name is logged
     // once per button).
@@ -149,7 +156,13 @@ public:
 
     static void Reflect(Fields<Button>& fields);
 
+protected:
+    void OnEnable() override;
+
 private:
+    void MarkPressableNow();
+
+    std::int64_t _pressableSince = 0;  // the world's frame count when it last became pressable
     std::string _onClick;
     bool _interactable = true;
     bool _warnedUnknownHandler = false;

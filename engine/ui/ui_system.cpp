@@ -33,7 +33,7 @@ void UiSystem::Step(World& world, float /*deltaTime*/) {
     const std::size_t count = _canvases.size();
     for (std::size_t i = 0; i < count && i < _canvases.size(); ++i)
         if (_canvases[i]->IsActiveAndEnabled()) ShowPanels(*_canvases[i]);
-    HandlePointer(world.Input());
+    HandlePointer(world.Input(), world.FrameCount());
 }
 
 void UiSystem::ShowPanels(Canvas& canvas) {
@@ -61,9 +61,12 @@ Button* UiSystem::HitTest(Vector2 pixels, Vector2 screenSize) {
     return top;
 }
 
-void UiSystem::HandlePointer(const InputState& input) {
+void UiSystem::HandlePointer(const InputState& input, std::int64_t frame) {
     // A press and its release may fall in the same frame: the press is taken first.
-    if (input.pointerDown) _pressed = HitTest(input.pointerPosition, input.screenSize);
+    if (input.pointerDown) {
+        _pressed = HitTest(input.pointerPosition, input.screenSize);
+        if (const Button* hit = _pressed.Get(); hit && !hit->PressableBefore(frame)) _pressed.Reset();
+    }
     if (!input.pointerUp) return;
     Button* pressed = _pressed.Get();
     _pressed.Reset();

@@ -25,7 +25,7 @@ public:
 
 private:
     void ShowPanels(Canvas& canvas);
-    void HandlePointer(const InputState& input);
+    void HandlePointer(const InputState& input, std::int64_t frame);
 
     std::vector<Canvas*> _canvases;  // in wake order; later ones lie on top
     std::vector<UIPanel*> _panels;   // scratch, reused every frame

@@ -49,6 +49,15 @@ void Button::Reflect(Fields<Button>& fields) {
     fields.Add("_interactable", &Button::_interactable);
 }
 
+void Button::OnEnable() { MarkPressableNow(); }
+
+void Button::Interactable(bool value) {
+    if (value && !_interactable) MarkPressableNow();
+    _interactable = value;
+}
+
+void Button::MarkPressableNow() { _pressableSince = GetWorld().FrameCount(); }
+
 void Button::Click() {
     onClick.Invoke();
     if (_onClick.empty()) return;

@@ -24,7 +24,7 @@ constexpr float kDragPixels = 8;         // any sideways drag moves the stack at
 constexpr float kEdgeMargin = 60;
 constexpr float kSettleSeconds = 0.4f;   // the bar's target needs 0.25 s to reach its new place
 constexpr float kAimedEarly = 0.02f;     // an aimed release lets go just below the target
-constexpr float kMissBy = 0.24f;         // a careless one well below it (beyond any threshold)
+constexpr float kCarelessLowest = 0.05f; // a careless one anywhere from just above empty to full
 constexpr float kBallReach = 0.8f;       // half the width of the lane a stacked ball sweeps
 constexpr float kObstacleMargin = 0.7f;  // a ball's radius and a little room for the column's lag
 constexpr float kLeadSlotAhead = 1.5f;   // the lead slot's distance in front of the runner
@@ -212,12 +212,13 @@ void Autoplay::Shoot(engine::World& world, PlayerViewController& player) {
         const bool settled = _now - _phaseStart >= kSettleSeconds && (_lastRelease < 0 || _now - _lastRelease >= kSettleSeconds);
         if (!settled || !AnimatorIn(&player, "Idle")) return;
         _aimed = _settings.skill >= 1 || (_settings.skill > 0 && _random.Value() < _settings.skill);
+        _carelessAt = _random.Range(kCarelessLowest, 1.0f);
         _shotStep = ShotStep::Hold;
         return _finger.Press(ScreenCentre(world));
     }
     const float fill = bar.FillAmount();
     const float target = bar.TargetValue();
-    const float releaseAt = _aimed ? target - kAimedEarly : target - kMissBy;
+    const float releaseAt = _aimed ? target - kAimedEarly : _carelessAt;
     if (fill < releaseAt && fill < 1) return _finger.Rest();
     _finger.Lift();
     _shotStep = ShotStep::Wait;

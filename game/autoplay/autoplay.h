@@ -5,8 +5,9 @@
 //   Autoplay autoplay({.skill = 0.8f, .seed = seed});
 //   options.beforeFrame = [&](engine::World& world) { autoplay.BeforeFrame(world); };
 //
-// Skill (0..1) is the share of releases aimed at the bar's target, how far ahead the steering looks and
-// how fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
+// Skill (0..1) is the share of releases aimed at the bar's target (the others let go wherever the fill
+// happens to be, as a player who does not watch the marker), how far ahead the steering looks and how
+// fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
 // is repeatable and the game's shared generator is left alone.
 #pragma once
 
@@ -69,6 +70,7 @@ private:
 
     ShotStep _shotStep = ShotStep::Wait;
     bool _aimed = true;
+    float _carelessAt = 0;  // the fill a release that is not aimed lets go at
     float _lastRelease = -1;
     bool _inShootingPhase = false;
     float _phaseStart = 0;

@@ -2,7 +2,9 @@
 
 #include "engine/core/fields.h"
 #include "engine/physics/colliders.h"
+#include "game/basket/basket_holder.h"
 #include "game/basket/player_view_controller.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/canvas_controller.h"
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_controller.h"
@@ -16,6 +18,14 @@ int SavedLastLevel() {
     return save ? save->GameSaveState.LastLevel() : 1;
 }
 
+// Played for stakes, a shooting phase with nothing to shoot is lost: the rack is empty and no ball
+// taken by the machine is still on its way there.
+bool NothingToShoot(const BasketHolder* holder) {
+    const GameManager* game = GameManager::Instance.Get();
+    if (!game || !game->PlaysForStakes()) return false;
+    return (!holder || holder->CurrentBallCount() <= 0) && game->Tally().OnTheirWay() <= 0;
+}
+
 }  // namespace
 
 void BasketAreaTrigger::Reflect(engine::Fields<BasketAreaTrigger>& fields) {
@@ -25,6 +35,13 @@ void BasketAreaTrigger::Reflect(engine::Fields<BasketAreaTrigger>& fields) {
 
 void BasketAreaTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Player")) return;
+    if (NothingToShoot(_myBasketHolder.Get())) {
+        // The run stops where the shooting would have been, and the lose screen comes up.
+        if (ForwardsMovement* run = ForwardsMovement::Instance.Get()) run->CanMove(false);
+        if (StackController* stack = StackController::Instance.Get()) stack->CanMove(false);
+        if (GameManager* game = GameManager::Instance.Get()) game->FailedGame();
+        return;
+    }
     PlayerViewController* player = PlayerViewController::Instance.Get();
     if (player) {
         player->BasketHolder(_myBasketHolder);

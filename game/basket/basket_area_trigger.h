@@ -1,6 +1,7 @@
 // The volume in front of the basket. Each time the runner enters it, the run and the steering stop,
 // the HUD brings in the shooting bar with a new target (and the hold hint in the first level), and the
-// shooting player is handed this basket and its holder rack. There is no once-only guard.
+// shooting player is handed this basket and its holder rack. There is no once-only guard. A level
+// played for stakes is lost here instead when there is nothing to shoot (GameManager).
 #pragma once
 
 #include "engine/core/component.h"

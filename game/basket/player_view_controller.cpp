@@ -107,6 +107,10 @@ void PlayerViewController::Shoot() {
     const engine::Vector3 target = _haveSuccessfulShoot ? basket->SuccessfulBallPosition() : basket->FailBallPosition();
     Ortelune::DorransMath::ParabolaPoints(ball->GetTransform().Position(), target, kArcHeight, kArcResolution, _arcPoints);
     ball->SetActive(true);
+    if (LevelTally* tally = GameManager::CurrentTally()) {
+        ++tally->shots;
+        if (_haveSuccessfulShoot) ++tally->made;
+    }
     if (_successfulRate > kFireTrailAfter) shot->SetFireTrailObject();
     shot->MoveToTargetPos(_arcPoints, *basket);
 }
@@ -150,7 +154,7 @@ void PlayerViewController::GameFinishBall() {
         ball->SetActive(true);
         if (BasketBallEndGame* shot = ball->GetComponent<BasketBallEndGame>()) shot->OpenRigidBody();
     }
-    if (GameManager* manager = GameManager::Instance.Get()) manager->WonGame();
+    if (GameManager* manager = GameManager::Instance.Get()) manager->FinishLevel();
 }
 
 void PlayerViewData::Reflect(engine::Fields<PlayerViewData>& fields) {

@@ -46,6 +46,11 @@ public:
     void GameFinishBall();
 
     const PlayerViewData& Properties() const { return _propeties; }
+    // A level layout's own release window (LevelTuning).
+    void TuneShooting(float fillBarUpSpeed, float succesThreshold) {
+        _propeties.FillBarUpSpeed = fillBarUpSpeed;
+        _propeties.SuccesThreshold = succesThreshold;
+    }
     bool HaveIdleBall() const { return _haveIdleBall; }
     bool BallInHand() const { return _ballInHand; }
     bool IsBasketStateStarted() const { return _isEndGameStarted; }

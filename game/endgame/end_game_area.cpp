@@ -20,7 +20,7 @@ void EndGameArea::Awake() {
     SetViews();
 }
 
-std::string EndGameArea::SlotLabel(int index) { return std::to_string(2 * (index + 1)) + "X"; }
+std::string EndGameArea::SlotLabel(int index) { return std::to_string(SlotMultiplier(index)) + "X"; }
 
 int EndGameArea::SlotIndexFor(float fillValue, int slotCount) {
     if (slotCount <= 0) return -1;

@@ -1,8 +1,8 @@
 // The row of landing slots past the finale trigger. At creation it labels the slots 2X, 4X, 6X, ... in
 // list order and colours them from the palette in turn; at the jump it turns the finale bar's fill into
-// the landing slot, lights the slots flown over and gives the landing point. The multiplier is only
-// shown: nothing is scored from it. The first live row registers; a later one removes its own object
-// (and labels its slots all the same).
+// the landing slot, lights the slots flown over and gives the landing point. The landing slot's
+// multiplier scales the level's score (LevelTally). The first live row registers; a later one removes
+// its own object (and labels its slots all the same).
 #pragma once
 
 #include <string>
@@ -24,6 +24,8 @@ public:
     // The slot the last TakeTargetPos chose, -1 before any.
     int LandingSlotIndex() const { return _landingSlotIndex; }
 
+    // 2 for index 0, then 2 more per slot: what the slot's label reads and what a landing there scores.
+    static int SlotMultiplier(int index) { return 2 * (index + 1); }
     // "2X" for index 0, then 2 more per slot.
     static std::string SlotLabel(int index);
     // The slot TakeTargetPos picks for `fillValue` among `slotCount` slots; -1 when there are none.

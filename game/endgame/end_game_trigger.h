@@ -20,6 +20,8 @@ public:
 
     // Reacts in any game state; the finale itself waits for play.
     void OnTriggerEnter(engine::Collider& other) override;
+    // The runner has entered: the finale has begun.
+    bool IsEndGameStarted() const { return _isEndGameStarted; }
 
     static void Reflect(engine::Fields<EndGameTrigger>& fields);
 

@@ -87,10 +87,14 @@ void PlayerEndGame::Update() {
     }
 
     _propeties.EndGameTime -= deltaTime;
+    // A full bar can gain nothing more: waiting out the clock would only hold the player up.
+    if (bar && bar->FillAmount() >= 1) _propeties.EndGameTime = 0;
     if (_propeties.EndGameTime <= 0) {
         _propeties.EndGameTime = 0;
         SetPlayerTrigger("FinishShoot_IN");
         _done = true;
+        // The tap hint is spent: the jump that follows flies the camera over the slot labels.
+        if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTutorialText("");
     }
     if (bar) bar->SetFillBarText(_propeties.EndGameTime);
 }

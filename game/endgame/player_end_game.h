@@ -1,7 +1,7 @@
 // The finale on the runner: while it runs, each tap fills the finale bar, a lifted finger lets it drain in
 // steps, and a countdown shows on the bar. When the time is up the character plays its finale clip,
-// whose Jump event sends the runner along an arc onto the slot the fill chose. Taps still count after the
-// countdown until the jump starts. The first live one registers; a later one removes its own object.
+// whose Jump event sends the runner along an arc onto the slot the fill chose; a full bar ends the
+// countdown at once. Taps still count after the countdown until the jump starts. The first live one registers; a later one removes its own object.
 #pragma once
 
 #include <vector>
@@ -28,6 +28,11 @@ public:
     void Jump() override;
 
     const PlayerEndGameData& Properties() const { return _propeties; }
+    // A level layout's own tap and drain amounts (LevelTuning).
+    void TuneTaps(float tapFillValue, float fillDownValue) {
+        _propeties.TapFillValue = tapFillValue;
+        _propeties.FillDownValue = fillDownValue;
+    }
 
     static void Reflect(engine::Fields<PlayerEndGame>& fields);
 

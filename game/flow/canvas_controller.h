@@ -1,6 +1,6 @@
 // The HUD on the game's canvas: fires the UI animator's triggers that switch screens and panels, shows
-// the tutorial hint, owns the two fill bars (0: shooting, 1: finale) and handles the start, next and
-// retry buttons. The first live controller registers; a later one is left alone and unregistered.
+// the tutorial hint and the win screen's score, owns the two fill bars (0: shooting, 1: finale) and
+// handles the start, next and retry buttons. The first live controller registers; a later one is left alone and unregistered.
 #pragma once
 
 #include <string_view>
@@ -23,6 +23,8 @@ public:
     CanvasFillScreen& CanvasFillScreenEndGame() { return FillScreen(1); }
 
     void SetTutorialText(std::string_view text);
+    // The win screen's score line and, below it, the layout's best (or that this is a new best).
+    void ShowScore(int score, int best, bool newBest);
     void SetTrigger(std::string_view triggerName);
     void SetBool(std::string_view boolName, bool value);
 
@@ -47,6 +49,7 @@ private:
 
     engine::Ref<engine::Text> _tutorialText;
     std::vector<CanvasFillScreen> _canvasFillScreens;
+    engine::Ref<engine::Text> _scoreText;  // optional: a canvas without it shows no score
     engine::Ref<engine::Animator> _myAnimator;
     CanvasFillScreen _missingBar;  // stays empty
 };

@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_tuning.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void RegisterFlowComponents() {
     auto& registry = engine::ComponentRegistry::Instance();
     registry.Register<GameManager>("GameManager");
     registry.Register<CanvasController>("CanvasController");
+    registry.Register<LevelTuning>("LevelTuning");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");

@@ -1,11 +1,15 @@
 #include "game/flow/game_manager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "game/endgame/end_game_area.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/player_view.h"
 #include "game/save/save_manager.h"
@@ -32,6 +36,7 @@ void GameManager::Reflect(engine::Fields<GameManager>& fields) {
     // Below the count of levels too: the game scene's check tells (game_scene_check.h).
     fields.Add("levelOffset", &GameManager::levelOffset, {0, std::numeric_limits<int>::max()});
     fields.Add("levels", &GameManager::levels);
+    fields.Add("playForStakes", &GameManager::playForStakes);
 }
 
 void GameManager::Awake() {
@@ -53,9 +58,10 @@ void GameManager::CheckLevelOffset() {
 
 int GameManager::GetLevelIndex(int extraOffSet) const {
     const int count = static_cast<int>(levels.size());
-    const int index = extraOffSet + SavedLastLevel() - 1;
-    if (index < count) return index;
-    return levelOffset + (index - levelOffset) % (count - levelOffset);
+    // Wide enough for any saved value, so that a damaged one cannot overflow.
+    const std::int64_t index = std::int64_t{extraOffSet} + SavedLastLevel() - 1;
+    if (index < count) return static_cast<int>(std::max<std::int64_t>(index, std::numeric_limits<int>::min()));
+    return levelOffset + static_cast<int>((index - levelOffset) % (count - levelOffset));
 }
 
 void GameManager::ChooseLevel() {
@@ -67,6 +73,7 @@ void GameManager::ChooseLevel() {
                          " is below 1; showing the first level");
         index = 0;
     }
+    _levelIndex = index;
     if (engine::Trace::Enabled()) engine::Trace::Event("level_chosen").Field("index", index);
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (engine::GameObject* level = levels[i].Get()) level->SetActive(static_cast<int>(i) == index);
@@ -88,7 +95,35 @@ void GameManager::StartGame() {
 void GameManager::UpdateGameState(::GameState value) {
     if (gameState != GameState::Playing) return;
     ChangeState(value);
+    if (const EndGameArea* area = EndGameArea::Instance.Get()) _tally.slot = area->LandingSlotIndex();
+    TraceLevelEnd();
     DoEndGame();
+}
+
+void GameManager::FinishLevel() {
+    if (playForStakes && _tally.made == 0) DrawGame();
+    else WonGame();
+}
+
+void GameManager::TraceLevelEnd() const {
+    if (!engine::Trace::Enabled()) return;
+    engine::Trace::Event("level_end")
+        .Field("index", _levelIndex)
+        .Field("state", GameStateName(gameState))
+        .Field("collected", _tally.collected)
+        .Field("racked", _tally.racked)
+        .Field("shots", _tally.shots)
+        .Field("made", _tally.made)
+        .Field("slot", _tally.slot)
+        .Field("score", _tally.Score());
+}
+
+void GameManager::RecordScore() {
+    const int score = _tally.Score();
+    SaveManager* save = SaveManager::Instance.Get();
+    const bool newBest = save && save->BestScores.Offer(_levelIndex, score);
+    const int best = save ? save->BestScores.BestScore(_levelIndex) : score;
+    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, newBest);
 }
 
 void GameManager::DoEndGame() {
@@ -103,7 +138,8 @@ void GameManager::DoEndGame() {
 void GameManager::Won() {
     Haptic::Success();
     if (SaveManager* save = SaveManager::Instance.Get())
-        save->GameSaveState.LastLevel(save->GameSaveState.LastLevel() + 1);
+        save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
+    RecordScore();
     FireUiTrigger("OUT");
     FireUiTrigger("WIN");
     FireUiTrigger("FillBarEndOut");

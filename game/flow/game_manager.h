@@ -1,6 +1,12 @@
 // Decides which level layout of the scene is shown, holds the game state every gameplay component
 // consults, and carries out the end of a level: UI signals, haptics and, on a win, the saved level
-// advance. The first live manager registers; a later one is left alone and unregistered.
+// advance and the score. It keeps the level's tally, which the gameplay components count into, and
+// writes it to the trace as "level_end" when the level ends. The first live manager registers; a later
+// one is left alone and unregistered.
+//
+// With `playForStakes` on, a level can be lost or drawn in play: a shooting phase that starts with an
+// empty rack and no ball on its way loses it, and a finale after a shooting phase without a basket
+// draws it.
 #pragma once
 
 #include <vector>
@@ -10,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/level_tally.h"
 
 class GameManager final : public engine::Component {
 public:
@@ -24,9 +31,20 @@ public:
     void FailedGame() { UpdateGameState(GameState::Failed); }
     void DrawGame() { UpdateGameState(GameState::Draw); }
     void UpdateGameState(::GameState gameState);
+    // The finale's last throw: a win, or a draw when the level is played for stakes and no shot went in.
+    void FinishLevel();
     // Back to the scene with build index 0.
     void RestartLevel();
 
+    bool PlaysForStakes() const { return playForStakes; }
+    const LevelTally& Tally() const { return _tally; }
+    // The registered manager's tally, for the components that count into it; nullptr without one.
+    static LevelTally* CurrentTally() {
+        GameManager* manager = Instance.Get();
+        return manager ? &manager->_tally : nullptr;
+    }
+    // The index in `levels` of the layout shown; -1 before the choice or without levels.
+    int LevelIndex() const { return _levelIndex; }
     // The tuning values as the scene set them.
     const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
     int LevelOffset() const { return levelOffset; }
@@ -49,9 +67,15 @@ private:
     void Won();
     void Failed();
     void Draw();
+    void TraceLevelEnd() const;
+    // Shows the score and keeps it when it is the layout's best.
+    void RecordScore();
 
     bool gameStarted = false;
     ::GameState gameState = GameState::Null;
     int levelOffset = 0;
     std::vector<engine::Ref<engine::GameObject>> levels;
+    bool playForStakes = false;
+    LevelTally _tally;
+    int _levelIndex = -1;
 };

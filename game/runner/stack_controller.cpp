@@ -156,6 +156,7 @@ void StackController::AddItem(engine::GameObject& item) {
             slot->StackObject(ball);
             ball->_isControlled = true;
         }
+        if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
         break;
     }
@@ -194,7 +195,9 @@ void StackController::HitObstacle() {
 
 void StackController::RemoveFurthestItem() {
     StackObject* top = TopBall();
-    if (!top) return;
+    // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
+    // never fill the column again.
+    if (!top || top->IsPlayerView()) return;
     top->Detach();
     RemoveItemFromSlot(top->GetGameObject());
 }

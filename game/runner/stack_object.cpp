@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
+#include "game/flow/game_manager.h"
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_slot.h"
 #include "game/services/haptic.h"
@@ -101,12 +102,14 @@ void StackObject::MoveToBuildMachine(BallIntake& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
+    if (LevelTally* tally = GameManager::CurrentTally()) ++tally->handedOver;
     machine.TakeBallObject(this);
 }
 
 void StackObject::MoveToBasketHolder(BallRack& holder) {
     _propeties.StackObjectState = ::StackObjectState::Done;
     holder.TakeBandBall(GetTransform());
+    if (LevelTally* tally = GameManager::CurrentTally()) ++tally->racked;
     GetGameObject().SetActive(false);
 }
 

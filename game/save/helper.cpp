@@ -121,6 +121,19 @@ Json Helper::ToJson(const DataSaveState& record) {
     return json;
 }
 
+Json Helper::ToJson(const BestScoreState& record) {
+    Json scores = Json::array();
+    for (const BestScoreState::Entry& entry : record.scores) {
+        Json pair = Json::object();
+        pair["Level"] = entry.first;
+        pair["Score"] = entry.second;
+        scores.push_back(std::move(pair));
+    }
+    Json json = Json::object();
+    json["Scores"] = std::move(scores);
+    return json;
+}
+
 bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& problem) {
     for (const auto& [name, value] : json.items()) {
         std::int32_t* field = name == "LastLevel"           ? &record._lastLevel
@@ -166,11 +179,34 @@ bool Helper::FromJson(const Json& json, DataSaveState& record, std::string& prob
                      problem);
 }
 
+bool Helper::FromJson(const Json& json, BestScoreState& record, std::string& problem) {
+    auto found = json.find("Scores");
+    if (found == json.end()) return true;
+    if (!found->is_array()) return Fail(problem, "member \"Scores\" is not an array");
+    std::vector<BestScoreState::Entry> scores;
+    scores.reserve(found->size());
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        const Json& pair = (*found)[i];
+        const std::string where = "Scores[" + std::to_string(i) + "]";
+        if (!pair.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
+        BestScoreState::Entry entry{};
+        for (const auto& [name, value] : pair.items()) {
+            std::int32_t* field = name == "Level" ? &entry.first : name == "Score" ? &entry.second : nullptr;
+            if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
+        }
+        scores.push_back(entry);
+    }
+    record.scores = std::move(scores);
+    return true;
+}
+
 template std::string Helper::Serialize(const GameSaveState&);
 template std::string Helper::Serialize(const SettingsSaveState&);
 template std::string Helper::Serialize(const StoreItemState&);
 template std::string Helper::Serialize(const DataSaveState&);
+template std::string Helper::Serialize(const BestScoreState&);
 template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);

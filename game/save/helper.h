@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/save/best_score_state.h"
 #include "game/save/save_states.h"
 
 class Helper {
@@ -44,17 +45,21 @@ private:
     static nlohmann::ordered_json ToJson(const SettingsSaveState& record);
     static nlohmann::ordered_json ToJson(const StoreItemState& record);
     static nlohmann::ordered_json ToJson(const DataSaveState& record);
+    static nlohmann::ordered_json ToJson(const BestScoreState& record);
     static bool FromJson(const nlohmann::ordered_json& json, GameSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::ordered_json& json, SettingsSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::ordered_json& json, StoreItemState& record, std::string& problem);
     static bool FromJson(const nlohmann::ordered_json& json, DataSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::ordered_json& json, BestScoreState& record, std::string& problem);
 };
 
 extern template std::string Helper::Serialize(const GameSaveState&);
 extern template std::string Helper::Serialize(const SettingsSaveState&);
 extern template std::string Helper::Serialize(const StoreItemState&);
 extern template std::string Helper::Serialize(const DataSaveState&);
+extern template std::string Helper::Serialize(const BestScoreState&);
 extern template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);

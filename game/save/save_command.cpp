@@ -50,6 +50,7 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
         DumpRecord<SettingsSaveState>("SettingsSave", store, out, err);
         DumpRecord<StoreItemState>("StoreSave", store, out, err);
         DumpRecord<DataSaveState>("DataSave", store, out, err);
+        DumpRecord<BestScoreState>("ScoreSave", store, out, err);
         return 0;
     }
     if (command == "encode") {

@@ -1,6 +1,8 @@
 // Owns the four save records. At creation it becomes Instance (the newest manager wins) and restores the
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
+// Beside them it keeps the best scores under a key of their own, restored with the four and written
+// only when a best changes.
 #pragma once
 
 #include <optional>
@@ -10,6 +12,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/save/best_score_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
@@ -20,14 +23,20 @@ public:
     SettingsSaveState SettingsState;
     ::StoreItemState StoreItemState;
     ::DataSaveState DataSaveState;
+    BestScoreState BestScores;
 
     SaveManager();
 
     // Writes the four records, in key order game, settings, store, data, and flushes the store.
     void Save();
-    // Replaces the four records with what the store holds (defaults for a missing key), then saves.
+    // Writes the best scores alone and flushes the store.
+    void SaveBestScores();
+    // Replaces the four records and the best scores with what the store holds (defaults for a missing
+    // key), then saves the four.
     // A text that cannot be decoded starts its record from defaults; the text is kept under
-    // "<key>.unreadable" and an error names the key.
+    // "<key>.unreadable" and an error names the key. When no stored record decodes and they look
+    // saved under another pass phrase, nothing is written over them: the store keeps this run in memory, and says so once.
+    // LastLevel is held within 1..kMaxLastLevel.
     void Load();
     // Deletes every entry of the store; the records in memory stay and go back with the next Save.
     void ResetSave();
@@ -48,16 +57,21 @@ private:
     struct UnreadableEntry {
         std::string text;
         std::string reason;
+        bool otherPassPhrase = false;  // it looks like text saved under another pass phrase
     };
 
     template <typename Record>
     Record Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const;
     void Write(const std::string& key, const std::string& json) const;
+    // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
+    // brought within it, with a warning.
+    void ClampProgress();
 
     std::string _gameSave;
     std::string _settingsSave;
     std::string _storeSave;
     std::string _dataSave;
+    std::string _scoreSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

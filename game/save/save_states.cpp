@@ -15,6 +15,11 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+std::int32_t NextLevel(std::int32_t level) {
+    if (level < 1) return 2;
+    return level >= kMaxLastLevel ? kMaxLastLevel : level + 1;
+}
+
 void GameSaveState::LastLevel(std::int32_t value) {
     _lastLevel = value;
     Save();

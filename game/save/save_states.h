@@ -9,6 +9,14 @@
 #include <vector>
 
 class Helper;
+class SaveManager;
+
+// The highest level number kept: far beyond what anyone plays (a level takes about a minute), and low
+// enough that level arithmetic never overflows. Loading clamps LastLevel to 1..kMaxLastLevel.
+inline constexpr std::int32_t kMaxLastLevel = 1'000'000;
+
+// The level after `level`: one more, held within 1..kMaxLastLevel (a damaged value counts as 1).
+std::int32_t NextLevel(std::int32_t level);
 
 class GameSaveState {
 public:
@@ -21,6 +29,7 @@ public:
 
 private:
     friend class Helper;
+    friend class SaveManager;  // clamps a restored LastLevel without saving from inside Load
     void Save();
 
     std::int32_t _lastLevel = 1;

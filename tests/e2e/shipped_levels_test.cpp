@@ -49,7 +49,17 @@ TEST_P(ShippedLevels, TheRunnerStepsIntoEveryOilPatch) {
 }
 
 TEST_P(ShippedLevels, TheRackKeepsOneBallPerPlaceAndIsEmptyWhenShootingEnds) {
-    for (const LevelSeen& level : Levels()) {
+    const std::vector<LevelSeen>& levels = Levels();
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelSeen& level = levels[i];
+        if (level.shootingPhases == 0) {
+            // Played for stakes, a run that brings no ball to the rack is lost at the basket, and the
+            // same level is played again.
+            EXPECT_EQ(level.racked, 0) << "level " << level.level;
+            EXPECT_TRUE(i + 1 < levels.size() && levels[i + 1].level == level.level)
+                << "level " << level.level << ": no shooting phase, yet the level was not played again";
+            continue;
+        }
         EXPECT_EQ(level.shootingPhases, 1) << "level " << level.level;
         EXPECT_GT(level.racked, 0) << "level " << level.level << ": nothing reached the rack, nothing was shown";
         EXPECT_LE(level.mostBallsInAPlace, 1) << "level " << level.level << ": balls piled into one place";

@@ -1,7 +1,7 @@
 // A long session of the real game, headless: level after level through the real next-level and retry
-// reloads, each level played by its own computer player with its own seed and skill. The game never
-// ends a level as lost or drawn by itself, so the run ends some levels that way to go through the retry
-// too. After a warm-up no pool is larger than at the end of the warm-up, the heap in use stays flat and
+// reloads, each level played by its own computer player with its own seed and skill. Besides the levels
+// the players lose or draw themselves, the run ends some levels that way at a random moment, so that
+// the retry is reached from every phase of a level. After a warm-up no pool is larger than at the end of the warm-up, the heap in use stays flat and
 // the resident memory stays within a bound.
 //
 // HOOPSTACK_SOAK_LEVELS: levels to play (kDefaultLevels); HOOPSTACK_SOAK_SEED: the run's seed (1).
@@ -165,6 +165,8 @@ struct Plan {
 Plan PlanLevel(engine::Random& random, int play, bool warmingUp) {
     Plan plan;
     plan.skill = random.Range(0.0f, 1.0f);
+    // The warm-up is played well, so that it wins every layout in a few plays.
+    if (warmingUp) plan.skill = 1;
     plan.seed = static_cast<std::uint32_t>(random.Range(0, 1 << 30));
     plan.at = random.Range(2.0f, 60.0f);
     if (warmingUp) {

@@ -321,7 +321,8 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const next = buttonCentre(won, "btn_Next");
   await page.touchscreen.tap(next.x, next.y);
   await waitForStatus(page, "(s) => s.state === 'Null' && s.wins === 1");
-  assert.deepEqual(await storedKeys(page), [...saveKeys].sort());
+  // A won level also keeps its score as the layout's best, under a key of its own.
+  assert.deepEqual(await storedKeys(page), [...saveKeys, "ScoreSave"].sort());
   const stored = await page.evaluate((p) => localStorage.getItem(p + "GameSave"), prefix);
   const game = JSON.parse(decryptWithOpenssl(stored, keyHex()));
   assert.equal(game.LastLevel, 2);

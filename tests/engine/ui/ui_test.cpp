@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,56 @@ TEST_F(Buttons, HiddenDisabledOrNonInteractableButtonsIgnoreThePointer) {
     Tap({540, 460}, {540, 460});
     EXPECT_EQ(clicks.size(), 1u);
 }
+
+// Brings the Start button up from inside a frame, as a screen that the game's own step shows.
+class ShowInUpdate final : public Component {
+public:
+    std::function<void()> show;
+
+protected:
+    void Update() override {
+        if (show) std::exchange(show, nullptr)();
+    }
+};
+
+struct AppearCase {
+    const char* name;
+    void (*hide)(Button&);
+    void (*show)(Button&);
+};
+
+class ButtonAppearing : public Buttons, public ::testing::WithParamInterface<AppearCase> {};
+
+TEST_P(ButtonAppearing, APressFromTheFrameThatBringsItUpNeverPressesIt) {
+    GetParam().hide(*start);
+    world.Frame(kFrame);
+    ShowInUpdate& shower = world.CreateGameObject("Shower").AddComponent<ShowInUpdate>();
+    shower.show = [this] { GetParam().show(*start); };
+    Tap({540, 460}, {540, 460});  // down in the frame that shows it, up on it
+    EXPECT_TRUE(clicks.empty());
+
+    InputState& input = world.Input();  // the same within one frame
+    GetParam().hide(*start);
+    world.Frame(kFrame);
+    shower.show = [this] { GetParam().show(*start); };
+    input.pointerPosition = {540, 460};
+    input.pointerDown = input.pointerUp = true;
+    world.Frame(kFrame);
+    input.pointerDown = input.pointerUp = false;
+    EXPECT_TRUE(clicks.empty());
+
+    Tap({540, 460}, {540, 460});  // a press once it is up
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Start"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ButtonAppearing,
+    ::testing::Values(AppearCase{"activated", [](Button& b) { b.GetGameObject().SetActive(false); },
+                                 [](Button& b) { b.GetGameObject().SetActive(true); }},
+                      AppearCase{"enabled", [](Button& b) { b.Enabled(false); }, [](Button& b) { b.Enabled(true); }},
+                      AppearCase{"made_interactable", [](Button& b) { b.Interactable(false); },
+                                 [](Button& b) { b.Interactable(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Buttons, NamedHandlerRunsAfterTheEventAndAnUnknownNameIsLoggedOnce) {
     RegisterButtonHandler("Menu.Start", [this](Button& b) { clicks.push_back("handler:" + b.GetGameObject().Name()); });

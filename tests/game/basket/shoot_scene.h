@@ -46,6 +46,7 @@ struct SceneOptions {
     int shotSpares = 0;       // idle shot balls pre-placed in their pool
     float flightMin = 1;      // shot flight duration range
     float flightMax = 1;
+    bool stakes = false;      // the game manager's playForStakes
 };
 
 // Landing segments: good shots come down on x in -1..1, missed ones on x in 6..8, both at y 3, z 40.
@@ -76,7 +77,7 @@ inline std::string ShootScene(const SceneOptions& o) {
 
     return R"({"objects": [
       {"name": "Save", "components": [{"type": "SaveManager"}]},
-      {"name": "Game", "components": [{"type": "GameManager"}]},
+      {"name": "Game", "components": [{"type": "GameManager", "playForStakes": )" + std::string(o.stakes ? "true" : "false") + R"(}]},
       {"name": "Input", "components": [{"type": "UserInput"}]},
       {"name": "Canvas", "components": [
          {"type": "Canvas"}, {"type": "Animator", "_traceAs": "ui"},

@@ -109,6 +109,19 @@ TEST_F(FinaleTaps, CountdownShowsTheTimeLeftAndEndsAtZero) {
     EXPECT_TRUE(log.Take({"anim_trigger"}).empty());
 }
 
+TEST_F(FinaleTaps, AFullBarEndsTheCountdownAtOnce) {
+    LoadIntoFinale({.startFill = 0.8f});
+    EventLog log;
+    Tap();  // 0.95: the clock runs on
+    EXPECT_GT(Finale().Properties().EndGameTime, 7.0f);
+    EXPECT_EQ(log.Take({"anim_trigger"}), (std::vector<std::string>{"anim_trigger Camera ZoomInOut"}));
+    Press();  // full
+    EXPECT_EQ(Finale().Properties().EndGameTime, 0);
+    EXPECT_EQ(BarText(), "0 : 0");
+    EXPECT_EQ(log.Take({"anim_trigger"}), (std::vector<std::string>{"anim_trigger Camera ZoomInOut",
+                                                                     "anim_trigger Character FinishShoot_IN"}));
+}
+
 TEST_F(FinaleTaps, TapsAfterTheCountdownStillCountButNothingDrains) {
     LoadIntoFinale({.startFill = 0.1f, .finale = {{"EndGameTime", 0.5f}}});
     Frames(40);

@@ -46,7 +46,10 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
     for (int i = 0; i < levelCount; ++i) {
         if (i > 0) levelPaths += ", ", levelObjects += ", ";
         levelPaths += "\"Levels/Level" + std::to_string(i) + "\"";
-        levelObjects += "{\"name\": \"Level" + std::to_string(i) + "\"}";
+        // Each layout narrows the release window a little more than the one before.
+        levelObjects += "{\"name\": \"Level" + std::to_string(i) + "\", \"active\": false, \"components\": [" +
+                        "{\"type\": \"LevelTuning\", \"FillBarUpSpeed\": " + std::to_string(1 + i) +
+                        ", \"SuccesThreshold\": " + std::to_string(0.2 - 0.01 * i) + "}]}";
     }
     return R"({"objects": [
       {"name": "Save", "components": [{"type": "SaveManager"}]},
@@ -56,10 +59,11 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
       {"name": "Canvas", "components": [
          {"type": "Canvas"},
          {"type": "Animator", "_traceAs": "ui"},
-         {"type": "CanvasController", "_tutorialText": "Canvas/Hint",
+         {"type": "CanvasController", "_tutorialText": "Canvas/Hint", "_scoreText": "Canvas/Score",
           "_canvasFillScreens": [)" + BarEntry(0) + ", " + BarEntry(1) + R"(]}],
        "children": [
          {"name": "Hint", "components": [{"type": "UIElement"}, {"type": "Text"}]},
+         {"name": "Score", "components": [{"type": "UIElement"}, {"type": "Text"}]},
          )" + Bar(0) + ", " + Bar(1) + R"(,
          {"name": "Start", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Start"}]},
          {"name": "Next", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Next"}]},

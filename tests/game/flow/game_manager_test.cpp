@@ -1,5 +1,7 @@
 #include "game/flow/game_manager.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,17 +90,50 @@ TEST_P(BrokenLevelOffset, IsReportedByNameAndCyclesTheWholeList) {
 INSTANTIATE_TEST_SUITE_P(OutsideTheList, BrokenLevelOffset,
                          ::testing::Values(BadOffsetCase{5, "5"}, BadOffsetCase{40, "40"}));
 
-TEST_F(FlowWorld, DamagedProgressBelowOneShowsTheFirstLevel) {
-    StoreLastLevel(-3);
+// A stored LastLevel outside 1..kMaxLastLevel only comes from a damaged or edited save: it is brought
+// within range on load with a warning naming it, the level follows from the clamped value, and a win
+// from the top stays at the top (no overflow).
+struct StoredLevelCase {
+    const char* name;
+    std::int32_t stored;
+    std::int32_t loaded;
+    int index;  // of 3 levels, offset 0
+    std::int32_t afterWin;
+};
+
+class StoredLevel : public flow_test::FlowWorld, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredLevel, IsHeldInRangeAndAWinNeverOverflows) {
+    const StoredLevelCase& c = GetParam();
+    StoreLastLevel(c.stored);
     Load(FlowScene(3, 0));
     Frame();
-    EXPECT_TRUE(Object("Levels/Level0").ActiveSelf());
-    EXPECT_FALSE(Object("Levels/Level1").ActiveSelf());
-    bool reported = false;
+    EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), c.loaded);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == c.index) << i;
+    bool warned = false;
     for (const test_support::LogLine& line : _log.lines)
-        reported = reported || (line.level == engine::LogLevel::Error && line.message.find("LastLevel -3") != std::string::npos);
-    EXPECT_TRUE(reported);
+        warned = warned || (line.level == engine::LogLevel::Warning &&
+                            line.message.find("LastLevel " + std::to_string(c.stored) + " is outside 1..") != std::string::npos);
+    EXPECT_EQ(warned, c.stored != c.loaded) << ::testing::PrintToString(_log.lines.size());
+
+    Manager().StartGame();
+    Manager().WonGame();
+    EXPECT_EQ(StoredLastLevel(), c.afterWin);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredLevel,
+    ::testing::Values(StoredLevelCase{"below_one", -3, 1, 0, 2}, StoredLevelCase{"minus_five", -5, 1, 0, 2},
+                      StoredLevelCase{"zero", 0, 1, 0, 2},
+                      StoredLevelCase{"lowest_integer", std::numeric_limits<std::int32_t>::min(), 1, 0, 2},
+                      StoredLevelCase{"highest_integer", std::numeric_limits<std::int32_t>::max(), kMaxLastLevel,
+                                      (kMaxLastLevel - 1) % 3, kMaxLastLevel},
+                      StoredLevelCase{"above_the_maximum", kMaxLastLevel + 1, kMaxLastLevel, (kMaxLastLevel - 1) % 3,
+                                      kMaxLastLevel},
+                      StoredLevelCase{"the_maximum", kMaxLastLevel, kMaxLastLevel, (kMaxLastLevel - 1) % 3, kMaxLastLevel},
+                      StoredLevelCase{"below_the_maximum", kMaxLastLevel - 1, kMaxLastLevel - 1, (kMaxLastLevel - 2) % 3,
+                                      kMaxLastLevel}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FlowWorld, StartGameRunsOnceAndStartsTheRunAnimation) {
     Load(FlowScene(3, 0));

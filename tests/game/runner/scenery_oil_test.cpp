@@ -16,9 +16,10 @@ using stack_test::Level;
 // whose animator shows the slip, and an oil patch that the test lays under the runner's feet.
 class OilPatch : public stack_test::StackWorld {
 protected:
-    void SetUpLevel(bool removeSingle) {
+    void SetUpLevel(bool removeSingle, bool leadIsPlayerView = false) {
         Level level;
         level.removeSingle = removeSingle;
+        level.leadIsPlayerView = leadIsPlayerView;
         Load(level);
         FillSlots(4);
         Object("Runner").AddComponent<engine::BoxCollider>().Size({1, 2, 1});
@@ -70,6 +71,14 @@ TEST_F(OilPatch, LosesOneBallPerPhysicsStepInsideTopFirstLeadBallLast) {
     Step();
     EXPECT_EQ(BallsInStack(), 0);
     EXPECT_TRUE(trace.Take("anim_trigger").empty()) << "the slip plays once, on entry";
+}
+
+TEST_F(OilPatch, ThePlayersOwnLeadBallIsNeverKnockedOff) {
+    SetUpLevel(true, true);
+    LayOil();
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(BallsInStack(), 1);
+    EXPECT_TRUE(Slot(0).IsFilled()) << "the column keeps what picks loose balls up";
 }
 
 TEST_F(OilPatch, WithoutRemoveSingleTheFirstStepCostsEveryBallAboveTheLead) {

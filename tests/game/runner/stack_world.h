@@ -42,6 +42,7 @@ struct Level {
     float forwardSpeed = 0;  // the runner stands still unless a test wants the run
     bool leadBall = true;
     std::string leadBallTag = "Untagged";
+    bool leadIsPlayerView = false;    // the lead ball as the game ships it: the player's own
     std::vector<Vector3> looseBalls;  // world positions
     std::vector<Vector3> obstacles;   // world positions of 2x2x1 boxes tagged "Obstacle"
 };
@@ -73,6 +74,8 @@ inline std::string LevelScene(const Level& level) {
                   {"components", Json::array({Json{{"type", "StackSlot"}}})}};
         if (i == 0 && level.leadBall)
             slot["children"] = Json::array({Ball("LeadBall", SlotPath(0) + "/LeadBall", level.leadBallTag, {0, 3, 0})});
+        if (i == 0 && level.leadBall && level.leadIsPlayerView)
+            slot["children"][0]["components"][1]["_isPlayerView"] = true;
         slots.push_back(slot);
         slotPaths.push_back(SlotPath(i));
     }

@@ -35,7 +35,8 @@ protected:
 TEST_F(SaveCommand, DumpOfAnEmptyStoreListsEveryKeyAsMissing) {
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "GameSave (missing)\nSettingsSave (missing)\nStoreSave (missing)\nDataSave (missing)\n");
+    EXPECT_EQ(r.out, "GameSave (missing)\nSettingsSave (missing)\nStoreSave (missing)\nDataSave (missing)\n"
+                     "ScoreSave (missing)\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -43,14 +44,16 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
     Seed({{"GameSave", Encrypted(R"({"LastLevel":4})")},  // absent members show their defaults
           {"SettingsSave", "damaged!"},
           {"StoreSave", Encrypted(R"({"Items":[{"Item1":7,"Item2":3}]})")},
-          {"DataSave", Encrypted(R"({"EventSent":1})")}});
+          {"DataSave", Encrypted(R"({"EventSent":1})")},
+          {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")}});
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out,
               "GameSave {\"LastLevel\":4,\"PlayerLevel\":1,\"CurrentPowerLevel\":1}\n"
               "SettingsSave (unreadable)\n"
               "StoreSave {\"Items\":[{\"Item1\":7,\"Item2\":3}]}\n"
-              "DataSave (unreadable)\n");
+              "DataSave (unreadable)\n"
+              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36}]}\n");
     EXPECT_NE(r.err.find("SettingsSave: not valid Base64"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("DataSave: member \"EventSent\" is not a boolean"), std::string::npos) << r.err;
 }
@@ -59,7 +62,7 @@ TEST_F(SaveCommand, DumpAfterFirstLaunchShowsTheDefaults) {
     CreateManager();
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.out, "GameSave " + kDefaultGame + "\nSettingsSave " + kDefaultSettings + "\nStoreSave " + kDefaultStore +
-                         "\nDataSave " + kDefaultData + "\n");
+                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\n");
 }
 
 TEST_F(SaveCommand, EncodeGivesTheStoredTextAndDecodeGivesTheJsonBack) {

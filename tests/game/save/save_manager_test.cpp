@@ -1,8 +1,11 @@
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/component_registry.h"
 #include "game/save/save_cipher.h"
@@ -127,6 +130,83 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"GameSave_empty", 0, [] { return std::string(); }, "multiple of 8"},
         DamagedCase{"GameSave_null", 0, [] { return Helper::Encrypt("null").value(); }, "null"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Records saved under another pass phrase (HOOPSTACK_SAVE_PASSPHRASE set to something else, or the other
+// way round) are left exactly as they are: the run plays from memory, says so once without the pass
+// phrase, and every save of the run fails with that reason so the program can tell.
+struct OtherPassPhraseCase {
+    const char* name;
+    std::vector<std::size_t> keys;  // the records stored, all under another pass phrase
+};
+
+class OtherPassPhrase : public SaveManagerTest, public ::testing::WithParamInterface<OtherPassPhraseCase> {};
+
+TEST_P(OtherPassPhrase, RecordsAreNeverOverwrittenAndTheRunPlaysFromMemory) {
+    const std::vector<std::string> records = {
+        R"({"LastLevel":3,"PlayerLevel":1,"CurrentPowerLevel":1})", R"({"IsSoundOn":false,"IsVibrationOn":true})",
+        R"({"Items":[{"Item1":7,"Item2":2}]})",
+        R"({"EventSent":true,"IsAdRemoved":false,"IsConsentGiven":true,"ShownReviewUs":false})"};
+    const std::string otherPhrase = "another pass phrase";
+    std::vector<std::pair<std::string, std::string>> seed;
+    for (std::size_t i : GetParam().keys) seed.emplace_back(kKeys[i], EncryptSaveText(records[i], otherPhrase).value());
+    Seed(seed);
+    const std::string before = save_test::ReadAll(_dir.Path() / "preferences.json");
+
+    SaveManager& manager = CreateManager();
+    EXPECT_EQ(manager.GameSaveState.LastLevel(), 1);
+    manager.GameSaveState.LastLevel(2);
+    manager.SettingsState.IsSoundOn(false);
+    _world.ApplicationQuit();
+
+    EXPECT_EQ(save_test::ReadAll(_dir.Path() / "preferences.json"), before);
+    EXPECT_FALSE(OnDisk()->HasKey("GameSave.unreadable"));
+    EXPECT_NE(engine::Preferences().SaveError().find("kept in memory only"), std::string::npos)
+        << engine::Preferences().SaveError();
+    ASSERT_EQ(_log.lines.size(), 1u) << ::testing::PrintToString(_log.lines);
+    EXPECT_TRUE(_log.Contains("error", "\"" + std::string(kKeys[GetParam().keys[0]]) + "\""));
+    EXPECT_TRUE(_log.Contains("error", "cannot be read with this build's pass phrase; this run plays from memory"));
+    EXPECT_EQ(_log.lines[0].find(ResolveSavePassphrase()), std::string::npos);
+
+    // The run with the pass phrase they were saved under reads them all.
+    const std::string stored = save_test::ReadAll(_dir.Path() / "preferences.json");
+    const nlohmann::json json = nlohmann::json::parse(stored);
+    for (std::size_t i : GetParam().keys)
+        EXPECT_EQ(DecryptSaveText(json.at(kKeys[i]).get<std::string>(), otherPhrase, nullptr), records[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtherPassPhrase,
+                         ::testing::Values(OtherPassPhraseCase{"all_four", {0, 1, 2, 3}},
+                                           OtherPassPhraseCase{"only_progress", {0}},
+                                           OtherPassPhraseCase{"settings_and_flags", {1, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The store file holds the four good records and entries the store cannot read: the records load
+// (LastLevel 3 stays 3) and the game saves on.
+TEST_F(SaveManagerTest, UnreadableStoreEntriesBesideTheRecordsCostNothingOfThem) {
+    const std::string progress = R"({"LastLevel":3,"PlayerLevel":1,"CurrentPowerLevel":1})";
+    const std::string file = "{\"DataSave\": \"" + Encrypted(kDefaultData) + "\", \"GameSave\": \"" + Encrypted(progress) +
+                             "\", \"SettingsSave\": \"" + Encrypted(kDefaultSettings) + "\", \"StoreSave\": \"" +
+                             Encrypted(kDefaultStore) + "\", \"Count\": 5, \"k\xff\": \"x\"}";
+    save_test::WriteAll(_dir.Path() / "preferences.json", file);
+    engine::SetPreferences(engine::OpenFileStore(_dir.Path()));
+    SaveManager& manager = CreateManager();
+    EXPECT_EQ(manager.GameSaveState.LastLevel(), 3);
+    EXPECT_EQ(StoredRecords(), (std::vector<std::string>{progress, kDefaultSettings, kDefaultStore, kDefaultData}));
+    EXPECT_EQ(engine::Preferences().SaveError(), "");
+    manager.GameSaveState.LastLevel(4);
+    EXPECT_EQ(StoredJson("GameSave"), R"({"LastLevel":4,"PlayerLevel":1,"CurrentPowerLevel":1})");
+}
+
+TEST(NextLevel, CountsUpAndStaysWithinRange) {
+    EXPECT_EQ(NextLevel(1), 2);
+    EXPECT_EQ(NextLevel(41), 42);
+    EXPECT_EQ(NextLevel(kMaxLastLevel - 1), kMaxLastLevel);
+    EXPECT_EQ(NextLevel(kMaxLastLevel), kMaxLastLevel);
+    EXPECT_EQ(NextLevel(std::numeric_limits<std::int32_t>::max()), kMaxLastLevel);
+    EXPECT_EQ(NextLevel(0), 2);
+    EXPECT_EQ(NextLevel(-5), 2);
+    EXPECT_EQ(NextLevel(std::numeric_limits<std::int32_t>::min()), 2);
+}
 
 TEST_F(SaveManagerTest, NewUnreadableTextDoesNotReplaceAnEarlierOne) {
     Seed({{"GameSave", "broken-two"}, {"GameSave.unreadable", "broken-one"}});

@@ -1,0 +1,21 @@
+// A level layout's own difficulty, on the layout's root object. The shooting player and the finale
+// are shared by every level, so when the game manager activates this layout (its first activation
+// wakes this component) the values go to them: how fast the shooting bar fills and how close to its
+// target a release must be, how much a finale tap adds and how much a lifted finger drains.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields_fwd.h"
+
+class LevelTuning final : public engine::Component {
+public:
+    float FillBarUpSpeed = 0.5f;
+    float SuccesThreshold = 0.1f;
+    float TapFillValue = 0.15f;
+    float FillDownValue = 0.025f;
+
+    static void Reflect(engine::Fields<LevelTuning>& fields);
+
+protected:
+    void Awake() override;
+};
