@@ -47,7 +47,7 @@ public:
 
     const PlayerViewData& Properties() const { return _propeties; }
     // A level layout's own release window (LevelTuning).
-    void TuneShooting(float fillBarUpSpeed, float succesThreshold) {
+    void TuneShooting(float fillBarUpSpeed, float succesThreshold) override {
         _propeties.FillBarUpSpeed = fillBarUpSpeed;
         _propeties.SuccesThreshold = succesThreshold;
     }

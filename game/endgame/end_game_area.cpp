@@ -6,6 +6,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "game/util/registered.h"
 
 void EndGameArea::Reflect(engine::Fields<EndGameArea>& fields) {
     fields.Add("_properties", &EndGameArea::_properties);
@@ -14,6 +15,7 @@ void EndGameArea::Reflect(engine::Fields<EndGameArea>& fields) {
 void EndGameArea::Awake() {
     if (!Instance) {
         Instance = this;
+        Registered<FinaleLanding>::Set(*this);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }

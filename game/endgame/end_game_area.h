@@ -13,8 +13,10 @@
 #include "engine/core/object.h"
 #include "game/endgame/end_game_area_data.h"
 #include "game/endgame/end_game_slot.h"
+#include "game/flow/finale_view.h"
+#include "game/flow/level_tally.h"
 
-class EndGameArea final : public engine::Component {
+class EndGameArea final : public engine::Component, public FinaleLanding {
 public:
     static inline engine::Ref<EndGameArea> Instance;
 
@@ -22,10 +24,10 @@ public:
     // last one. Every slot before it lights its effect. A row without slots gives its own position.
     engine::Vector3 TakeTargetPos(float fillValue);
     // The slot the last TakeTargetPos chose, -1 before any.
-    int LandingSlotIndex() const { return _landingSlotIndex; }
+    int LandingSlotIndex() const override { return _landingSlotIndex; }
 
     // 2 for index 0, then 2 more per slot: what the slot's label reads and what a landing there scores.
-    static int SlotMultiplier(int index) { return 2 * (index + 1); }
+    static int SlotMultiplier(int index) { return LevelTally::SlotMultiplier(index); }
     // "2X" for index 0, then 2 more per slot.
     static std::string SlotLabel(int index);
     // The slot TakeTargetPos picks for `fillValue` among `slotCount` slots; -1 when there are none.

@@ -39,6 +39,7 @@ void PlayerEndGame::Awake() {
     if (!Instance) {
         Instance = this;
         Registered<FinaleJump>::Set(*this);
+        Registered<FinaleTaps>::Set(*this);
     } else if (Instance.Get() != this) {
         GetWorld().Destroy(GetGameObject());
     }

@@ -12,9 +12,10 @@
 #include "engine/core/object.h"
 #include "game/basket/finale_jump.h"
 #include "game/endgame/player_end_game_data.h"
+#include "game/flow/finale_view.h"
 #include "game/input/user_input.h"
 
-class PlayerEndGame final : public engine::Component, public FinaleJump {
+class PlayerEndGame final : public engine::Component, public FinaleJump, public FinaleTaps {
 public:
     static inline engine::Ref<PlayerEndGame> Instance;
 
@@ -29,7 +30,7 @@ public:
 
     const PlayerEndGameData& Properties() const { return _propeties; }
     // A level layout's own tap and drain amounts (LevelTuning).
-    void TuneTaps(float tapFillValue, float fillDownValue) {
+    void TuneTaps(float tapFillValue, float fillDownValue) override {
         _propeties.TapFillValue = tapFillValue;
         _propeties.FillDownValue = fillDownValue;
     }

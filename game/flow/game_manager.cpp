@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
-#include "game/endgame/end_game_area.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/finale_view.h"
 #include "game/flow/player_view.h"
 #include "game/save/save_manager.h"
 #include "game/services/haptic.h"
@@ -95,7 +95,7 @@ void GameManager::StartGame() {
 void GameManager::UpdateGameState(::GameState value) {
     if (gameState != GameState::Playing) return;
     ChangeState(value);
-    if (const EndGameArea* area = EndGameArea::Instance.Get()) _tally.slot = area->LandingSlotIndex();
+    if (const FinaleLanding* area = Registered<FinaleLanding>::Get()) _tally.slot = area->LandingSlotIndex();
     TraceLevelEnd();
     DoEndGame();
 }

@@ -16,4 +16,7 @@ struct LevelTally {
     // Baskets made times the landing slot's multiplier, so both the shooting and the finale count; 0
     // before a landing.
     int Score() const;
+    // 2 for the first landing slot, then 2 more per slot: what a landing there scores (EndGameArea labels
+    // its slots with it).
+    static int SlotMultiplier(int index) { return 2 * (index + 1); }
 };

@@ -1,8 +1,9 @@
 #include "game/flow/level_tuning.h"
 
 #include "engine/core/fields.h"
-#include "game/basket/player_view_controller.h"
-#include "game/endgame/player_end_game.h"
+#include "game/flow/finale_view.h"
+#include "game/flow/player_view.h"
+#include "game/util/registered.h"
 
 void LevelTuning::Reflect(engine::Fields<LevelTuning>& fields) {
     fields.Add("FillBarUpSpeed", &LevelTuning::FillBarUpSpeed);
@@ -12,6 +13,6 @@ void LevelTuning::Reflect(engine::Fields<LevelTuning>& fields) {
 }
 
 void LevelTuning::Awake() {
-    if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->TuneShooting(FillBarUpSpeed, SuccesThreshold);
-    if (PlayerEndGame* finale = PlayerEndGame::Instance.Get()) finale->TuneTaps(TapFillValue, FillDownValue);
+    if (PlayerView* player = Registered<PlayerView>::Get()) player->TuneShooting(FillBarUpSpeed, SuccesThreshold);
+    if (FinaleTaps* finale = Registered<FinaleTaps>::Get()) finale->TuneTaps(TapFillValue, FillDownValue);
 }
