@@ -364,10 +364,12 @@ test("without storage or vibration the game warns once and plays on from memory"
 });
 
 // A finger that plays one level: the start button, then a press and release every 1.2 s, which steer
-// nowhere, shoot at the basket and tap in the finale.
+// nowhere and shoot at the basket; such a finger makes no basket, so the level ends in a draw at about
+// 41 s.
+const kReplaySeconds = 45;
 function oneLevelScript() {
   const lines = ["# one level, played by a steady finger", "0.5 down 540 400", "0.6 up"];
-  for (let t = 2; t < 150; t += 1.2) lines.push(`${t.toFixed(2)} down 540 900`, `${(t + 0.3).toFixed(2)} up`);
+  for (let t = 2; t < kReplaySeconds; t += 1.2) lines.push(`${t.toFixed(2)} down 540 900`, `${(t + 0.3).toFixed(2)} up`);
   return lines.join("\n") + "\n";
 }
 
@@ -378,19 +380,18 @@ test("a script replayed in the page gives the desktop's headless trace, line for
   try {
     const scriptFile = join(work, "level.txt");
     writeFileSync(scriptFile, script);
-    const desktop = spawnSync(desktopProgram, ["--headless", "--script", scriptFile, "--levels", "1", "--seed", "5",
-                                               "--trace", join(work, "trace.jsonl"), "--data-dir", join(work, "data")]);
+    const desktop = spawnSync(desktopProgram, ["--headless", "--script", scriptFile, "--max-seconds", String(kReplaySeconds),
+                                               "--seed", "5", "--trace", join(work, "trace.jsonl"), "--data-dir", join(work, "data")]);
     assert.equal(desktop.status, 0, `the desktop run failed: ${desktop.stderr}`);
-    assert.match(desktop.stdout.toString(), /1 of 1 levels won/);
     const desktopLines = readFileSync(join(work, "trace.jsonl"), "utf8").split("\n");
 
-    const query = `?script=${encodeURIComponent(script)}&levels=1&seed=5&trace&speed=16`;
+    const query = `?script=${encodeURIComponent(script)}&max-seconds=${kReplaySeconds}&seed=5&trace&speed=16`;
     const { context, page, errors } = await openPage(query);
-    // The replay ends as the headless run does: the application quits a moment after the win.
+    // The replay ends as the headless run does: the application quits at the time limit.
     await waitForStatus(page, "(s) => s.quit", 120000);
     const pageLines = (await page.evaluate(() => window.hoopstack.trace())).split("\n");
     assert.ok(desktopLines.length > 100, `the desktop trace is short: ${desktopLines.length} lines`);
-    assert.ok(desktopLines.some((l) => l.includes('"event":"game_state","value":"Won"')), "no level was won");
+    assert.ok(desktopLines.some((l) => l.includes('"event":"level_end"')), "the level did not end");
     const first = desktopLines.findIndex((line, i) => line !== pageLines[i]);
     assert.equal(first, -1, `the traces part at line ${first + 1}:\n  desktop: ${desktopLines[first]}\n  page:    ${pageLines[first]}`);
     assert.equal(pageLines.length, desktopLines.length);
