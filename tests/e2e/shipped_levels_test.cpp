@@ -20,7 +20,7 @@ using shipped::PlaySettings;
 const std::vector<LevelSeen>& Played(const PlaySettings& settings) {
     static std::map<std::string, std::vector<LevelSeen>> plays;
     const std::string key = std::to_string(settings.seed) + "/" + std::to_string(settings.skill) + "/" +
-                            std::to_string(settings.tapWhileShooting);
+                            std::to_string(settings.playsToEnd) + "/" + std::to_string(settings.tapWhileShooting);
     auto found = plays.find(key);
     if (found != plays.end()) return found->second;
     const engine::testing::TempDir dir;
@@ -108,9 +108,11 @@ TEST_P(ShippedLevels, EveryThrowIsABallThePlayerHeld) {
 }
 
 // A finger tapping as fast as it can (down one frame, up the next) through the whole shooting phase:
-// releases while the hand is empty, and while a throw is on its way, throw nothing.
+// releases while the hand is empty, and while a throw is on its way, throw nothing. Such a finger rarely
+// scores, so most plays end in a draw and are played again: six ended plays are enough.
 TEST_P(ShippedLevels, TappingAsFastAsPossibleThrowsOnlyTheBallsThePlayerHeld) {
-    const std::vector<LevelSeen>& levels = Played({.skill = 0.5f, .seed = GetParam(), .tapWhileShooting = true});
+    const std::vector<LevelSeen>& levels =
+        Played({.skill = 0.5f, .seed = GetParam(), .playsToEnd = 6, .tapWhileShooting = true});
     ASSERT_GE(levels.size(), 6u);
     ExpectOneThrowPerBall(levels);
     ExpectTheHandRefilledQuickly(levels);

@@ -229,7 +229,11 @@ std::vector<LevelSeen> Play(const PlaySettings& settings, const std::filesystem:
     {
         engine::Runtime runtime(std::move(options));
         if (!runtime.Start(error)) return {};
-        while (recorder.Wins() < settings.levelsToWin && runtime.Step()) {
+        const auto playing = [&] {
+            return recorder.Wins() < settings.levelsToWin &&
+                   (settings.playsToEnd == 0 || static_cast<int>(recorder.Ended().size()) < settings.playsToEnd);
+        };
+        while (playing() && runtime.Step()) {
         }
     }
     // The play still running when the run stopped has no outcome: only ended plays are kept.

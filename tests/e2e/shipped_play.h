@@ -42,12 +42,14 @@ struct PlaySettings {
     float skill = 0.5f;
     std::uint32_t seed = 11;
     int levelsToWin = 6;
+    // Stop after so many ended plays, won or not (0: no limit).
+    int playsToEnd = 0;
     // While the shooting phase is on the finger taps as fast as it can (down one frame, up the next)
     // instead of aiming.
     bool tapWhileShooting = false;
 };
 
-// Every level play until `levelsToWin` were won (or time ran out), in order; data and trace go to `dir`.
+// Every level play until `levelsToWin` were won, `playsToEnd` plays ended or time ran out, in order; data and trace go to `dir`.
 std::vector<LevelSeen> Play(const PlaySettings& settings, const std::filesystem::path& dir, std::string& error);
 
 }  // namespace shipped
