@@ -2,8 +2,8 @@
 """Writes content/scenes/game.json: the managers, the HUD, the runner and every level layout.
 
 The layouts are generated so that difficulty rises in one place: each later level has a longer road,
-more obstacles and deeper oil patches, fewer loose balls, a narrower and faster release window at the
-basket, finale taps that add less, and more landing slots. Positions come from a seeded
+more obstacles and deeper oil patches, fewer balls that reach the rack, a narrower and faster release
+window at the basket, finale taps that add less, and more landing slots. Positions come from a seeded
 generator, so running this again gives the same file.
 
     python3 tools/make_game_scene.py            # rewrites content/scenes/game.json
@@ -34,6 +34,7 @@ RUNNER_LANE = 0.45
 RUNNER_TRIGGER_Y = 0.8  # the runner's "Player" sphere, above the road
 OIL_HEIGHT = 2.0        # an oil volume from the road top up, well over the runner's sphere
 BAND_X = 6.0
+LOOSE_BALLS = (26, 18, 20, 16, 17, 16)  # by layout, see Level
 # Spare balls placed in the pools, enough that no level copies a template in play. Every ball the
 # stack carries may reach the rack, and one more flies to the hand for a surplus shot.
 RACK_SPARES = SLOT_COUNT + 1
@@ -295,7 +296,10 @@ class Level:
         self.root = f"Levels/{self.name}"
         d = index
         self.machine_z = 80 + 22 * d              # longer roads
-        self.loose_ball_target = 26 - 2 * d        # fewer loose balls
+        # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
+        # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
+        # layout 1 fills the rack.
+        self.loose_ball_target = LOOSE_BALLS[d]
         self.obstacle_count = 2 + 3 * d            # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots

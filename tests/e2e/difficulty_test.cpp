@@ -1,11 +1,12 @@
 // What is at stake in the shipped levels, as the computer player meets it over seeds 1 to 5: a sure
-// player wins every one of the first six levels, a careless one loses or draws some of them, and fewer
-// balls reach the rack on the sixth level than on the first. Every level end is in the trace once, with
-// the game's own tally.
+// player wins every one of the first six levels, a careless one loses or draws some of them, and on
+// average over the seeds fewer balls reach the rack on each of those levels than on the one before.
+// Every level end is in the trace once, with the game's own tally.
 //
 // The sanitizer build plays one seed per skill and checks what each run shows by itself; the figures
 // over five seeds come from the release build (the same content and seeds give the same plays).
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
     EXPECT_GE(seedsWithALoss, 3) << ends["Failed"] << " lost and " << ends["Draw"] << " drawn in all";
 }
 
-TEST_F(Difficulty, FewerBallsReachTheRackOnTheSixthLevelThanOnTheFirst) {
+TEST_F(Difficulty, FewerBallsReachTheRackOnEachOfTheFirstSixLevels) {
     std::map<int, std::vector<int>> racked;  // by layout, every play of it
     for (int seed = 1; seed <= kSeeds; ++seed)
         for (const Json& e : LevelEnds("0.5", seed)) racked[e.at("index")].push_back(e.at("racked"));
@@ -98,9 +99,19 @@ TEST_F(Difficulty, FewerBallsReachTheRackOnTheSixthLevelThanOnTheFirst) {
         for (int r : plays) sum += r;
         return plays.empty() ? 0.0 : sum / static_cast<double>(plays.size());
     };
-    ASSERT_FALSE(racked[0].empty());
-    ASSERT_FALSE(racked[5].empty());
-    EXPECT_LT(average(5), average(0)) << "first level " << average(0) << ", sixth " << average(5);
+    std::ostringstream shown;
+    for (int index = 0; index < kFirstLevels; ++index) {
+        ASSERT_FALSE(racked[index].empty()) << "level " << index + 1 << " was never played";
+        shown << ' ' << average(index);
+    }
+    const std::string averages = shown.str();
+    // The first level stays easy: the rack fills, or nearly.
+    EXPECT_GE(average(0), 14.0) << "averages by level:" << averages;
+    EXPECT_LT(average(5), average(0)) << "averages by level:" << averages;
+    if (kSeeds < 5) GTEST_SKIP() << "the curve over five seeds is checked in the release build";
+    for (int index = 1; index < kFirstLevels; ++index)
+        EXPECT_LT(average(index), average(index - 1)) << "level " << index + 1 << " against level " << index
+                                                      << "; averages by level:" << averages;
 }
 
 }  // namespace
