@@ -11,58 +11,29 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/program_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testsupport::ProgramFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoopstack-app-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    using Outcome = testsupport::ProgramOutcome;
 
-    struct Outcome {
-        int exitCode = -1;
-        std::string out;
-        std::string err;
-    };
-
-    // Arguments are single-quoted for the shell; none of ours contain a quote.
+    // The data folder of the machine running the tests stays out of it.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
-        // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-        std::string command = "'";
-        command.append(HOOPSTACK_EXE).append("'");
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-        // The data folder and display of the machine running the tests stay out of it.
-        std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "' ";
-        if (!contentDir.empty()) env += "HOOPSTACK_CONTENT_DIR='" + contentDir + "' ";
-        int status = std::system((env + command).c_str());
-        Outcome o;
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = Read(dir / "out");
-        o.err = Read(dir / "err");
-        return o;
+        std::string env = "HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
+        if (!contentDir.empty()) env += " HOOPSTACK_CONTENT_DIR='" + contentDir + "'";
+        return Exec(args, env);
     }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
     fs::path Write(const std::string& name, const std::string& text) {
         fs::create_directories((dir / name).parent_path());
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
 
-    fs::path dir;
 };
 
 TEST_F(ProgramTest, WithoutArgumentsTheGamePlaysThreeLevelsHeadlessAndSaysWhatItDid) {

@@ -16,16 +16,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/program_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
 
 void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
@@ -49,39 +46,24 @@ std::vector<std::pair<std::string, std::string>> Listing(const fs::path& dir) {
     return files;
 }
 
-class StoreAbuse : public ::testing::Test {
+class StoreAbuse : public testsupport::ProgramFolderTest {
 protected:
+    using Outcome = testsupport::ProgramOutcome;
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoopstack-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ProgramFolderTest::SetUp();
         data = dir / "data";
     }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(data, fs::perms::owner_all, ignored);
-        fs::remove_all(dir, ignored);
+        ProgramFolderTest::TearDown();
     }
 
-    struct Outcome {
-        int exitCode = -1;
-        std::string out;
-        std::string err;
-    };
-
-    // `args` after the program name, single-quoted for the shell (none of ours holds a quote). `wrap`
-    // turns the finished command into the one to run (for a changed environment or privileges).
+    // `args` after the program name; `wrap` turns the finished command into the one to run (for a
+    // changed environment or privileges).
     Outcome Run(const std::vector<std::string>& args, const std::function<std::string(std::string)>& wrap = {}) {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u HOOPSTACK_DATA_DIR '" + std::string(HOOPSTACK_EXE) + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-        if (wrap) command = wrap(command);
-        const int status = std::system(command.c_str());
-        Outcome o;
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = Read(dir / "out");
-        o.err = Read(dir / "err");
-        return o;
+        return Exec(args, "-u HOOPSTACK_DATA_DIR", wrap);
     }
     Outcome Play(int levels, const std::function<std::string(std::string)>& wrap = {}) {
         return Run({"--headless", "--autoplay", "--levels", std::to_string(levels), "--data-dir", data.string()}, wrap);
@@ -100,7 +82,6 @@ protected:
         return o.out.substr(0, o.out.find('\n'));
     }
 
-    fs::path dir;
     fs::path data;
 };
 

@@ -1,0 +1,67 @@
+// Tests that start the real hoopstack program (HOOPSTACK_EXE, set by the test target) in a fresh
+// folder of their own, and read back what it printed.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+struct ProgramOutcome {
+    int exitCode = -1;  // -1 when the program did not exit by itself
+    std::string out;
+    std::string err;
+};
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // Runs the program with `args`, its output kept in this test's folder. The display of the machine
+    // running the tests stays out of it; `environment` adds `env` operands ("NAME=value", "-u NAME").
+    // `wrap` turns the finished command into the one to run (for privileges or a namespace). Arguments
+    // are single-quoted for the shell; none of ours contain a quote.
+    ProgramOutcome Exec(const std::vector<std::string>& args, const std::string& environment = "",
+                        const std::function<std::string(std::string)>& wrap = {}) const {
+        // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+        command.append(environment).append(" '").append(HOOPSTACK_EXE).append("'");
+        for (const std::string& a : args) command.append(" '").append(a).append("'");
+        command.append(" >'").append((dir / "out").string()).append("' 2>'").append((dir / "err").string()).append("'");
+        if (wrap) command = wrap(command);
+        const int status = std::system(command.c_str());
+        ProgramOutcome o;
+        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        o.out = ReadFile(dir / "out");
+        o.err = ReadFile(dir / "err");
+        return o;
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace testsupport
