@@ -26,10 +26,9 @@ class ReaderAbuseTest : public testsupport::ProgramFolderTest {
 protected:
     using Outcome = testsupport::ProgramOutcome;
 
+    // The data folder of the machine running the tests stays out of it.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
-        std::string env = "HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
-        if (!contentDir.empty()) env += " HOOPSTACK_CONTENT_DIR='" + contentDir + "'";
-        return Exec(args, env);
+        return ExecInFolder(args, contentDir);
     }
     static std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
     fs::path Write(const std::string& name, const std::string& text) {

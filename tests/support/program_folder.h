@@ -61,6 +61,13 @@ protected:
         return o;
     }
 
+    // Exec with the data folder "data" in this test's folder and, when given, another content folder.
+    ProgramOutcome ExecInFolder(const std::vector<std::string>& args, const std::string& contentDir = "") const {
+        std::string env = "HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
+        if (!contentDir.empty()) env += " HOOPSTACK_CONTENT_DIR='" + contentDir + "'";
+        return Exec(args, env);
+    }
+
     std::filesystem::path dir;
 };
 
