@@ -80,12 +80,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-bool Trace::Open(const std::string& path) {
+bool Trace::Open(const std::string& path, std::string& error) {
     Close();
     State().writeError.clear();
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
-        LogError("cannot write the trace file " + path);
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     State().file = file;

@@ -12,8 +12,8 @@ class Trace {
 public:
     class Line;
 
-    // Opens (truncates) the trace file; false with a log line when it cannot be written.
-    static bool Open(const std::string& path);
+    // Opens (truncates) the trace file; false, with "<path>: <reason>" in `error`, when it cannot.
+    static bool Open(const std::string& path, std::string& error);
     // Sends lines to a string instead of a file (tests).
     static void OpenInMemory(std::string* sink);
     // Closes the file (its failure counts as a failed write).

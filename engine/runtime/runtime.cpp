@@ -104,7 +104,8 @@ bool Runtime::Start(std::string& error) {
     SetPreferences(std::move(store));
 
     if (!_options.tracePath.empty()) {
-        if (!Trace::Open(_options.tracePath)) return error = "cannot write the trace file " + _options.tracePath, false;
+        std::string why;
+        if (!Trace::Open(_options.tracePath, why)) return error = "cannot write the trace file " + why, false;
         _traceOpened = true;
     }
     Trace::SetClock(0, 0);

@@ -100,6 +100,10 @@ TEST_F(ReaderAbuseTest, BadInputFilesAndLimitsEndWithAnErrorNamingThem) {
         {{"--headless", "--seed", "\xff\x01"}, 2, "bad value \"\\xff\\x01\" for --seed"},
         {{"--headless", "--max-seconds", "1", "--trace", "/dev/full"}, 1,
          "hoopstack: cannot write the trace file /dev/full: No space left on device\n"},
+        {{"--headless", "--max-seconds", "1", "--trace", (dir / "folder").string()}, 1,
+         "hoopstack: cannot write the trace file " + (dir / "folder").string() + ": Is a directory\n"},
+        {{"--headless", "--max-seconds", "1", "--trace", (dir / "none" / "trace.jsonl").string()}, 1,
+         "hoopstack: cannot write the trace file " + (dir / "none" / "trace.jsonl").string() + ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Outcome o = Run(c.args);

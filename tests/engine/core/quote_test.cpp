@@ -61,7 +61,8 @@ TEST(TraceText, EveryLineIsValidUtf8JsonWhateverTheBytes) {
 }
 
 TEST(TraceFile, AFailedWriteIsKeptWithTheFileAndTheReason) {
-    ASSERT_TRUE(Trace::Open("/dev/full"));
+    std::string error;
+    ASSERT_TRUE(Trace::Open("/dev/full", error)) << error;
     EXPECT_EQ(Trace::WriteError(), "");
     Trace::Event("game_state").Field("value", "Playing");
     Trace::Event("game_state").Field("value", "Won");
@@ -69,7 +70,7 @@ TEST(TraceFile, AFailedWriteIsKeptWithTheFileAndTheReason) {
     EXPECT_EQ(Trace::WriteError(), "/dev/full: No space left on device");
 
     // A new trace starts clean.
-    ASSERT_TRUE(Trace::Open("/dev/null"));
+    ASSERT_TRUE(Trace::Open("/dev/null", error)) << error;
     Trace::Event("game_state").Field("value", "Playing");
     Trace::Close();
     EXPECT_EQ(Trace::WriteError(), "");
