@@ -25,12 +25,6 @@ protected:
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
         return ExecInFolder(args, contentDir);
     }
-    static std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << text;
-        return dir / name;
-    }
 
 };
 

@@ -68,6 +68,14 @@ protected:
         return Exec(args, env);
     }
 
+    static std::string Read(const std::filesystem::path& file) { return ReadFile(file); }
+    // Writes `text` to `name` inside this test's folder (folders made as needed); its path.
+    std::filesystem::path Write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
     std::filesystem::path dir;
 };
 
