@@ -22,7 +22,10 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
     s.mesh = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProjection"),
               glGetUniformLocation(p, "uNormalMatrix"),  glGetUniformLocation(p, "uColor"),
               glGetUniformLocation(p, "uKind"),          glGetUniformLocation(p, "uTextureOffset"),
-              glGetUniformLocation(p, "uTextureScale"),  glGetUniformLocation(p, "uLightDirection")};
+              glGetUniformLocation(p, "uTextureScale"),  glGetUniformLocation(p, "uLightDirection"),
+              glGetUniformLocation(p, "uLightColor"),    glGetUniformLocation(p, "uAmbientSky"),
+              glGetUniformLocation(p, "uAmbientGround"), glGetUniformLocation(p, "uSkyTop"),
+              glGetUniformLocation(p, "uHorizon"),       glGetUniformLocation(p, "uFog")};
 
     if (s.shapes.vertices.empty()) s.shapes = BuildUnitShapes();
     glGenVertexArrays(1, &s.meshVao);

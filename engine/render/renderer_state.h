@@ -1,6 +1,7 @@
 // What the renderer keeps on the GPU and between frames; shared by its passes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,29 @@ class MeshRenderer;
 
 namespace render {
 
+// A plane n.p + d = 0 with n pointing into the view.
+struct FrustumPlane {
+    Vector3 n;
+    float d;
+};
+
 struct MeshUniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, kind = -1, textureOffset = -1,
-          textureScale = -1, lightDirection = -1;
+          textureScale = -1, lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1,
+          horizon = -1, fog = -1;
+};
+
+// Something that casts a contact shadow: the point under its lowest part and the blob's width.
+struct ShadowCaster {
+    Vector3 base;
+    float size;
+};
+
+// A flat top that shadows fall on: an upright box or plane, as seen this frame.
+struct ShadowReceiver {
+    Vector3 centre;
+    Quaternion toLocal;
+    float halfX, halfZ, top;
 };
 
 // A shape to draw later in the frame (see-through ones go after the solid ones).
@@ -44,6 +65,9 @@ struct Renderer::State {
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    std::vector<render::ShadowCaster> shadowCasters;
+    std::vector<render::ShadowReceiver> shadowReceivers;
+    std::array<render::FrustumPlane, 6> frustum{};  // this frame's view, for skipping what lies outside it
     std::string overlay;  // drawn over the picture when not empty
     bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
     bool broken = false;       // the last restore could not make everything: nothing is drawn

@@ -83,40 +83,103 @@ void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& ren
     s.stats.meshes += 6;
 }
 
-// The ground under a caster: the first solid collider straight below its lowest point.
-bool GroundBelow(Vector3 from, Vector3& ground) {
-    RaycastHit hit;
-    for (int tries = 0; tries < 4; ++tries) {
-        if (!Physics::Raycast(from, {0, -1, 0}, hit, 40)) return false;
-        if (hit.collider && !hit.collider->IsTrigger()) {
-            ground = hit.point;
-            return true;
-        }
-        from = hit.point - Vector3{0, 0.01f, 0};
+// How far a unit shape reaches from its origin, for the view test.
+float UnitRadius(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Sphere:
+        case MeshShape::Basketball:
+        case MeshShape::Ring: return 0.51f;
+        case MeshShape::Box: return 0.867f;
+        case MeshShape::Cylinder: return 1.119f;
+        case MeshShape::Capsule: return 1.0f;
+        case MeshShape::Plane: return 0.708f;
+        case MeshShape::Character: return 1.4f;  // around its middle, arms raised included
     }
-    return false;
+    return 1.0f;
+}
+
+// False when a sphere lies wholly outside the view.
+bool InView(const Renderer::State& s, Vector3 centre, float radius) {
+    for (const FrustumPlane& p : s.frustum)
+        if (Vector3::Dot(p.n, centre) + p.d < -radius) return false;
+    return true;
+}
+
+// The six planes of a view-projection matrix, normalised so that distances are in world units.
+void TakeFrustum(Renderer::State& s, const Mat4& m) {
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        Vector3 n{m.At(3, 0) + sign * m.At(row, 0), m.At(3, 1) + sign * m.At(row, 1), m.At(3, 2) + sign * m.At(row, 2)};
+        float d = m.At(3, 3) + sign * m.At(row, 3);
+        const float length = n.Magnitude();
+        if (length > 0) {
+            n = n * (1 / length);
+            d /= length;
+        }
+        s.frustum[static_cast<std::size_t>(i)] = {n, d};
+    }
+}
+
+// Upright boxes and planes are where shadows land; a caster moves, so it is no ground.
+void NoteReceiver(Renderer::State& s, const Transform& t, MeshShape shape, const MeshRenderer& renderer) {
+    if ((shape != MeshShape::Box && shape != MeshShape::Plane) || renderer.CastsShadow() ||
+        SeeThrough(renderer.GetMaterial().color))
+        return;
+    const Quaternion rotation = t.Rotation();
+    if (std::fabs((rotation * Vector3{0, 1, 0}).y) < 0.999f) return;
+    const Vector3 position = t.Position(), scale = t.LossyScale();
+    const float top = position.y + (shape == MeshShape::Box ? std::fabs(scale.y) * 0.5f : 0.0f);
+    s.shadowReceivers.push_back(
+        {position, Quaternion::Inverse(rotation), std::fabs(scale.x) * 0.5f, std::fabs(scale.z) * 0.5f, top});
 }
 
 void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
     const Vector3 position = t.Position();
     const Vector3 scale = t.LossyScale();
-    // A figure stands on its origin, so its ray starts a little above the feet; a shape is centred on it.
+    // A figure stands on its origin; a shape is centred on it.
     const bool standing = shape == MeshShape::Character;
-    const float halfHeight = standing ? -0.05f : std::fabs(scale.y) * 0.5f + 0.02f;
-    Vector3 ground;
-    if (!GroundBelow(position - Vector3{0, halfHeight, 0}, ground)) return;
-    const float height = std::max(position.y - halfHeight - ground.y, 0.0f);
-    const float size = (standing ? 0.8f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.1f) *
-                       std::clamp(1.0f - height / 8.0f, 0.35f, 1.0f);
-    s.shadows.push_back({Mat4::Translation(ground + Vector3{0, 0.015f, 0}) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
-                         Color{0, 0, 0, 0.5f}, kShadowBlob, {0, 0}, {1, 1}});
+    const float bottom = standing ? 0.0f : std::fabs(scale.y) * 0.5f;
+    const float size = standing ? 1.0f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.25f;
+    s.shadowCasters.push_back({position - Vector3{0, bottom, 0}, size});
+}
+
+// Each caster's blob on the highest flat top at or below its lowest point, shrinking and fading with
+// the height above it.
+void PlaceShadows(Renderer::State& s) {
+    for (const ShadowCaster& caster : s.shadowCasters) {
+        float ground = -1e30f;
+        for (const ShadowReceiver& r : s.shadowReceivers) {
+            if (r.top > caster.base.y + 0.05f || r.top <= ground) continue;
+            const Vector3 local = r.toLocal * (caster.base - r.centre);
+            if (std::fabs(local.x) <= r.halfX && std::fabs(local.z) <= r.halfZ) ground = r.top;
+        }
+        if (ground < -1e29f) continue;
+        const float height = std::max(caster.base.y - ground, 0.0f);
+        const float near = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+        if (near <= 0) continue;
+        const float size = caster.size * (0.6f + 0.4f * near);
+        // Nudged away from the key light, so that a blob peeks out from under its caster.
+        const Vector3 at{caster.base.x - kTowardLight.x * size * 0.18f, ground + 0.015f,
+                         caster.base.z - kTowardLight.z * size * 0.18f};
+        if (!InView(s, at, size * 0.5f)) continue;
+        s.shadows.push_back({Mat4::Translation(at) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
+                             Color{0, 0, 0, 0.6f * near}, kShadowBlob, {0, 0}, {1, 1}});
+    }
 }
 
 void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
-    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale());
-    const Material& material = renderer.GetMaterial();
+    const Vector3 position = t.Position(), scale = t.LossyScale();
+    const Quaternion rotation = t.Rotation();
+    NoteReceiver(s, t, renderer.Shape(), renderer);
     if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
+    const float reach = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    const Vector3 middle = renderer.Shape() == MeshShape::Character ? position + rotation * Vector3{0, 0.9f * scale.y, 0}
+                                                                    : position;
+    if (!InView(s, middle, UnitRadius(renderer.Shape()) * reach)) return;
+    const Mat4 model = Mat4::Pose(position, rotation, scale);
+    const Material& material = renderer.GetMaterial();
     switch (renderer.Shape()) {
         case MeshShape::Character: DrawCharacter(s, model, renderer); return;
         case MeshShape::Basketball: {
@@ -126,7 +189,10 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
             break;
         }
         default:
-            Submit(s, model, ShapeOf(renderer.Shape()), material.color, material.striped ? kStriped : kPlain,
+            Submit(s, model, ShapeOf(renderer.Shape()), material.color,
+                   material.striped  ? kStriped
+                   : material.banded ? kBanded
+                                     : kPlain,
                    material.textureOffset, material.textureScale);
             break;
     }
@@ -154,6 +220,46 @@ void QueueText3D(Renderer::State& s, const Text3D& text) {
     });
 }
 
+void SetColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+void SetLight(Renderer::State& s, const Environment* environment) {
+    glUniform3f(s.mesh.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+    if (!environment) {
+        // No sky: an even grey ambient and a white key light.
+        SetColor(s.mesh.lightColor, {0.68f, 0.68f, 0.68f, 1});
+        SetColor(s.mesh.ambientSky, {0.42f, 0.42f, 0.42f, 1});
+        SetColor(s.mesh.ambientGround, {0.42f, 0.42f, 0.42f, 1});
+        glUniform2f(s.mesh.fog, 1e30f, 2e30f);
+        return;
+    }
+    SetColor(s.mesh.lightColor, environment->LightColor());
+    SetColor(s.mesh.ambientSky, environment->AmbientSky());
+    SetColor(s.mesh.ambientGround, environment->AmbientGround());
+    SetColor(s.mesh.skyTop, environment->SkyTop());
+    SetColor(s.mesh.horizon, environment->Horizon());
+    glUniform2f(s.mesh.fog, environment->FogStart(), std::max(environment->FogEnd(), environment->FogStart() + 1));
+}
+
+// The plane drawn as the whole screen; its normal matrix holds the camera's axes scaled to the view's
+// half extents, so each corner carries the world direction it looks along.
+void DrawSky(Renderer::State& s, Vector3 right, Vector3 up, Vector3 forward, float fieldOfView, float aspect) {
+    const float tanY = std::tan(fieldOfView * kDeg2Rad * 0.5f), tanX = tanY * aspect;
+    const Vector3 columns[3] = {right * tanX, up * tanY, forward};
+    float rays[9];
+    for (int c = 0; c < 3; ++c) {
+        rays[c * 3 + 0] = columns[c].x;
+        rays[c * 3 + 1] = columns[c].y;
+        rays[c * 3 + 2] = columns[c].z;
+    }
+    glDepthMask(GL_FALSE);
+    glUniformMatrix3fv(s.mesh.normalMatrix, 1, GL_FALSE, rays);
+    glUniform1i(s.mesh.kind, kSky);
+    const MeshRange& range = s.shapes.Range(UnitShape::Plane);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
+    glDepthMask(GL_TRUE);
+}
+
 }  // namespace
 
 void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 textureOffset,
@@ -174,16 +280,18 @@ void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color colo
 bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     Camera* camera = Camera::Main(world);
     if (!camera) return false;
+    const Environment* environment = world.FindObjectOfType<Environment>();
     const Color background = camera->BackgroundColor();
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Transform& eye = camera->GetTransform();
     const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 viewProjection =
-        Mat4::Perspective(camera->FieldOfView(), static_cast<float>(width) / static_cast<float>(height),
-                          camera->NearClipPlane(), camera->FarClipPlane()) *
+        Mat4::Perspective(camera->FieldOfView(), aspect, camera->NearClipPlane(), camera->FarClipPlane()) *
         Mat4::View(eye.Position(), right, up, forward);
+    TakeFrustum(s, viewProjection);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -191,11 +299,13 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glDisable(GL_BLEND);
     glUseProgram(s.meshProgram);
     glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    glUniform3f(s.mesh.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+    SetLight(s, environment);
     glBindVertexArray(s.meshVao);
 
     s.seeThrough.clear();
     s.shadows.clear();
+    s.shadowCasters.clear();
+    s.shadowReceivers.clear();
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         for (const auto& component : object->Components()) {
@@ -206,6 +316,10 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
             else if (const auto* text = dynamic_cast<const Text3D*>(component.get())) QueueText3D(s, *text);
         }
     }
+
+    // The sky fills what no solid shape covered, at the far plane.
+    if (environment) DrawSky(s, right, up, forward, camera->FieldOfView(), aspect);
+    PlaceShadows(s);
 
     // Blended layers: shadows lie on the ground, then glass-like shapes, then sprites; none hides another.
     glEnable(GL_BLEND);

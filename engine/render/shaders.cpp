@@ -5,6 +5,8 @@
 namespace engine::render {
 namespace {
 
+// uKind 4 is the sky: the plane's corners become the screen's corners at the far plane, and uNormalMatrix
+// carries the camera's axes scaled to the view's extent, so each corner gets the world direction it sees.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,26 +14,44 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
+uniform int uKind;
 out vec3 vWorldNormal;
 out vec3 vLocalNormal;
 out vec2 vUv;
+out float vDepth;
 void main() {
-    vLocalNormal = normalize(aNormal);
-    vWorldNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv;
+    vLocalNormal = aNormal;
+    if (uKind == 4) {
+        vec2 corner = aPosition.xz * 2.0;
+        vWorldNormal = uNormalMatrix * vec3(corner, 1.0);
+        vDepth = 0.0;
+        gl_Position = vec4(corner, 1.0, 1.0);
+        return;
+    }
+    vWorldNormal = uNormalMatrix * aNormal;
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vDepth = gl_Position.w;
 }
 )";
 
+// One key light plus a sky-to-ground ambient, faded into the horizon's colour with distance.
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorldNormal;
 in vec3 vLocalNormal;
 in vec2 vUv;
+in float vDepth;
 uniform vec4 uColor;
 uniform int uKind;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
 uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec2 uFog;
 out vec4 fragColor;
 
 float seam(float distanceToLine, float width) {
@@ -41,8 +61,14 @@ float seam(float distanceToLine, float width) {
 void main() {
     vec4 color = uColor;
     if (uKind == 3) {
-        float r = length(vUv - vec2(0.5)) * 2.0;
-        fragColor = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.35, 1.0, r)));
+        float r = min(length(vUv - vec2(0.5)) * 2.0, 1.0);
+        float fade = 1.0 - r * r;
+        fragColor = vec4(0.0, 0.0, 0.0, color.a * fade * fade);
+        return;
+    }
+    if (uKind == 4) {
+        float up = normalize(vWorldNormal).y;
+        fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
         return;
     }
     if (uKind == 1) {
@@ -53,13 +79,19 @@ void main() {
     } else if (uKind == 2) {
         vec2 uv = vUv * uTextureScale + uTextureOffset;
         float bands = step(0.5, fract(uv.y * 4.0));
-        color.rgb *= mix(0.86, 1.0, bands);
+        color.rgb *= mix(0.94, 1.0, bands);
         float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
         float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
         color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
+    } else if (uKind == 5) {
+        vec2 uv = vUv * uTextureScale + uTextureOffset;
+        color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
     }
-    float diffuse = max(dot(normalize(vWorldNormal), normalize(uLightDirection)), 0.0);
-    fragColor = vec4(color.rgb * (0.42 + 0.68 * diffuse), color.a);
+    vec3 n = normalize(vWorldNormal);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
+    float fog = smoothstep(uFog.x, uFog.y, vDepth);
+    fragColor = vec4(mix(color.rgb * light, uHorizon, fog), color.a);
 }
 )";
 

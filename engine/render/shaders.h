@@ -24,7 +24,8 @@ struct ShaderPair {
     const char* fragment;
 };
 
-// Lit meshes: plain colour, basketball, striped road, shadow blob.
+// Lit meshes: plain colour, basketball, striped road, shadow blob, the sky behind everything, and bands
+// of the colour and white (kerbs).
 const ShaderPair& MeshShaders();
 // Coloured quads: flat, font glyphs from the atlas, soft particles.
 const ShaderPair& SpriteShaders();
@@ -34,7 +35,7 @@ std::string WithVersion(std::string_view body, GlslDialect dialect);
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error);
 
 // Surface kinds of the mesh shader (uniform uKind).
-enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3 };
+enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3, kSky = 4, kBanded = 5 };
 // Quad kinds of the sprite shader (vertex attribute).
 enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2 };
 
