@@ -15,7 +15,11 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform int uKind;
-out vec3 vWorldNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLight;
 out vec3 vLocalNormal;
 out vec2 vUv;
 out float vDepth;
@@ -24,20 +28,23 @@ void main() {
     vLocalNormal = aNormal;
     if (uKind == 4) {
         vec2 corner = aPosition.xz * 2.0;
-        vWorldNormal = uNormalMatrix * vec3(corner, 1.0);
+        vLight = uNormalMatrix * vec3(corner, 1.0);
         vDepth = 0.0;
         gl_Position = vec4(corner, 1.0, 1.0);
         return;
     }
-    vWorldNormal = uNormalMatrix * aNormal;
+    // Lit per vertex: the shapes are smooth and small on screen, and the large ones are flat.
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, uLightDirection), 0.0);
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
     vDepth = gl_Position.w;
 }
 )";
 
-// One key light plus a sky-to-ground ambient, faded into the horizon's colour with distance.
+// One key light plus a sky-to-ground ambient (from the vertices), faded into the horizon's colour with
+// distance. For the sky, vLight is the direction looked along.
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorldNormal;
+in vec3 vLight;
 in vec3 vLocalNormal;
 in vec2 vUv;
 in float vDepth;
@@ -45,10 +52,6 @@ uniform vec4 uColor;
 uniform int uKind;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec2 uFog;
@@ -67,7 +70,7 @@ void main() {
         return;
     }
     if (uKind == 4) {
-        float up = normalize(vWorldNormal).y;
+        float up = normalize(vLight).y;
         fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
         return;
     }
@@ -87,11 +90,8 @@ void main() {
         vec2 uv = vUv * uTextureScale + uTextureOffset;
         color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
     }
-    vec3 n = normalize(vWorldNormal);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 light = ambient + uLightColor * max(dot(n, uLightDirection), 0.0);
     float fog = smoothstep(uFog.x, uFog.y, vDepth);
-    fragColor = vec4(mix(color.rgb * light, uHorizon, fog), color.a);
+    fragColor = vec4(mix(color.rgb * vLight, uHorizon, fog), color.a);
 }
 )";
 
