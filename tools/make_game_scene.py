@@ -594,10 +594,7 @@ class Level:
         balloons' line at X 8; stands face the basket from both sides."""
         p, rng = self.palette, self.scenery_rng
         length = self.end_z + 10
-        items = [
-            obj("Ground", position=(0, GROUND_Y, length / 2), scale=(400, 1, length + 420),
-                components=[mesh("Plane", p["ground"])]),
-        ]
+        items = []
         for name, x in (("KerbLeft", -5.15), ("KerbRight", 5.15)):
             items.append(obj(name, position=(x, ROAD_TOP - 0.05, length / 2 - 8), scale=(0.3, 0.3, length),
                              components=[{"type": "MeshRenderer", "_shape": "Box",
@@ -646,6 +643,9 @@ class Level:
         for k, (x, size) in enumerate(((-70, 60), (45, 80), (110, 50))):
             items.append(obj(f"Hill{k}", position=(x, GROUND_Y, self.end_z + 90 + 20 * k),
                              scale=(size, size * 0.35, size * 0.6), components=[mesh("Sphere", p["hill"])]))
+        # The land goes last: drawn after what stands on it, it skips the pixels they cover.
+        items.append(obj("Ground", position=(0, GROUND_Y, length / 2), scale=(400, 1, length + 420),
+                         components=[mesh("Plane", p["ground"])]))
         self.objects.append(obj("Scenery", children=items))
 
 

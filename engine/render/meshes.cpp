@@ -29,7 +29,8 @@ public:
         _data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
         return static_cast<std::uint32_t>(_data.vertices.size() - 1);
     }
-    // Two triangles; one that a pole or a fan's centre folds to a line is left out.
+    // Two triangles, counter-clockwise seen from the side the normals face (the renderer culls the
+    // other side); one that a pole folds to a line is left out.
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         Triangle(a, b, c);
         Triangle(a, c, d);
@@ -54,7 +55,7 @@ public:
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < columns; ++j) {
                 const std::uint32_t a = base + static_cast<std::uint32_t>(i) * stride + static_cast<std::uint32_t>(j);
-                Quad(a, a + 1, a + 1 + stride, a + stride);
+                Quad(a, a + stride, a + 1 + stride, a + 1);
             }
     }
 
@@ -83,7 +84,10 @@ void Disc(Builder& b, float y, float radius, float normalY, int segments) {
         const float a = static_cast<float>(i) / static_cast<float>(segments) * 2 * kPi;
         const float c = std::cos(a), s = std::sin(a);
         const std::uint32_t v = b.Vertex({c * radius, y, s * radius}, {0, normalY, 0}, 0.5f + 0.5f * c, 0.5f + 0.5f * s);
-        if (i > 0) b.Triangle(centre, previous, v);
+        if (i > 0) {
+            if (normalY > 0) b.Triangle(centre, v, previous);
+            else b.Triangle(centre, previous, v);
+        }
         previous = v;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/render/meshes.h"
 #include "engine/render/render.h"
 #include "engine/render/render_math.h"
+#include "engine/render/shaders.h"
 #include "engine/render/sprite_batch.h"
 
 namespace engine {
@@ -25,9 +26,15 @@ struct FrustumPlane {
 };
 
 struct MeshUniforms {
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, kind = -1, textureOffset = -1,
-          textureScale = -1, lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1,
-          horizon = -1, fog = -1;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textureOffset = -1, textureScale = -1,
+          lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1, horizon = -1,
+          fog = -1;
+};
+
+// One mesh program per surface kind (shaders.h), with its uniforms.
+struct MeshProgram {
+    GLuint program = 0;
+    MeshUniforms uniforms;
 };
 
 // Something that casts a contact shadow: the point under its lowest part and the blob's width.
@@ -55,8 +62,12 @@ struct PendingMesh {
 }  // namespace render
 
 struct Renderer::State {
-    GLuint meshProgram = 0, spriteProgram = 0;
-    render::MeshUniforms mesh;
+    render::MeshProgram meshPrograms[render::kMeshKindCount];
+    GLuint spriteProgram = 0;
+    int meshKindInUse = -1;  // whose program is bound, -1 none
+    bool frontFaceMirrored = false;  // the front face is turned round for a mirroring model
+    // Solid shapes of this frame by kind, drawn one kind after another (one program switch per kind).
+    std::vector<render::PendingMesh> solids[render::kMeshKindCount];
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     render::MeshData shapes;
     render::SpriteBatch sprites;

@@ -22,8 +22,8 @@ constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1};
 constexpr Color kTrousers{0.16f, 0.2f, 0.36f, 1};
 
 // Normals go through the cofactor matrix of the model's 3x3 part (the inverse transpose up to a scale,
-// which the shader's normalize removes).
-void NormalMatrix(const Mat4& m, float out[9]) {
+// which the shader's normalize removes). True when the model mirrors (its triangles turn round).
+bool NormalMatrix(const Mat4& m, float out[9]) {
     auto a = [&](int r, int c) { return m.At(r, c); };
     float c[3][3];
     for (int r = 0; r < 3; ++r)
@@ -35,6 +35,7 @@ void NormalMatrix(const Mat4& m, float out[9]) {
     const float sign = det < 0 ? -1.0f : 1.0f;
     for (int col = 0; col < 3; ++col)
         for (int r = 0; r < 3; ++r) out[col * 3 + r] = c[r][col] * sign;
+    return det < 0;
 }
 
 bool SeeThrough(Color c) { return c.a < 0.999f; }
@@ -53,10 +54,12 @@ UnitShape ShapeOf(MeshShape shape) {
     return UnitShape::Box;
 }
 
+// Queued for this frame: solid shapes by kind, see-through ones after them.
 void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 offset = {0, 0},
             Vector2 scale = {1, 1}) {
-    if (SeeThrough(color)) s.seeThrough.push_back({model, shape, color, kind, offset, scale});
-    else DrawMesh(s, model, shape, color, kind, offset, scale);
+    const bool valid = kind >= 0 && kind < kMeshKindCount;
+    if (SeeThrough(color) || !valid) s.seeThrough.push_back({model, shape, color, valid ? kind : kPlain, offset, scale});
+    else s.solids[kind].push_back({model, shape, color, kind, offset, scale});
 }
 
 // A limb hanging from `joint` (in body units), swung `degrees` forward about X.
@@ -222,22 +225,34 @@ void QueueText3D(Renderer::State& s, const Text3D& text) {
 
 void SetColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
 
-void SetLight(Renderer::State& s, const Environment* environment) {
-    glUniform3f(s.mesh.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
-    if (!environment) {
-        // No sky: an even grey ambient and a white key light.
-        SetColor(s.mesh.lightColor, {0.68f, 0.68f, 0.68f, 1});
-        SetColor(s.mesh.ambientSky, {0.42f, 0.42f, 0.42f, 1});
-        SetColor(s.mesh.ambientGround, {0.42f, 0.42f, 0.42f, 1});
-        glUniform2f(s.mesh.fog, 1e30f, 2e30f);
-        return;
+void UseKind(Renderer::State& s, int kind) {
+    if (s.meshKindInUse == kind) return;
+    glUseProgram(s.meshPrograms[kind].program);
+    s.meshKindInUse = kind;
+}
+
+// The frame's view and light, into every mesh program.
+void SetFrameUniforms(Renderer::State& s, const Mat4& viewProjection, const Environment* environment) {
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+        UseKind(s, kind);
+        const MeshUniforms& u = s.meshPrograms[kind].uniforms;
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+        glUniform3f(u.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+        if (!environment) {
+            // No sky: an even grey ambient and a white key light.
+            SetColor(u.lightColor, {0.68f, 0.68f, 0.68f, 1});
+            SetColor(u.ambientSky, {0.42f, 0.42f, 0.42f, 1});
+            SetColor(u.ambientGround, {0.42f, 0.42f, 0.42f, 1});
+            glUniform2f(u.fog, 1e30f, 2e30f);
+            continue;
+        }
+        SetColor(u.lightColor, environment->LightColor());
+        SetColor(u.ambientSky, environment->AmbientSky());
+        SetColor(u.ambientGround, environment->AmbientGround());
+        SetColor(u.skyTop, environment->SkyTop());
+        SetColor(u.horizon, environment->Horizon());
+        glUniform2f(u.fog, environment->FogStart(), std::max(environment->FogEnd(), environment->FogStart() + 1));
     }
-    SetColor(s.mesh.lightColor, environment->LightColor());
-    SetColor(s.mesh.ambientSky, environment->AmbientSky());
-    SetColor(s.mesh.ambientGround, environment->AmbientGround());
-    SetColor(s.mesh.skyTop, environment->SkyTop());
-    SetColor(s.mesh.horizon, environment->Horizon());
-    glUniform2f(s.mesh.fog, environment->FogStart(), std::max(environment->FogEnd(), environment->FogStart() + 1));
 }
 
 // The plane drawn as the whole screen; its normal matrix holds the camera's axes scaled to the view's
@@ -251,13 +266,35 @@ void DrawSky(Renderer::State& s, Vector3 right, Vector3 up, Vector3 forward, flo
         rays[c * 3 + 1] = columns[c].y;
         rays[c * 3 + 2] = columns[c].z;
     }
+    UseKind(s, kSky);
     glDepthMask(GL_FALSE);
-    glUniformMatrix3fv(s.mesh.normalMatrix, 1, GL_FALSE, rays);
-    glUniform1i(s.mesh.kind, kSky);
+    glUniformMatrix3fv(s.meshPrograms[kSky].uniforms.normalMatrix, 1, GL_FALSE, rays);
     const MeshRange& range = s.shapes.Range(UnitShape::Plane);
+    s.stats.triangles += static_cast<int>(range.indexCount / 3);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
     glDepthMask(GL_TRUE);
+}
+
+// Small shapes first, so that the large surfaces under them skip the pixels they cover.
+constexpr int kSolidOrder[] = {kBasketball, kBanded, kPlain, kStriped};
+
+// Solid shapes are closed, so their far sides are never seen and are not drawn. The view keeps the
+// engine's axes (X right, Y up, Z ahead), which turns the shapes' counter-clockwise triangles clockwise
+// on the screen.
+void DrawSolids(Renderer::State& s) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    s.frontFaceMirrored = false;
+    for (const int kind : kSolidOrder) {
+        for (const PendingMesh& m : s.solids[kind])
+            DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
+        s.solids[kind].clear();
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    s.frontFaceMirrored = false;
 }
 
 }  // namespace
@@ -265,14 +302,21 @@ void DrawSky(Renderer::State& s, Vector3 right, Vector3 up, Vector3 forward, flo
 void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 textureOffset,
               Vector2 textureScale) {
     float normal[9];
-    NormalMatrix(model, normal);
-    glUniformMatrix4fv(s.mesh.model, 1, GL_FALSE, model.Data());
-    glUniformMatrix3fv(s.mesh.normalMatrix, 1, GL_FALSE, normal);
-    glUniform4f(s.mesh.color, color.r, color.g, color.b, color.a);
-    glUniform1i(s.mesh.kind, kind);
-    glUniform2f(s.mesh.textureOffset, textureOffset.x, textureOffset.y);
-    glUniform2f(s.mesh.textureScale, textureScale.x, textureScale.y);
+    const bool mirrored = NormalMatrix(model, normal);
+    if (mirrored != s.frontFaceMirrored) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        s.frontFaceMirrored = mirrored;
+    }
+    if (kind < 0 || kind >= kMeshKindCount) kind = kPlain;
+    UseKind(s, kind);
+    const MeshUniforms& u = s.meshPrograms[kind].uniforms;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, model.Data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(u.color, color.r, color.g, color.b, color.a);
+    glUniform2f(u.textureOffset, textureOffset.x, textureOffset.y);
+    glUniform2f(u.textureScale, textureScale.x, textureScale.y);
     const MeshRange& range = s.shapes.Range(shape);
+    s.stats.triangles += static_cast<int>(range.indexCount / 3);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
 }
@@ -297,9 +341,8 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(s.meshProgram);
-    glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    SetLight(s, environment);
+    s.meshKindInUse = -1;
+    SetFrameUniforms(s, viewProjection, environment);
     glBindVertexArray(s.meshVao);
 
     s.seeThrough.clear();
@@ -317,6 +360,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
         }
     }
 
+    DrawSolids(s);
     // The sky fills what no solid shape covered, at the far plane.
     if (environment) DrawSky(s, right, up, forward, camera->FieldOfView(), aspect);
     PlaceShadows(s);
@@ -332,6 +376,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     for (const PendingMesh& m : s.seeThrough) DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
     glBindVertexArray(0);
     s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
+    s.meshKindInUse = -1;
     glDepthMask(GL_TRUE);
     return true;
 }

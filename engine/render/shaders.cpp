@@ -5,8 +5,10 @@
 namespace engine::render {
 namespace {
 
-// uKind 4 is the sky: the plane's corners become the screen's corners at the far plane, and uNormalMatrix
-// carries the camera's axes scaled to the view's extent, so each corner gets the world direction it sees.
+// Each surface kind is its own program (KIND is defined ahead of the text), so a pixel runs only the
+// work of its own kind. The sky (KIND 4) turns the plane's corners into the screen's corners at the far
+// plane; its uNormalMatrix carries the camera's axes scaled to the view's extent, so each corner gets the
+// world direction it looks along.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,7 +16,6 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-uniform int uKind;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -26,18 +27,18 @@ out float vDepth;
 void main() {
     vUv = aUv;
     vLocalNormal = aNormal;
-    if (uKind == 4) {
-        vec2 corner = aPosition.xz * 2.0;
-        vLight = uNormalMatrix * vec3(corner, 1.0);
-        vDepth = 0.0;
-        gl_Position = vec4(corner, 1.0, 1.0);
-        return;
-    }
+#if KIND == 4
+    vec2 corner = aPosition.xz * 2.0;
+    vLight = uNormalMatrix * vec3(corner, 1.0);
+    vDepth = 0.0;
+    gl_Position = vec4(corner, 1.0, 1.0);
+#else
     // Lit per vertex: the shapes are smooth and small on screen, and the large ones are flat.
     vec3 n = normalize(uNormalMatrix * aNormal);
     vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, uLightDirection), 0.0);
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
     vDepth = gl_Position.w;
+#endif
 }
 )";
 
@@ -49,7 +50,6 @@ in vec3 vLocalNormal;
 in vec2 vUv;
 in float vDepth;
 uniform vec4 uColor;
-uniform int uKind;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
 uniform vec3 uSkyTop;
@@ -63,35 +63,33 @@ float seam(float distanceToLine, float width) {
 
 void main() {
     vec4 color = uColor;
-    if (uKind == 3) {
-        float r = min(length(vUv - vec2(0.5)) * 2.0, 1.0);
-        float fade = 1.0 - r * r;
-        fragColor = vec4(0.0, 0.0, 0.0, color.a * fade * fade);
-        return;
-    }
-    if (uKind == 4) {
-        float up = normalize(vLight).y;
-        fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
-        return;
-    }
-    if (uKind == 1) {
-        vec3 n = normalize(vLocalNormal);
-        float lines = max(seam(n.x, 0.05), seam(n.y, 0.05));
-        lines = max(lines, seam(abs(n.z) - 0.72 - 0.2 * n.y * n.y, 0.06));
-        color.rgb = mix(color.rgb, vec3(0.08, 0.04, 0.02), lines);
-    } else if (uKind == 2) {
-        vec2 uv = vUv * uTextureScale + uTextureOffset;
-        float bands = step(0.5, fract(uv.y * 4.0));
-        color.rgb *= mix(0.94, 1.0, bands);
-        float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
-        float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
-        color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
-    } else if (uKind == 5) {
-        vec2 uv = vUv * uTextureScale + uTextureOffset;
-        color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
-    }
+#if KIND == 3
+    float r = min(length(vUv - vec2(0.5)) * 2.0, 1.0);
+    float fade = 1.0 - r * r;
+    fragColor = vec4(0.0, 0.0, 0.0, color.a * fade * fade);
+#elif KIND == 4
+    float up = normalize(vLight).y;
+    fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
+#else
+#if KIND == 1
+    vec3 n = normalize(vLocalNormal);
+    float lines = max(seam(n.x, 0.05), seam(n.y, 0.05));
+    lines = max(lines, seam(abs(n.z) - 0.72 - 0.2 * n.y * n.y, 0.06));
+    color.rgb = mix(color.rgb, vec3(0.08, 0.04, 0.02), lines);
+#elif KIND == 2
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    float bands = step(0.5, fract(uv.y * 4.0));
+    color.rgb *= mix(0.94, 1.0, bands);
+    float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
+    float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
+    color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
+#elif KIND == 5
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
+#endif
     float fog = smoothstep(uFog.x, uFog.y, vDepth);
     fragColor = vec4(mix(color.rgb * vLight, uHorizon, fog), color.a);
+#endif
 }
 )";
 
@@ -150,9 +148,16 @@ GLuint Compile(GLenum stage, const std::string& source, const char* programName,
 
 }  // namespace
 
-const ShaderPair& MeshShaders() {
-    static const ShaderPair pair{"mesh", kMeshVertex, kMeshFragment};
-    return pair;
+const ShaderPair& MeshShaders(MeshKind kind) {
+    static const ShaderPair pairs[kMeshKindCount] = {
+        {"mesh (plain)", kMeshVertex, kMeshFragment, "#define KIND 0\n"},
+        {"mesh (basketball)", kMeshVertex, kMeshFragment, "#define KIND 1\n"},
+        {"mesh (striped)", kMeshVertex, kMeshFragment, "#define KIND 2\n"},
+        {"mesh (shadow)", kMeshVertex, kMeshFragment, "#define KIND 3\n"},
+        {"mesh (sky)", kMeshVertex, kMeshFragment, "#define KIND 4\n"},
+        {"mesh (banded)", kMeshVertex, kMeshFragment, "#define KIND 5\n"},
+    };
+    return pairs[kind >= 0 && kind < kMeshKindCount ? kind : kPlain];
 }
 
 const ShaderPair& SpriteShaders() {
@@ -160,17 +165,18 @@ const ShaderPair& SpriteShaders() {
     return pair;
 }
 
-std::string WithVersion(std::string_view body, GlslDialect dialect) {
+std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude) {
     std::string source = dialect == GlslDialect::Es300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                                        : "#version 330 core\n";
+    source += prelude;
     source += body;
     return source;
 }
 
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect), shaders.name, error);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect, shaders.prelude), shaders.name, error);
     if (!vertex) return 0;
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect), shaders.name, error);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect, shaders.prelude), shaders.name, error);
     if (!fragment) {
         glDeleteShader(vertex);
         return 0;

@@ -61,6 +61,29 @@ TEST(UnitShapes, EveryShapeIsClosedIndexedAndOfUnitSize) {
     }
 }
 
+// Solid shapes are drawn with their back faces culled: every triangle turns counter-clockwise seen from
+// the side its normals point to.
+TEST(UnitShapes, EveryTriangleWindsCounterClockwiseSeenFromOutside) {
+    const MeshData data = BuildUnitShapes();
+    for (int s = 0; s < static_cast<int>(UnitShape::Count); ++s) {
+        const MeshRange& r = data.ranges[s];
+        int inward = 0;
+        for (std::uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; i += 3) {
+            const MeshVertex* v[3] = {&data.vertices[data.indices[i]], &data.vertices[data.indices[i + 1]],
+                                      &data.vertices[data.indices[i + 2]]};
+            float e1[3], e2[3], normal[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                e1[k] = v[1]->position[k] - v[0]->position[k];
+                e2[k] = v[2]->position[k] - v[0]->position[k];
+                for (const MeshVertex* corner : v) normal[k] += corner->normal[k];
+            }
+            const float face[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            if (face[0] * normal[0] + face[1] * normal[1] + face[2] * normal[2] <= 0) ++inward;
+        }
+        EXPECT_EQ(inward, 0) << "triangles facing away from their normals in shape " << s;
+    }
+}
+
 // Round shapes are drawn for every ball and limb: each is a closed surface (every edge joins exactly two
 // triangles, walked once each way, so no crack shows a background pixel) with outward unit normals, in
 // under 300 triangles.
