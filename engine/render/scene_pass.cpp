@@ -143,7 +143,8 @@ void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
     // A figure stands on its origin; a shape is centred on it.
     const bool standing = shape == MeshShape::Character;
     const float bottom = standing ? 0.0f : std::fabs(scale.y) * 0.5f;
-    const float size = standing ? 1.0f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.25f;
+    // Wider than the caster: seen from above and behind, the blob shows around it.
+    const float size = standing ? 1.1f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.5f;
     s.shadowCasters.push_back({position - Vector3{0, bottom, 0}, size});
 }
 
@@ -167,7 +168,7 @@ void PlaceShadows(Renderer::State& s) {
                          caster.base.z - kTowardLight.z * size * 0.18f};
         if (!InView(s, at, size * 0.5f)) continue;
         s.shadows.push_back({Mat4::Translation(at) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
-                             Color{0, 0, 0, 0.6f * near}, kShadowBlob, {0, 0}, {1, 1}});
+                             Color{0, 0, 0, 0.5f * near}, kShadowBlob, {0, 0}, {1, 1}});
     }
 }
 

@@ -64,9 +64,9 @@ float seam(float distanceToLine, float width) {
 void main() {
     vec4 color = uColor;
 #if KIND == 3
-    float r = min(length(vUv - vec2(0.5)) * 2.0, 1.0);
-    float fade = 1.0 - r * r;
-    fragColor = vec4(0.0, 0.0, 0.0, color.a * fade * fade);
+    // A solid core under the caster, fading out softly over the outer part of the disc.
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    fragColor = vec4(0.0, 0.0, 0.0, color.a * (1.0 - smoothstep(0.4, 1.0, r)));
 #elif KIND == 4
     float up = normalize(vLight).y;
     fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
