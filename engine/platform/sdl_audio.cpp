@@ -1,6 +1,9 @@
 #include "engine/platform/sdl_audio.h"
 
 #include <SDL.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 #include <span>
 #include <string>
@@ -70,6 +73,35 @@ private:
     SDL_AudioDeviceID _device = 0;
 };
 
+// ALSA prints lines of its own on stderr for each device it looks for and cannot find (every machine
+// without a sound card); our one warning says it all. Its error handler is silenced while SDL opens the
+// device, and given back once it runs. The library stays loaded: SDL's own dlopen shares it.
+class QuietAlsa {
+public:
+    QuietAlsa() { Set(&Ignore); }
+    ~QuietAlsa() { Release(); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+    void Release() {
+        if (_set) Set(nullptr);
+        _set = nullptr;
+    }
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+    void Set(Handler handler) {
+#if defined(__linux__)
+        if (!_set) {
+            void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+            _set = alsa ? reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+        }
+#endif
+        if (_set) _set(handler);
+    }
+    int (*_set)(Handler) = nullptr;
+};
+
 std::unique_ptr<AudioBackend> Silent(const std::string& why) {
     LogWarning("no sound: " + why + "; the game plays silently");
     return std::make_unique<SilentAudioBackend>();
@@ -78,12 +110,14 @@ std::unique_ptr<AudioBackend> Silent(const std::string& why) {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlAudio() {
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silent(std::string("SDL audio does not start: ") + SDL_GetError());
     auto backend = std::make_unique<SdlAudioBackend>();
     if (std::string problem = backend->Open(); !problem.empty()) {
         backend.reset();  // leaves SDL's audio
         return Silent(problem);
     }
+    quiet.Release();  // a running device's troubles are worth hearing
     return backend;
 }
 
