@@ -4,7 +4,6 @@
 // runs want. A backend's Play never blocks the frame: it only hands the request on.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>

@@ -75,7 +75,7 @@ private:
 
 // ALSA prints lines of its own on stderr for each device it looks for and cannot find (every machine
 // without a sound card); our one warning says it all. Its error handler is silenced while SDL opens the
-// device, and given back once it runs. The library stays loaded: SDL's own dlopen shares it.
+// device and given back afterwards. The library stays loaded: SDL's own dlopen shares it.
 class QuietAlsa {
 public:
     QuietAlsa() { Set(&Ignore); }
