@@ -102,6 +102,12 @@ mergeInto(LibraryManager.library, {
     ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "click", "keydown"].forEach(function (type) {
       document.addEventListener(type, hoopstackAudioStart, { capture: true, passive: true });
     });
+    // A hidden page plays nothing (the game pauses): the output rests until the page is shown again.
+    document.addEventListener("visibilitychange", function () {
+      if (!a.context) return;
+      var change = document.hidden ? a.context.suspend() : a.context.resume();
+      change.catch(function () {});
+    });
   },
 
   hoopstack_audio_play__deps: ["$hoopstackAudio"],
