@@ -10,9 +10,19 @@ set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${web_generated} ${web_site})
 
-# Small and without debug information, whatever the build type says.
+# Small and without debug information, whatever the build type says. The level is a setting so that a
+# build of another level can be played against this one (tests/web/optimisation_levels_test.mjs).
+set(HOOPSTACK_WEB_OPT O2 CACHE STRING "Optimisation level of the browser build (O2, Os, Oz, ...)")
+set(web_opt -${HOOPSTACK_WEB_OPT})
 string(REGEX REPLACE "-O[0-9sz]|-g[0-9]?" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
-add_compile_options(-O2 -g0)
+add_compile_options(${web_opt} -g0)
+# No sibling-call optimisation. This LLVM (14) turns a call in tail position that passes a struct by
+# value into a return_call after it has given back its stack frame, where the struct's copy lives; the
+# callee's own frame then overwrites the copy (LLVM issue 124443, fixed upstream by refusing such tail
+# calls). Where small functions stay out of line (-Oz), Vector3::Lerp handing its vectors on to
+# LerpUnclamped did this, and the game played differently. The routines' handovers, which must be tail
+# calls, still are: the language requires them (musttail) and they pass no struct.
+add_compile_options(-fno-optimize-sibling-calls)
 # The scene and controller loaders catch the JSON parser's errors.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
@@ -103,7 +113,7 @@ set_target_properties(hoopstack_web PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${web_site}
   LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js;${web_content}")
 target_link_options(hoopstack_web PRIVATE
-  -O2 -g0
+  ${web_opt} -g0
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
@@ -118,3 +128,22 @@ add_custom_command(OUTPUT ${web_site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site}/index.html
   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
 add_custom_target(site ALL DEPENDS ${web_site}/index.html hoopstack_web)
+
+# The headless program for node, with the page's compiler and flags: built on request (the test command
+# builds it at two optimisation levels and compares their traces).
+add_executable(hoopstack_node EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/app/node_main.cpp
+               ${PROJECT_SOURCE_DIR}/app/headless_run.cpp ${PROJECT_SOURCE_DIR}/app/command_line.cpp)
+target_compile_options(hoopstack_node PRIVATE ${HOOPSTACK_WARNINGS})
+target_link_libraries(hoopstack_node PRIVATE game engine_runtime)
+add_dependencies(hoopstack_node web_forge)
+set_target_properties(hoopstack_node PROPERTIES
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
+  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js")
+target_link_options(hoopstack_node PRIVATE
+  ${web_opt} -g0
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  -sDISABLE_EXCEPTION_CATCHING=0
+  --js-library ${web_glue}
+  --pre-js ${web_generated}/forge_subset.js)
