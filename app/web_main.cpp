@@ -19,10 +19,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +31,7 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "engine/core/content.h"
+#include "engine/core/text_file.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/web_haptics.h"
 #include "engine/platform/web_platform.h"
@@ -52,6 +51,8 @@ constexpr const char* kStoragePrefix = "hoopstack.";
 constexpr int kMaxSpeed = 16;
 // Where the page's script text and the trace live in the page's file system.
 constexpr const char* kScriptFile = "/input.txt";
+// hoopstack.trace() hands over at most this much (a page left on autoplay for days).
+constexpr std::size_t kMaxTraceBytes = 256 * engine::kMiB;
 
 // Tells the page that a picture is on the screen, and when (for the time to the first frame).
 EM_JS(void, hoopstack_first_frame_drawn, (), {
@@ -86,7 +87,7 @@ struct WebApp {
 WebApp* app = nullptr;
 
 int Fail(const std::string& message) {
-    std::cerr << "hoopstack: " << message << "\n";
+    std::fprintf(stderr, "hoopstack: %s\n", message.c_str());
     hoopstack_show_failure(message.c_str());
     return EXIT_FAILURE;
 }
@@ -115,9 +116,11 @@ bool TakeScriptText(std::vector<std::string>& args, std::string& error) {
     for (auto it = args.begin(); it != args.end(); ++it) {
         if (*it != "--script-text") continue;
         if (it + 1 == args.end()) return error = "--script-text wants the script's text", false;
-        std::ofstream out(kScriptFile, std::ios::binary);
-        out << *(it + 1);
-        if (!out.flush()) return error = std::string("cannot write ") + kScriptFile, false;
+        const std::string& text = *(it + 1);
+        std::FILE* out = std::fopen(kScriptFile, "wb");
+        bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) return error = std::string("cannot write ") + kScriptFile, false;
         *it = "--script";
         *(it + 1) = kScriptFile;
         return true;
@@ -154,8 +157,10 @@ void Frame() {
     if (a.drawn++ == 0) hoopstack_first_frame_drawn();
 
     const LevelRecorder& recorder = a.session->Recorder();
-    for (; a.printed < recorder.Ended().size(); ++a.printed)
-        std::cout << DescribeLevel(recorder.Ended()[a.printed]) << std::endl;
+    for (; a.printed < recorder.Ended().size(); ++a.printed) {
+        std::printf("%s\n", DescribeLevel(recorder.Ended()[a.printed]).c_str());
+        std::fflush(stdout);
+    }
 }
 
 nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasLayout& layout) {
@@ -232,10 +237,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
 // The trace recorded so far (with ?trace), as JSONL text; empty without one.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_trace() {
     if (!app || app->tracePath.empty()) return "";
-    std::ifstream in(app->tracePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    app->trace = text.str();
+    std::string error;
+    if (!engine::ReadTextFile(app->tracePath, kMaxTraceBytes, app->trace, error)) app->trace.clear();
     return app->trace.c_str();
 }
 
