@@ -42,8 +42,10 @@ public:
     virtual ~FieldReader() = default;
     // Records an error for the field being read (the reader knows file, object and field).
     virtual void Error(std::string message) = 0;
-    // `bind` receives the object at `path` (nullptr if there is none) and returns an error text or "".
-    virtual void DeferReference(std::string path, std::function<std::string(GameObject*)> bind) = 0;
+    // Once every object exists, `bind(slot, object)` receives the object at `path` (nullptr if there is
+    // none) and returns an error text or "".
+    using BindReference = std::string (*)(void* slot, GameObject* target);
+    virtual void DeferReference(std::string path, void* slot, BindReference bind) = 0;
     // Nested names ("_data.speed") for error messages.
     virtual void PushField(std::string_view name) = 0;
     virtual void PopField() = 0;
@@ -287,21 +289,22 @@ struct FieldTraits<Ref<T>> {
         bool isNull = false;
         if (!detail::ReadPath(j, r, path, isNull)) return false;
         if (isNull) return true;
-        Ref<T>* slot = &v;
-        r.DeferReference(std::move(path), [slot](GameObject* target) -> std::string {
-            if (!target) return "no object at this path";
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *slot = target;
-            } else if constexpr (std::is_same_v<T, Transform>) {
-                *slot = &target->GetTransform();
-            } else {
-                T* component = target->GetComponent<T>();
-                if (!component) return "the object has no component of the field's type";
-                *slot = component;
-            }
-            return {};
-        });
+        r.DeferReference(std::move(path), &v, &Bind);
         return true;
+    }
+    static std::string Bind(void* slot, GameObject* target) {
+        if (!target) return "no object at this path";
+        Ref<T>& ref = *static_cast<Ref<T>*>(slot);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            ref = target;
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            ref = &target->GetTransform();
+        } else {
+            T* component = target->GetComponent<T>();
+            if (!component) return "the object has no component of the field's type";
+            ref = component;
+        }
+        return {};
     }
     static void Save(const Ref<T>& v, Json& out) {
         T* target = v.Get();
