@@ -72,6 +72,7 @@ EM_JS(void, hoopstack_show_failure, (const char* message), {
 struct WebApp {
     std::unique_ptr<engine::WebPlatform> platform;
     std::unique_ptr<engine::Renderer> renderer;
+    engine::WebAudioBackend* audio = nullptr;  // installed as the audio backend, which owns it
     std::unique_ptr<GameSession> session;
     std::unique_ptr<engine::Runtime> runtime;
     bool replay = false;    // a script plays, on the headless platform
@@ -157,6 +158,8 @@ void Frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
     if (a.drawn++ == 0) hoopstack_first_frame_drawn();
+    // The sound effects are rendered once the first frame is on screen: nothing plays before a touch.
+    else a.audio->Prepare();
 
     const LevelRecorder& recorder = a.session->Recorder();
     for (; a.printed < recorder.Ended().size(); ++a.printed) {
@@ -263,7 +266,9 @@ int main(int argc, char** argv) {
     a.renderer = engine::Renderer::Create(error);
     if (!a.renderer) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
-    engine::SetAudioBackend(std::make_unique<engine::WebAudioBackend>());
+    auto audio = std::make_unique<engine::WebAudioBackend>();
+    a.audio = audio.get();
+    engine::SetAudioBackend(std::move(audio));
 
     // The content folder is packed into the page's file system (hoopstack.data).
     engine::SetContentDir("/content");
