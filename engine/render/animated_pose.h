@@ -5,6 +5,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/render/render_math.h"
+#include "engine/ui/ui.h"
 
 namespace engine {
 class Camera;
@@ -15,5 +16,9 @@ namespace engine::render {
 // Without offsets on the object or its parents this is exactly its plain world pose.
 Mat4 ShownModel(const AnimatedOffsets* offsets, const Transform& transform);
 float ShownFieldOfView(const AnimatedOffsets* offsets, const Camera& camera);
+// A UI element's rectangle on its canvas as it is drawn, and on the screen; the canvas's own offsets
+// aside. Buttons are still pressed by the rectangle the game reads (UIElement::CanvasRect).
+Rect ShownCanvasRect(const AnimatedOffsets* offsets, const UIElement& element);
+Rect ShownHudBox(const AnimatedOffsets* offsets, const Canvas& canvas, Vector2 screen, const UIElement& element);
 
 }  // namespace engine::render

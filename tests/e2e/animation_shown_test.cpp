@@ -99,3 +99,32 @@ TEST(AnimationShown, ZoomInOutAndTheMachinesTakeShowOnScreenAndLeaveTheGameAlone
 }
 
 }  // namespace
+
+namespace {
+
+// A curve whose path names nothing is only logged when its state plays; here every path of every
+// animator in the shipped scene, the layouts not yet shown included, must name an object.
+TEST(AnimationShown, EveryCurvePathOfTheShippedSceneNamesAnObject) {
+    const engine::testing::TempDir dir;
+    engine::RuntimeOptions options;
+    options.dataDir = dir.Path().string();
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    engine::Runtime runtime(std::move(options));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    int animated = 0;
+    for (const auto& object : runtime.GetWorld().Objects()) {
+        const engine::Animator* animator = object->GetComponent<engine::Animator>();
+        if (!animator) continue;
+        const engine::AnimatorControllerLoad load = engine::LoadAnimatorController(animator->Controller());
+        ASSERT_TRUE(load.Ok()) << load.error;
+        for (const std::string& path : load.controller->curveTargets) {
+            ++animated;
+            EXPECT_TRUE(path.empty() || object->GetTransform().Find(path))
+                << object->Path() << " (" << animator->Controller() << "): no object at \"" << path << "\"";
+        }
+    }
+    EXPECT_GT(animated, 0);
+}
+
+}  // namespace

@@ -145,5 +145,30 @@ TEST_F(AnimatedPictures, TheMachinesTakeSquashesItsBodyAndItsIdleHumsAroundTheGa
     EXPECT_NEAR(back, idleRows, idleRows / 20 + 1) << "back to the hum, within its small swell";
 }
 
+TEST_F(AnimatedPictures, TheWinScreensButtonBeckonsWhileTheRectangleThatTakesTheTapStaysPut) {
+    Load(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "Canvas"}, {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"}], "children": [
+        {"name": "WinPanel", "children": [
+          {"name": "Title", "transform": {"position": [0, 400, 0]}, "components": [{"type": "UIElement", "_size": [900, 160]}]},
+          {"name": "NextButton", "transform": {"position": [0, -500, 0]},
+           "components": [{"type": "UIElement", "_size": [700, 220]}, {"type": "Image", "_color": [0, 1, 0]}]}]}]}]})");
+    auto* animator = world->Find("Canvas")->GetComponent<engine::Animator>();
+    for (const char* trigger : {"OUT", "WIN", "FillBarEndOut"}) animator->SetTrigger(trigger);
+    auto green = [](const Picture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) n += p.At(x, y).g > 0.5f && p.At(x, y).r < 0.3f;
+        return n;
+    };
+    const int entered = green(Frames());
+    ASSERT_TRUE(animator->IsInState("WinShown"));
+    const engine::Rect pressed = world->Find("NextButton")->GetComponent<engine::UIElement>()->CanvasRect();
+    const int swollen = green(Frames(30));  // half a beat
+    EXPECT_GT(swollen, entered * 21 / 20) << "the button is drawn larger";
+    const engine::Rect later = world->Find("NextButton")->GetComponent<engine::UIElement>()->CanvasRect();
+    EXPECT_EQ(later.min, pressed.min);
+    EXPECT_EQ(later.max, pressed.max);
+}
+
 }  // namespace
 }  // namespace render_test
