@@ -297,8 +297,11 @@ private:
             out = {v.get<float>(), 0, 0};
             return true;
         }
-        if (!v.is_array() || v.size() != 3 || !finite(v[0]) || !finite(v[1]) || !finite(v[2]))
-            return Fail("expected three numbers [x, y, z], got " + (v.is_array() || v.is_number() ? v.dump() : JsonTypeName(v)));
+        if (!v.is_array() || v.size() != 3 || !finite(v[0]) || !finite(v[1]) || !finite(v[2])) {
+            std::string got = v.is_number() ? v.dump() : JsonTypeName(v);
+            if (v.is_array()) got = "an array of " + std::to_string(v.size()) + (v.size() == 3 ? " not all numbers" : "");
+            return Fail("expected three numbers [x, y, z], got " + got);
+        }
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         return true;
     }

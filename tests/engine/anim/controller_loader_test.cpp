@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"vector_as_number", CURVE(R"("property": "position", "keys": [{"time": 0, "value": 1}])"),
                       "curves[0].keys[0].value: expected three numbers [x, y, z], got 1 (state \"A\")"},
         BadController{"vector_too_short", CURVE(R"("property": "rotation", "keys": [{"time": 0, "value": [90, 0]}])"),
-                      "curves[0].keys[0].value: expected three numbers [x, y, z], got [90,0]"},
+                      "curves[0].keys[0].value: expected three numbers [x, y, z], got an array of 2"},
         BadController{"number_as_vector", CURVE(R"("property": "pose.lift", "keys": [{"time": 0, "value": [1, 1, 1]}])"),
                       "curves[0].keys[0].value: expected a number, got an array"},
         BadController{"unknown_ease", CURVE(R"("property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": "bouncy"}])"),
