@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class AnimatedOffsets;
 class MeshRenderer;
 
 namespace render {
@@ -46,7 +47,7 @@ struct ShadowCaster {
 // A flat top that shadows fall on: an upright box or plane, as seen this frame.
 struct ShadowReceiver {
     Vector3 centre;
-    Quaternion toLocal;
+    Vector3 axisX, axisZ;  // unit directions of its sides
     float halfX, halfZ, top;
 };
 
@@ -79,6 +80,7 @@ struct Renderer::State {
     std::vector<render::ShadowCaster> shadowCasters;
     std::vector<render::ShadowReceiver> shadowReceivers;
     std::array<render::FrustumPlane, 6> frustum{};  // this frame's view, for skipping what lies outside it
+    const AnimatedOffsets* animated = nullptr;  // this frame's curve offsets (DrawScene sets it)
     std::string overlay;  // drawn over the picture when not empty
     bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
     bool broken = false;       // the last restore could not make everything: nothing is drawn

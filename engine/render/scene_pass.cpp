@@ -7,6 +7,7 @@
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
+#include "engine/render/animated_pose.h"
 #include "engine/render/character_pose.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
@@ -72,7 +73,7 @@ Mat4 Limb(Vector3 joint, float degrees, float length, float thickness) {
 void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
     CharacterPose pose;
     if (const Animator* animator = renderer.GetGameObject().GetComponentInParent<Animator>(); animator && animator->ControllerData())
-        pose = PoseAt(PoseKindFor(animator->CurrentStateName()), animator->NormalizedTime());
+        pose = PoseOf(*animator);
     const Color shirt = renderer.GetMaterial().color;
     const Mat4 body = base * Mat4::Translation({0, pose.lift + 0.9f, 0}) *
                       Mat4::Rotation(Quaternion::Euler(pose.lean, 0, 0)) * Mat4::Translation({0, -0.9f, 0});
@@ -124,27 +125,29 @@ void TakeFrustum(Renderer::State& s, const Mat4& m) {
     }
 }
 
+Vector3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
+
 // Upright boxes and planes are where shadows land; a caster moves, so it is no ground.
-void NoteReceiver(Renderer::State& s, const Transform& t, MeshShape shape, const MeshRenderer& renderer) {
+void NoteReceiver(Renderer::State& s, const Mat4& model, MeshShape shape, const MeshRenderer& renderer) {
     if ((shape != MeshShape::Box && shape != MeshShape::Plane) || renderer.CastsShadow() ||
         SeeThrough(renderer.GetMaterial().color))
         return;
-    const Quaternion rotation = t.Rotation();
-    if (std::fabs((rotation * Vector3{0, 1, 0}).y) < 0.999f) return;
-    const Vector3 position = t.Position(), scale = t.LossyScale();
-    const float top = position.y + (shape == MeshShape::Box ? std::fabs(scale.y) * 0.5f : 0.0f);
-    s.shadowReceivers.push_back(
-        {position, Quaternion::Inverse(rotation), std::fabs(scale.x) * 0.5f, std::fabs(scale.z) * 0.5f, top});
+    const Vector3 x = Column(model, 0), y = Column(model, 1), z = Column(model, 2);
+    const float height = y.Magnitude(), width = x.Magnitude(), depth = z.Magnitude();
+    if (height <= 0 || width <= 0 || depth <= 0 || std::fabs(y.y) < 0.999f * height) return;
+    const Vector3 centre = Column(model, 3);
+    const float top = centre.y + (shape == MeshShape::Box ? height * 0.5f : 0.0f);
+    s.shadowReceivers.push_back({centre, x * (1 / width), z * (1 / depth), width * 0.5f, depth * 0.5f, top});
 }
 
-void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
-    const Vector3 position = t.Position();
-    const Vector3 scale = t.LossyScale();
+void QueueShadow(Renderer::State& s, const Mat4& model, MeshShape shape) {
+    const Vector3 position = Column(model, 3);
     // A figure stands on its origin; a shape is centred on it.
     const bool standing = shape == MeshShape::Character;
-    const float bottom = standing ? 0.0f : std::fabs(scale.y) * 0.5f;
+    const float bottom = standing ? 0.0f : Column(model, 1).Magnitude() * 0.5f;
     // Wider than the caster: seen from above and behind, the blob shows around it.
-    const float size = standing ? 1.1f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.5f;
+    const float size =
+        standing ? 1.1f : std::max(Column(model, 0).Magnitude(), Column(model, 2).Magnitude()) * 1.5f;
     s.shadowCasters.push_back({position - Vector3{0, bottom, 0}, size});
 }
 
@@ -155,8 +158,9 @@ void PlaceShadows(Renderer::State& s) {
         float ground = -1e30f;
         for (const ShadowReceiver& r : s.shadowReceivers) {
             if (r.top > caster.base.y + 0.05f || r.top <= ground) continue;
-            const Vector3 local = r.toLocal * (caster.base - r.centre);
-            if (std::fabs(local.x) <= r.halfX && std::fabs(local.z) <= r.halfZ) ground = r.top;
+            const Vector3 d = caster.base - r.centre;
+            if (std::fabs(Vector3::Dot(d, r.axisX)) <= r.halfX && std::fabs(Vector3::Dot(d, r.axisZ)) <= r.halfZ)
+                ground = r.top;
         }
         if (ground < -1e29f) continue;
         const float height = std::max(caster.base.y - ground, 0.0f);
@@ -174,16 +178,14 @@ void PlaceShadows(Renderer::State& s) {
 
 void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
-    const Vector3 position = t.Position(), scale = t.LossyScale();
-    const Quaternion rotation = t.Rotation();
-    NoteReceiver(s, t, renderer.Shape(), renderer);
-    if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
-    const float reach = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    const Vector3 middle = renderer.Shape() == MeshShape::Character ? position + rotation * Vector3{0, 0.9f * scale.y, 0}
-                                                                    : position;
-    if (!InView(s, middle, UnitRadius(renderer.Shape()) * reach)) return;
-    const Mat4 model = Mat4::Pose(position, rotation, scale);
+    const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
+    NoteReceiver(s, model, renderer.Shape(), renderer);
+    if (renderer.CastsShadow()) QueueShadow(s, model, renderer.Shape());
+    const float reach = std::max({Column(model, 0).Magnitude(), Column(model, 1).Magnitude(), Column(model, 2).Magnitude()});
+    const Vector3 middle =
+        model.TransformPoint(renderer.Shape() == MeshShape::Character ? Vector3{0, 0.9f, 0} : Vector3{0, 0, 0});
+    if (!InView(s, middle, UnitRadius(renderer.Shape()) * reach)) return;
     switch (renderer.Shape()) {
         case MeshShape::Character: DrawCharacter(s, model, renderer); return;
         case MeshShape::Basketball: {
@@ -330,11 +332,13 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    s.animated = AnimatedOffsetsOf(world);
     const Transform& eye = camera->GetTransform();
     const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float fieldOfView = ShownFieldOfView(s.animated, *camera);
     const Mat4 viewProjection =
-        Mat4::Perspective(camera->FieldOfView(), aspect, camera->NearClipPlane(), camera->FarClipPlane()) *
+        Mat4::Perspective(fieldOfView, aspect, camera->NearClipPlane(), camera->FarClipPlane()) *
         Mat4::View(eye.Position(), right, up, forward);
     TakeFrustum(s, viewProjection);
 
@@ -363,7 +367,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
 
     DrawSolids(s);
     // The sky fills what no solid shape covered, at the far plane.
-    if (environment) DrawSky(s, right, up, forward, camera->FieldOfView(), aspect);
+    if (environment) DrawSky(s, right, up, forward, fieldOfView, aspect);
     PlaceShadows(s);
 
     // Blended layers: shadows lie on the ground, then glass-like shapes, then sprites; none hides another.
