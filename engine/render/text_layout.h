@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -18,10 +19,16 @@
 
 namespace engine::render {
 
+// A HUD text's scale against its canvas's, vertically: what its font size is multiplied by.
+inline float HudTextScale(const Canvas& canvas, const Text& text) {
+    const float canvasScale = canvas.GetTransform().LossyScale().y;
+    return canvasScale != 0 ? std::fabs(text.GetTransform().LossyScale().y / canvasScale) : 0.0f;
+}
+
 template <typename Emit>
 void LayoutHudText(const FontMetrics& font, const Canvas& canvas, Vector2 screen, const Rect& box, const Text& text,
                    Emit&& emit) {
-    const float pixels = text.FontSize() * canvas.ScaleFactor(screen);
+    const float pixels = text.FontSize() * canvas.ScaleFactor(screen) * HudTextScale(canvas, text);
     const float k = pixels / static_cast<float>(FontAtlas::kPixelSize);
     const float lineHeight = (font.Ascender() - font.Descender()) * k;
     std::string_view all = text.Value();

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
+#include "game/flow/game_manager.h"
 
 void BasketBallEndGame::Reflect(engine::Fields<BasketBallEndGame>& fields) {
     fields.Add("_moveTime", &BasketBallEndGame::_moveTime);
@@ -44,6 +45,7 @@ void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabol
         BasketBallEndGame* self = ball.Get();
         if (!self) return;
         self->Drop();
+        if (LevelTally* tally = GameManager::CurrentTally()) ++tally->landed;
         // Also when the shrink already began during a long flight: the timer is past its mark, so the
         // next frame starts the shrink again and the ball still goes back to the pool once.
         self->_moveToPool = false;
