@@ -145,8 +145,10 @@ def fill_bar(name, position, marker=True, meter=False):
                                             "_fillMethod": "Vertical"}]),
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
+                   # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80), {"type": "Image", "_color": [0, 0, 0, 0.35]}, text("", 60)]),
+                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       + [text("", 60)]),
                ] + extras)
 
 
