@@ -27,7 +27,7 @@ constexpr engine::Color kMissColor{1, 0.5f, 0.45f, 1};
 constexpr float kWordChipAlpha = 0.55f;
 // A bold glyph's advance is about 0.6 of the font size: the word's chip is sized from its length.
 constexpr float kAdvancePerFontSize = 0.62f;
-constexpr float kBandAlpha = 0.4f;
+constexpr float kBandAlpha = 0.6f;
 constexpr float kBandGap = 6;
 constexpr float kTapPulsesPerSecond = 1.6f;
 constexpr float kTapPulse = 0.12f;
