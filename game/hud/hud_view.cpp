@@ -185,7 +185,7 @@ void HudView::TrackShots() {
             _pendingFirst = (_pendingFirst + 1) % kPendingShots;
             --_pendingCount;
         }
-        _pending[(_pendingFirst + _pendingCount) % kPendingShots].word = JudgeWord(made, gap, threshold);
+        _pending[(_pendingFirst + _pendingCount) % kPendingShots] = JudgeWord(made, gap, threshold);
         ++_pendingCount;
     }
     // Balls come down in the order they were thrown (they are thrown a second or more apart and fly
@@ -193,7 +193,7 @@ void HudView::TrackShots() {
     while (_seenLanded < tally->landed) {
         ++_seenLanded;
         if (_pendingCount == 0) continue;
-        const ShotWord word = _pending[_pendingFirst].word;
+        const ShotWord word = _pending[_pendingFirst];
         _pendingFirst = (_pendingFirst + 1) % kPendingShots;
         --_pendingCount;
         if (word != ShotWord::Miss) ++_baskets;

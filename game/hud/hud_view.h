@@ -11,7 +11,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -56,9 +55,6 @@ protected:
 
 private:
     static constexpr std::size_t kPendingShots = 8;
-    struct PendingShot {
-        ShotWord word = ShotWord::None;
-    };
 
     void LayOut();
     void FindLevel();
@@ -99,7 +95,7 @@ private:
     int _shownLevel = -1, _shownBalls = -1, _shownScore = -1, _shownSlot = -1;
 
     // Thrown balls waiting to come down, oldest first; a ring, so no throw allocates.
-    std::array<PendingShot, kPendingShots> _pending{};
+    std::array<ShotWord, kPendingShots> _pending{};
     std::size_t _pendingFirst = 0, _pendingCount = 0;
     int _seenShots = 0, _seenMade = 0, _seenLanded = 0;
     int _baskets = 0;
