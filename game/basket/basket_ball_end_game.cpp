@@ -8,6 +8,7 @@
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
 #include "game/flow/game_manager.h"
+#include "game/services/sound.h"
 
 void BasketBallEndGame::Reflect(engine::Fields<BasketBallEndGame>& fields) {
     fields.Add("_moveTime", &BasketBallEndGame::_moveTime);
@@ -37,13 +38,15 @@ void BasketBallEndGame::SetFireTrailObject() {
     if (engine::GameObject* trail = _fireTrailObject.Get()) trail->SetActive(true);
 }
 
-void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame) {
+void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame,
+                                        bool intoBasket) {
     const float duration = _moveTime.RandomValue();
     engine::Ref<BasketBallEndGame> ball(this);
     engine::Ref<BasketEndGame> basket(&basketEndGame);
-    engine::DoPath(GetTransform(), parabolaPoints, duration).OnComplete([ball, basket] {
+    engine::DoPath(GetTransform(), parabolaPoints, duration).OnComplete([ball, basket, intoBasket] {
         BasketBallEndGame* self = ball.Get();
         if (!self) return;
+        if (!intoBasket) Sound::Play(engine::SoundEffect::Miss);
         self->Drop();
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->landed;
         // Also when the shrink already began during a long flight: the timer is past its mark, so the
