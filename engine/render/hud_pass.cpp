@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/render/animated_pose.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
 #include "engine/render/text_layout.h"
@@ -45,7 +46,7 @@ void DrawDisc(Renderer::State& s, const Rect& box, Color color) {
 void DrawElement(Renderer::State& s, const Layout& layout, const GameObject& object) {
     const UIElement* element = object.GetComponent<UIElement>();
     if (!element || !element->IsActiveAndEnabled()) return;
-    const Rect box = HudBox(*layout.canvas, layout.screen, *element);
+    const Rect box = ShownHudBox(s.animated, *layout.canvas, layout.screen, *element);
     const Image* image = object.GetComponent<Image>();
     if (image && image->IsActiveAndEnabled() && image->Shape() == ImageShape::Disc) {
         DrawDisc(s, box, image->Color());
@@ -79,6 +80,7 @@ void DrawTree(Renderer::State& s, const Layout& layout, const Transform& node) {
 
 void DrawHud(Renderer::State& s, World& world, int width, int height) {
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    s.animated = AnimatedOffsetsOf(world);
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         const Canvas* canvas = object->GetComponent<Canvas>();
