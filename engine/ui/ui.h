@@ -3,8 +3,8 @@
 //
 // Layout: an element's transform is its rectangle's centre, local X/Y in canvas units relative to its
 // parent (the canvas's centre for a top element), Y up; `_size` is its width and height, scaled by the
-// transforms' scale, and a text's font size scales with the vertical scale (so a scale tween pops a
-// label and its chip together). The canvas covers a screen by one uniform scale: its reference resolution
+// transforms' scale, and a text's font size grows with its box's height as drawn (so a scale tween
+// pops a label and its chip together). The canvas covers a screen by one uniform scale: its reference resolution
 // (1080x1920) fits inside the screen and the remainder widens the canvas, so canvas units map to pixels
 // by ScaleFactor() around the screen's centre.
 //

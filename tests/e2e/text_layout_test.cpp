@@ -73,7 +73,8 @@ std::vector<Drawn> TextsOnScreen(engine::World& world, const engine::render::Fon
         if (const engine::Text* text = object->GetComponent<engine::Text>(); text && text->IsActiveAndEnabled()) {
             const engine::UIElement* element = object->GetComponent<engine::UIElement>();
             const engine::Canvas* canvas = element ? element->GetCanvas() : nullptr;
-            if (canvas && canvas->IsActiveAndEnabled() && engine::render::HudTextBounds(font, *canvas, screen, *element, *text, box))
+            if (canvas && canvas->IsActiveAndEnabled() &&
+                engine::render::HudTextBounds(font, *canvas, screen, *element, *text, box, engine::AnimatedOffsetsOf(world)))
                 hud.push_back({object->Path(), box});
         }
         if (const engine::Text3D* label = object->GetComponent<engine::Text3D>();
