@@ -115,23 +115,98 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-def fill_bar(name, position, marker=True):
+CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
+
+
+def fill_bar(name, position, marker=True, meter=False):
     """A vertical bar: the fill grows upwards, the marker's local Y runs -175..175 along it.
 
     The finale bar has no target to aim at, so its marker is there (the HUD needs one) but never shown.
-    The countdown sits under the bar on a dark chip, clear of the road ahead where the landing slots are
-    and readable over the white finish line."""
+    Instead it reads as a tap meter: faint bands in the landing slots' colours behind the fill (the HUD
+    sizes them to the layout's slot count), the multiplier the fill has reached on a chip above it and a
+    beating "TAP!" over that. The countdown sits under the bar on a dark chip, clear of the road ahead
+    where the landing slots are and readable over the white finish line."""
+    # On the meter the bands stand out on both sides of a narrower fill.
+    bands = [obj(f"Band{i}", components=[ui_element(86, 30), {"type": "Image", "_color": [1, 1, 1, 0.4]}])
+             for i in range(METER_BANDS)] if meter else []
+    fill_width = 50 if meter else 70
+    extras = [
+        obj("Slot", position=(0, 240, 0), components=[ui_element(170, 84), {"type": "Image", "_color": CHIP},
+                                                       text("", 60)]),
+        obj("Tap", position=(0, 345, 0), components=[ui_element(230, 100), {"type": "Image", "_color": CHIP},
+                                                      text("TAP!", 72)]),
+    ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
                                                     {"type": "Image", "_color": [0, 0, 0, 0.35]}],
-               children=[
-                   obj("Fill", components=[ui_element(70, 350),
+               children=bands + [
+                   obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
+                   # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80), {"type": "Image", "_color": [0, 0, 0, 0.35]}, text("", 60)]),
-               ])
+                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       + [text("", 60)]),
+               ] + extras)
+
+
+def ball_icon(name, position, diameter):
+    """A basketball drawn flat: an orange disc crossed by two dark seams."""
+    seam = [0.2, 0.08, 0.02, 1]
+    return obj(name, position=position, components=[ui_element(diameter, diameter),
+                                                    {"type": "Image", "_color": ORANGE, "_shape": "Disc"}],
+               children=[obj("SeamAcross", components=[ui_element(diameter, diameter * 0.1), {"type": "Image", "_color": seam}]),
+                         obj("SeamDown", components=[ui_element(diameter * 0.1, diameter), {"type": "Image", "_color": seam}])])
+
+
+def hoop_icon(name, position, diameter):
+    """The basket at the progress bar's end: an orange rim seen from above."""
+    return obj(name, position=position, components=[ui_element(diameter, diameter),
+                                                    {"type": "Image", "_color": ORANGE, "_shape": "Disc"}],
+               children=[obj("Hole", components=[ui_element(diameter * 0.62, diameter * 0.62),
+                                                 {"type": "Image", "_color": [0.12, 0.12, 0.16, 1], "_shape": "Disc"}])])
+
+
+def play_hud():
+    """The HUD of the run, the shooting and the finale, laid out from the screen's top edge by HudView.
+
+    Top-left: the level chip, under it the ball chip (the column's balls, the rack's while shooting)
+    and under that the baskets made; the text keeps to the left of the screen's middle, where the far
+    end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
+    ending short of the top-right corner, which the settings button keeps. The shot word pops above the
+    middle of the screen, where the basket is, and under the far end of the road."""
+    row1, row2 = -84, -200
+    top_left = obj("TopLeft", children=[
+        obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
+                                                          text("", 56)]),
+        obj("Balls", position=(140, row2, 0), components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
+            children=[ball_icon("Icon", (-58, 0, 0), 60),
+                      obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
+        # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
+        obj("Score", active=False, position=(200, row2 - 116, 0),
+            components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
+    ])
+    top_centre = obj("TopCentre", children=[
+        obj("Progress", position=(75, row1, 0), components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
+            children=[obj("Fill", components=[ui_element(514, 24), {"type": "Image", "_color": ORANGE,
+                                                                     "_fillAmount": 0}]),
+                      hoop_icon("Goal", (265, 0, 0), 56)]),
+    ])
+    word = obj("Word", active=False, position=(0, 330, 0),
+               components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
+    hud = "Canvas/HudPanel/Hud"
+    view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
+            "_levelText": hud + "/TopLeft/Level", "_progress": hud + "/TopCentre/Progress",
+            "_progressFill": hud + "/TopCentre/Progress/Fill", "_balls": hud + "/TopLeft/Balls",
+            "_ballsText": hud + "/TopLeft/Balls/Count", "_score": hud + "/TopLeft/Score",
+            "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
+            "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
+            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
+    panel_ = panel("HudPanel", ["Run", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
+                   [obj("Hud", active=False, children=[top_left, top_centre, word])])
+    return panel_, view
 
 
 def panel(name, states, children, components=None):
@@ -152,14 +227,17 @@ def bar_entry(path):
 def canvas():
     shoot_bar = "Canvas/ShootPanel/Bar"
     finale_bar = "Canvas/FinalePanel/Bar"
+    hud_panel, hud_view = play_hud()
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
         {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
+        hud_view,
     ], children=[
+        hud_panel,
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False)]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
         # The hint goes below the character: the road ahead holds the basket and the landing slots.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint"], [
             obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)])]),

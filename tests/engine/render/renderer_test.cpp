@@ -170,6 +170,24 @@ TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
     EXPECT_EQ(renderer->LastStats().glyphs, 4);
 }
 
+TEST_F(RendererTest, ADiscImageIsTheRoundInsideItsBox) {
+    // As above: canvas (x, y) is pixel 135 + x/4, 240 + y/4.
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Ball", "components": [{"type": "UIElement", "_size": [400, 400]},
+                                        {"type": "Image", "_color": [1, 0, 0], "_shape": "Disc"}]}]}]})");
+    const Picture p = Frames();
+    auto pixel = [&](float canvasX, float canvasY) {
+        return p.At(static_cast<int>(135 + canvasX / 4), kHeight - 1 - static_cast<int>(240 + canvasY / 4));
+    };
+    for (const engine::Vector2 inside : {engine::Vector2{0, 0}, {180, 0}, {0, -180}, {120, 120}})
+        EXPECT_TRUE(Near(pixel(inside.x, inside.y), {1, 0, 0, 1})) << inside.x << " " << inside.y;
+    const Color background = pixel(450, 450);
+    EXPECT_FALSE(Near(background, {1, 0, 0, 1}));
+    for (const engine::Vector2 corner : {engine::Vector2{190, 190}, {-190, 190}, {-190, -190}, {190, -190}})
+        EXPECT_TRUE(Near(pixel(corner.x, corner.y), background)) << "the box's corner " << corner.x << " " << corner.y;
+    EXPECT_EQ(renderer->LastStats().hudQuads, 1);
+}
+
 // What a browser's context loss leaves: every object of the context gone. The names are freed, so the
 // context hands the same numbers out again (as a fresh one would); framebuffers (the test's target) stay.
 void DeleteEveryObject() {
