@@ -8,6 +8,7 @@
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
+#include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
 #include "game/util/clamp_handler.h"
 #include "game/util/dorrans_math.h"
@@ -158,6 +159,7 @@ void StackController::AddItem(engine::GameObject& item) {
         }
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
+        EffectCues::BallJoined(slot->GetTransform().TransformPoint(_properties.ObjectsLocalPosition));
         break;
     }
     engine::StartRoutine(*this, ScaleUpDown());
@@ -198,6 +200,7 @@ void StackController::RemoveFurthestItem() {
     // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
     // never fill the column again.
     if (!top || top->IsPlayerView()) return;
+    EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
     RemoveItemFromSlot(top->GetGameObject());
 }
