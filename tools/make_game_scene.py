@@ -402,7 +402,7 @@ def win_confetti():
 
 
 def line_confetti(lean):
-    """Confetti thrown up from the side of the finish line when the finale starts."""
+    """Confetti thrown up and inwards from a side of the finish line when the finale starts."""
     return particles(burst=40, lifetime=2.4, speed=7, size=0.35, max_particles=64, look="Confetti",
                      startColors=CONFETTI_COLORS, direction=[lean, 1.4, 0.3], spread=0.5, gravityModifier=0.5,
                      drag=1.2, spinSpeed=600, speedJitter=0.4, sizeJitter=0.3,
@@ -646,8 +646,8 @@ class Level:
             {"type": "EndGameTrigger", "_endGameParticles": [finish + "/ConfettiLeft", finish + "/ConfettiRight"]},
         ], children=[
             obj("Line", position=(0, -0.95, 0), scale=(10, 0.05, 0.6), components=[mesh("Box", WHITE)]),
-            obj("ConfettiLeft", active=False, position=(-5, 2, 0), components=[line_confetti(0.35)]),
-            obj("ConfettiRight", active=False, position=(5, 2, 0), components=[line_confetti(-0.35)]),
+            obj("ConfettiLeft", active=False, position=(-4, 1, 0), components=[line_confetti(0.8)]),
+            obj("ConfettiRight", active=False, position=(4, 1, 0), components=[line_confetti(-0.8)]),
         ]))
         area = self.path("Slots")
         slots = []
