@@ -2,9 +2,10 @@
 //
 // - A system emits for `_duration` seconds from Play: `_rateOverTime` particles per second plus its
 //   bursts (at their times into the cycle); a looping system starts the next cycle at once, and a
-//   burst fires once per cycle. Each particle starts at the system's world position, flies in a
-//   random direction at `_startSpeed` (pulled down by gravity times `_gravityModifier`) and dies after
-//   `_startLifetime` seconds.
+//   burst fires once per cycle. Each particle starts at the system's world position (or on its emit
+//   shape around it), flies at `_startSpeed` in a random direction by default (see Direction), pulled
+//   down by gravity times `_gravityModifier` and slowed by `_drag`, and dies after `_startLifetime`
+//   seconds.
 // - Alive while emitting or while any particle lives. Stop ends the emission; what is in the air plays
 //   out. A system that is not looping ends its emission by itself after `_duration`.
 // - With children, Play, Stop, Clear and IsAlive also reach the particle systems of the object's active
