@@ -15,6 +15,7 @@
 #include "game/save/save_manager.h"
 #include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/registered.h"
 
 namespace {
@@ -139,6 +140,7 @@ void GameManager::DoEndGame() {
 void GameManager::Won() {
     Haptic::Success();
     EffectCues::LevelWon();
+    Sound::Play(engine::SoundEffect::Win);
     if (SaveManager* save = SaveManager::Instance.Get())
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
     RecordScore();
@@ -151,10 +153,13 @@ void GameManager::Failed() {
     FireUiTrigger("OUT");
     FireUiTrigger("LOSE");
     Haptic::Failure();
+    Sound::Play(engine::SoundEffect::Lose);
 }
 
 void GameManager::Draw() {
     Haptic::Failure();
+    // A draw ends the level without a win: it sounds as a loss.
+    Sound::Play(engine::SoundEffect::Lose);
     FireUiTrigger("OUT");
     FireUiTrigger("DRAW");
 }

@@ -10,6 +10,7 @@
 #include "game/runner/stack_slot.h"
 #include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/clamp_handler.h"
 #include "game/util/dorrans_math.h"
 
@@ -160,6 +161,7 @@ void StackController::AddItem(engine::GameObject& item) {
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
         EffectCues::BallJoined(slot->GetTransform().TransformPoint(_properties.ObjectsLocalPosition));
+        Sound::Play(engine::SoundEffect::Join);
         break;
     }
     engine::StartRoutine(*this, ScaleUpDown());
@@ -202,6 +204,7 @@ void StackController::RemoveFurthestItem() {
     if (!top || top->IsPlayerView()) return;
     EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
+    Sound::Play(engine::SoundEffect::Hit);
     RemoveItemFromSlot(top->GetGameObject());
 }
 

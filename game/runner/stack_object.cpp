@@ -12,6 +12,7 @@
 #include "game/runner/stack_slot.h"
 #include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 
 using engine::Vector3;
 
@@ -103,6 +104,7 @@ void StackObject::MoveToBuildMachine(BallIntake& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
+    Sound::Play(engine::SoundEffect::Machine);
     if (LevelTally* tally = GameManager::CurrentTally()) ++tally->handedOver;
     machine.TakeBallObject(this);
 }
