@@ -78,12 +78,19 @@ def mesh(shape, color, **extra):
     return c
 
 
-def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE, play_on_awake=True):
-    c = {"type": "ParticleSystem", "_duration": 1, "_looping": looping, "_startLifetime": lifetime,
-         "_startSpeed": speed, "_startColor": color, "_rateOverTime": rate, "_maxParticles": 64,
+def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE, play_on_awake=True,
+              duration=1, size=None, max_particles=64, **look):
+    """A particle system; `look` takes the system's further fields by name without the underscore
+    (colorOverLifetime=[...], look="Streak", additive=True, ...)."""
+    c = {"type": "ParticleSystem", "_duration": duration, "_looping": looping, "_startLifetime": lifetime,
+         "_startSpeed": speed, "_startColor": color, "_rateOverTime": rate, "_maxParticles": max_particles,
          "_playOnAwake": play_on_awake}
+    if size is not None:
+        c["_startSize"] = size
     if burst:
         c["_bursts"] = [{"time": 0, "count": burst}]
+    for key, value in look.items():
+        c["_" + key] = value
     return c
 
 
@@ -104,7 +111,9 @@ def camera():
                components=[{"type": "Camera", "_fieldOfView": 60, "_backgroundColor": [0.45, 0.7, 0.95]},
                            {"type": "Animator", "_controller": "camera.json"},
                            {"type": "CameraFollower", "_target": "Runner", "_fallowSpeed": 1,
-                            "_cameraAnimator": "MainCamera"}])
+                            "_cameraAnimator": "MainCamera"},
+                           {"type": "CameraShake"}],
+               children=[win_confetti()])
 
 
 def ui_element(width, height):
@@ -283,7 +292,7 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
                    obj("Visual", components=[mesh("Basketball", ORANGE), {"type": "Animator", "_controller": "ball.json"}]),
-                   obj("Blow", active=False, components=[particles(burst=16, color=ORANGE),
+                   obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
                ])
 
@@ -331,7 +340,7 @@ def runner():
         {"type": "ForwardsMovement", "_forwardsMovementSpeed": 8},
         {"type": "PlayerEndGame", "_propeties": {"PerTimeFillDown": 0.25, "FillDownValue": 0.025,
                                                 "TapFillValue": 0.15, "EndGameTime": 8}},
-    ], children=[character, stack])
+    ], children=[character, stack, join_pop()])
 
 
 def pools():
@@ -359,9 +368,143 @@ def shot_ball(name, path, active=True):
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
     ], children=[
-        obj("Fire", active=False, components=[particles(looping=True, rate=40, lifetime=0.4, speed=0.5,
-                                                        color=[1, 0.4, 0.05, 1])]),
+        obj("Fire", active=False, components=[fire_trail()]),
     ])
+
+
+# ---------------------------------------------------------------- effects
+#
+# Bursts fired by the game's effect cues live once in the scene and serve every event: their particle
+# buffers are the pools. They play only when fired (play_on_awake False, no rate) and draw from their
+# own random generators, so no rule of the game sees them.
+
+CONFETTI_COLORS = [[0.98, 0.26, 0.33, 1], [1, 0.78, 0.12, 1], [0.22, 0.82, 0.45, 1], [0.2, 0.6, 1, 1],
+                   [0.75, 0.35, 0.95, 1], [1, 0.5, 0.15, 1]]
+FRAGMENT_COLORS = [[0.95, 0.45, 0.1, 1], [0.85, 0.33, 0.08, 1], [1, 0.6, 0.25, 1], [0.2, 0.1, 0.06, 1]]
+HOT = [[1, 1, 1, 1], [1, 0.9, 0.4, 1], [1, 0.5, 0.1, 0.8], [0.9, 0.2, 0.05, 0]]  # white-hot to ember
+
+
+def effects():
+    """The cues' owner, with the knock-off burst: fragments of the ball's skin and a puff of dust,
+    left on the road where the ball was."""
+    return obj("Effects", components=[
+        {"type": "EffectCues", "_joinPop": "Runner/JoinPop", "_knockOff": "Effects/KnockOff",
+         "_winConfetti": "MainCamera/WinConfetti", "_cameraShake": "MainCamera",
+         "_hitShake": 0.18, "_hitShakeSeconds": 0.3},
+    ], children=[
+        obj("KnockOff", components=[ball_fragments(burst=16, max_particles=320)], children=[
+            obj("Dust", components=[particles(burst=6, lifetime=0.6, speed=1.6, size=1.1, play_on_awake=False,
+                                              max_particles=120, color=[0.9, 0.75, 0.6, 0.75], drag=3,
+                                              sizeOverLifetime=[0.5, 1.3, 1.7], lifetimeJitter=0.3,
+                                              colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+            obj("Flash", components=[particles(burst=1, lifetime=0.14, speed=0, size=2.0, play_on_awake=False,
+                                               max_particles=24, additive=True, color=[1, 0.7, 0.35, 0.9],
+                                               sizeOverLifetime=[0.5, 1, 0.6],
+                                               colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        ]),
+    ])
+
+
+def ball_fragments(burst, max_particles=64):
+    """Orange chips of a ball flying off, turning over and dropping."""
+    return particles(burst=burst, lifetime=0.9, speed=6, size=0.45, play_on_awake=False, max_particles=max_particles,
+                     look="Confetti", startColors=FRAGMENT_COLORS, direction=[0, 1, 0], spread=0.8,
+                     gravityModifier=1.4, drag=0.8, spinSpeed=900, speedJitter=0.5, sizeJitter=0.5,
+                     lifetimeJitter=0.3, colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+
+
+def ball_blow():
+    """A ball blown up as the machine collapses: its chips. Every ball carries one, so it is kept to few
+    fields (the scene file holds some hundred of them)."""
+    return particles(burst=14, lifetime=0.8, speed=5, size=0.3, color=ORANGE, look="Confetti", gravityModifier=1.4,
+                     spinSpeed=900, speedJitter=0.5)
+
+
+def join_pop():
+    """A ring that swells and fades where a joining ball settles, with a small puff; it rides along
+    with the runner so that it stays on the column."""
+    return obj("JoinPop", components=[
+        particles(burst=1, lifetime=0.3, speed=0, size=1.7, play_on_awake=False, look="Ring", localSpace=True,
+                  additive=True, nearerBy=0.6, color=[1, 0.95, 0.75, 1], sizeOverLifetime=[0.45, 1.0, 1.25],
+                  colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0.6], [1, 1, 1, 0]]),
+    ], children=[
+        obj("Puff", components=[particles(burst=7, lifetime=0.3, speed=3.5, size=0.3, play_on_awake=False,
+                                          localSpace=True, additive=True, nearerBy=0.6, color=[1, 0.85, 0.5, 1], drag=6,
+                                          sizeOverLifetime=[1, 0.3], speedJitter=0.4,
+                                          colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+    ])
+
+
+def basket_score_effect():
+    """Under the basket's score volume: bright sparks thrown from the rim with a flash, and the swish, a
+    ring that drops through the net with white strands. SuccesParticleHandler plays it by its root."""
+    rim = 0.5  # the rim's height over the score volume
+    return obj("Sparks", position=(0, rim, 0), components=[
+        particles(burst=36, duration=0.05, lifetime=0.6, speed=7, size=0.2, play_on_awake=False,
+                  look="Streak", additive=True, streakSeconds=0.07, emitShape="Circle", emitSize=[0.65, 0, 0],
+                  direction=[0, 0.5, 0], radial=0.6, spread=0.5, gravityModifier=0.9, drag=1.5,
+                  speedJitter=0.5, lifetimeJitter=0.4, colorOverLifetime=HOT),
+    ], children=[
+        obj("Flash", components=[particles(burst=1, duration=0.05, lifetime=0.2, speed=0, size=2.0,
+                                           play_on_awake=False, additive=True, color=[1, 0.85, 0.45, 0.9],
+                                           sizeOverLifetime=[0.6, 1, 0.2],
+                                           colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        obj("Swish", position=(0, -0.1, 0), components=[
+            particles(burst=1, duration=0.05, lifetime=0.32, speed=3.2, size=1.35, play_on_awake=False,
+                      look="Ring", flat=True, direction=[0, -1, 0], spread=0, color=[1, 1, 1, 0.9],
+                      sizeOverLifetime=[1, 0.65], colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        obj("Strands", position=(0, -0.15, 0), components=[
+            particles(burst=14, duration=0.05, lifetime=0.28, speed=4, size=0.07, play_on_awake=False,
+                      look="Streak", streakSeconds=0.08, emitShape="Circle", emitSize=[0.45, 0, 0],
+                      direction=[0, -1, 0], radial=-0.25, spread=0.1, color=[0.95, 0.97, 1, 0.9],
+                      colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+    ])
+
+
+def win_confetti():
+    """Paper confetti falling over the whole screen, the outcome screen included, for the first seconds
+    of a win. A child of the camera, just above the top of its view."""
+    fall = dict(play_on_awake=False, look="Confetti", overUi=True, localSpace=True, startColors=CONFETTI_COLORS,
+                emitShape="Box", direction=[0, -1, 0], spread=0.6, gravityModifier=0.2, drag=0.5, spinSpeed=500,
+                sizeJitter=0.35, speedJitter=0.4, lifetimeJitter=0.2,
+                colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+    return obj("WinConfetti", position=(0, 5.2, 8), components=[
+        particles(rate=80, duration=2.5, lifetime=3.6, speed=3.5, size=0.34, max_particles=320,
+                  emitSize=[7, 0.6, 2], **fall),
+    ], children=[
+        # The first handful is already spread over the upper half of the screen.
+        obj("Opening", position=(0, -2.5, 0), components=[
+            particles(burst=60, duration=0.05, lifetime=3, speed=3, size=0.34, max_particles=64,
+                      emitSize=[6, 5, 2], **fall)]),
+    ])
+
+
+def line_confetti(lean):
+    """Confetti thrown up and inwards from a side of the finish line when the finale starts."""
+    return particles(burst=40, lifetime=2.4, speed=7, size=0.35, max_particles=64, look="Confetti",
+                     startColors=CONFETTI_COLORS, direction=[lean, 1.4, 0.3], spread=0.5, gravityModifier=0.5,
+                     drag=1.2, spinSpeed=600, speedJitter=0.4, sizeJitter=0.3,
+                     colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+
+
+def slot_sparkle():
+    """A landing slot passed over: golden sparks up from it."""
+    return particles(burst=16, lifetime=0.7, speed=5, size=0.2, look="Streak", additive=True, streakSeconds=0.05,
+                     emitShape="Box", emitSize=[7, 0, 2.5], direction=[0, 1, 0], spread=0.4, gravityModifier=0.6,
+                     speedJitter=0.5, colorOverLifetime=HOT)
+
+
+def fire_trail():
+    """The streak ball's flame: hot glowing puffs left behind along its flight."""
+    return particles(looping=True, rate=45, lifetime=0.4, speed=0.5, size=0.55, additive=True,
+                     color=[1, 0.55, 0.15, 0.9], sizeOverLifetime=[1, 0.2], lifetimeJitter=0.3,
+                     colorOverLifetime=[[1, 1, 0.7, 1], [1, 0.7, 0.3, 0.8], [0.8, 0.2, 0.05, 0]])
+
+
+def machine_dust():
+    """The vacuum machine's intake: soft dust drawn up around the mouth."""
+    return particles(looping=True, rate=10, lifetime=0.6, speed=1, size=0.6, color=[0.8, 0.8, 0.82, 0.6],
+                     sizeOverLifetime=[0.5, 1.4], colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])
 
 
 # ---------------------------------------------------------------- level layouts
@@ -509,7 +652,7 @@ class Level:
             obj("Pipe", position=(2, 4.5, 0)),
             obj("Top", position=(4.5, 5.5, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[particles(looping=True, rate=10, lifetime=0.6, speed=1)]),
+            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
@@ -570,8 +713,7 @@ class Level:
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
-                ], children=[obj("Sparks", components=[particles(burst=20, color=[1, 0.85, 0.2, 1],
-                                                                 play_on_awake=False)])]),
+                ], children=[basket_score_effect()]),
             ]),
         ]))
 
@@ -582,8 +724,8 @@ class Level:
             {"type": "EndGameTrigger", "_endGameParticles": [finish + "/ConfettiLeft", finish + "/ConfettiRight"]},
         ], children=[
             obj("Line", position=(0, -0.95, 0), scale=(10, 0.05, 0.6), components=[mesh("Box", WHITE)]),
-            obj("ConfettiLeft", active=False, position=(-5, 2, 0), components=[particles(burst=30, speed=6)]),
-            obj("ConfettiRight", active=False, position=(5, 2, 0), components=[particles(burst=30, speed=6)]),
+            obj("ConfettiLeft", active=False, position=(-4, 1, 0), components=[line_confetti(0.8)]),
+            obj("ConfettiRight", active=False, position=(4, 1, 0), components=[line_confetti(-0.8)]),
         ]))
         area = self.path("Slots")
         slots = []
@@ -599,7 +741,7 @@ class Level:
                 # slot on screen, however far down the row it lies.
                 obj("Label", position=(0, 0.23, 0), rotation=(90, 0, 0),
                     components=[{"type": "Text3D", "_text": "", "_size": 1.6}]),
-                obj("Effect", active=False, position=(0, 0.5, 0), components=[particles(burst=12, speed=2)]),
+                obj("Effect", active=False, position=(0, 0.5, 0), components=[slot_sparkle()]),
                 obj("Target", position=(0, 0.2, 0)),
             ]))
         palette = [[0.95, 0.3, 0.3, 1], [0.95, 0.75, 0.2, 1], [0.3, 0.8, 0.4, 1], [0.3, 0.55, 0.95, 1]]
@@ -632,6 +774,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.extend(pools())
+    objects.append(effects())
     objects.append(obj("Levels", children=layouts))
     return {"objects": objects}
 

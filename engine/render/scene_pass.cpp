@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animated_pose.h"
 #include "engine/render/character_pose.h"
+#include "engine/render/particle_pass.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
 #include "engine/render/text_layout.h"
@@ -134,19 +135,6 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     ++s.stats.meshes;
 }
 
-void QueueParticles(Renderer::State& s, const ParticleSystem& system, Vector3 right, Vector3 up) {
-    for (const Particle& p : system.Particles()) {
-        const float half = p.size * 0.5f;
-        const Vector3 r = right * half, u = up * half;
-        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-        Color c = p.color;
-        const float age = std::clamp(p.NormalizedAge(), 0.0f, 1.0f);
-        c.a *= 1 - age * age;
-        s.sprites.Quad(corners, 0, 0, 1, 1, c, kSoftDot);
-        ++s.stats.particles;
-    }
-}
-
 void QueueText3D(Renderer::State& s, const Text3D& text) {
     if (!s.font.Loaded() || text.Value().empty()) return;
     LayoutText3D(s.font.Metrics(), text, [&](const Vector3* corners, const Glyph& g) {
@@ -185,7 +173,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     const Mat4 viewProjection =
         Mat4::Perspective(ShownFieldOfView(s.animated, *camera), static_cast<float>(width) / static_cast<float>(height),
                           camera->NearClipPlane(), camera->FarClipPlane()) *
-        Mat4::View(eye.Position(), right, up, forward);
+        Mat4::View(eye.Position() + CameraShake::OffsetOf(*camera), right, up, forward);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -204,7 +192,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
             if (!component->IsActiveAndEnabled()) continue;
             if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) DrawMeshRenderer(s, *renderer);
             else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component.get()))
-                QueueParticles(s, *particles, right, up);
+                QueueParticles(s, *particles, {right, up, forward});
             else if (const auto* text = dynamic_cast<const Text3D*>(component.get())) QueueText3D(s, *text);
         }
     }
@@ -220,6 +208,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     for (const PendingMesh& m : s.seeThrough) DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
     glBindVertexArray(0);
     s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
+    FlushSceneParticles(s, viewProjection);
     glDepthMask(GL_TRUE);
     return true;
 }
