@@ -1,0 +1,141 @@
+#include "engine/render/figure_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+#include "engine/render/shaders.h"
+
+namespace engine::render {
+// Named, not anonymous: unity builds put these files beside others with helpers of the same names.
+namespace figure_parts {
+
+constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1};
+constexpr Color kTrousers{0.16f, 0.2f, 0.36f, 1};
+constexpr Color kHair{0.22f, 0.13f, 0.07f, 1};
+constexpr Color kShoe{0.95f, 0.95f, 0.95f, 1};
+constexpr Color kTrim{1, 1, 1, 1};
+
+constexpr float kShoulderX = 0.3f, kShoulderY = 1.45f, kArm = 0.6f, kHipX = 0.12f, kHipY = 0.92f, kLeg = 0.86f;
+
+// The pose as drawn: a held ball keeps both hands on it.
+struct Arms {
+    float left, right;          // degrees forward
+    float leftRoll, rightRoll;  // degrees about Z, positive turns the hand towards +X
+};
+
+// Running or standing, the ball is carried low at the right side of the belly, where it shows past the
+// body from behind; the arms reach for its two sides.
+bool CarriesAtSide(const FigureInput& in) {
+    return in.holdingBall && (in.kind == PoseKind::Idle || in.kind == PoseKind::Run);
+}
+
+Vector3 SideCarry(const FigureInput& in) {
+    const float r = in.ballDiameter * 0.5f;
+    return {0.1f + r * 0.5f, 1.05f, 0.15f + r};
+}
+
+// The angles that point an arm from its shoulder at `target` (body frame).
+void Aim(Vector3 shoulder, Vector3 target, float& degrees, float& roll) {
+    const Vector3 v = (target - shoulder).Normalized();
+    roll = std::asin(std::clamp(v.x, -1.0f, 1.0f)) * 57.29578f;
+    degrees = std::atan2(v.z, -v.y) * 57.29578f;
+}
+
+Arms ArmsFor(const FigureInput& in) {
+    Arms a{in.pose.leftArm, in.pose.rightArm, -4, 4};
+    if (!in.holdingBall) return a;
+    const float r = in.ballDiameter * 0.5f + 0.02f;
+    if (CarriesAtSide(in)) {
+        const Vector3 c = SideCarry(in);
+        Aim({-kShoulderX, kShoulderY, 0}, c - Vector3{r, 0, 0}, a.left, a.leftRoll);
+        Aim({kShoulderX, kShoulderY, 0}, c + Vector3{r, 0, 0}, a.right, a.rightRoll);
+        return a;
+    }
+    if (std::fabs(a.left - a.right) < 30) {
+        // Both hands on the ball's sides.
+        const float roll = std::asin(std::clamp((kShoulderX - r) / kArm, -1.0f, 1.0f)) * 57.29578f;
+        a.leftRoll = roll;
+        a.rightRoll = -roll;
+    }
+    return a;
+}
+
+Mat4 BodyFrame(const CharacterPose& pose) {
+    return Mat4::Translation({0, pose.lift + 0.9f, 0}) * Mat4::Rotation(Quaternion::Euler(pose.lean, 0, 0)) *
+           Mat4::Translation({0, -0.9f, 0});
+}
+
+Quaternion LimbTurn(float degrees, float roll) { return Quaternion::Euler(-degrees, 0, roll); }
+
+// A limb hanging from `joint`, swung `degrees` forward about X after `roll` about Z.
+Mat4 Limb(Vector3 joint, float degrees, float roll, float length, float thickness) {
+    return Mat4::Translation(joint) * Mat4::Rotation(LimbTurn(degrees, roll)) * Mat4::Translation({0, -length * 0.5f, 0}) *
+           Mat4::Scale({thickness, length * 0.5f, thickness});
+}
+
+Vector3 LimbEnd(Vector3 joint, float degrees, float roll, float length) {
+    return joint + LimbTurn(degrees, roll) * Vector3{0, -length, 0};
+}
+
+void Add(PartSink& sink, const Mat4& m, UnitShape shape, Color c) { sink.Add({m, shape, c, kPlain}); }
+
+
+void Hands(const FigureInput& in, Vector3& left, Vector3& right) {
+    const Arms a = ArmsFor(in);
+    const Mat4 body = BodyFrame(in.pose);
+    left = body.TransformPoint(LimbEnd({-kShoulderX, kShoulderY, 0}, a.left, a.leftRoll, kArm));
+    right = body.TransformPoint(LimbEnd({kShoulderX, kShoulderY, 0}, a.right, a.rightRoll, kArm));
+}
+
+Vector3 BallCentre(const FigureInput& in) {
+    if (CarriesAtSide(in)) return BodyFrame(in.pose).TransformPoint(SideCarry(in));
+    const Arms a = ArmsFor(in);
+    Vector3 left, right;
+    Hands(in, left, right);
+    if (std::fabs(a.left - a.right) < 30) return (left + right) * 0.5f;
+    // One hand throws: the ball rides on its palm, a ball's radius on along the arm.
+    const Vector3 along = LimbTurn(a.right, a.rightRoll) * Vector3{0, -1, 0};
+    const Mat4 body = BodyFrame(in.pose);
+    return right + (body.TransformPoint(along) - body.TransformPoint({})) * (in.ballDiameter * 0.5f);
+}
+
+void Build(const FigureInput& in, Color shirt, PartSink& sink) {
+    const CharacterPose& p = in.pose;
+    const Arms a = ArmsFor(in);
+    const Mat4 body = BodyFrame(p);
+    for (const auto& [x, degrees] : {std::pair{-kHipX, p.leftLeg}, std::pair{kHipX, p.rightLeg}}) {
+        const Vector3 hip{x, kHipY, 0};
+        Add(sink, body * Limb(hip, degrees, 0, kLeg, 0.17f), UnitShape::Capsule, kTrousers);
+        const Vector3 foot = LimbEnd(hip, degrees, 0, kLeg - 0.04f);
+        Add(sink, body * Mat4::Translation(foot) * Mat4::Rotation(LimbTurn(degrees, 0)) *
+                      BoxAt({0, 0, 0.06f}, {0.15f, 0.09f, 0.28f}),
+            UnitShape::Box, kShoe);
+    }
+    Add(sink, body * BoxAt({0, 0.96f, 0}, {0.4f, 0.24f, 0.25f}), UnitShape::Box, kTrousers);
+    Add(sink, body * Mat4::Translation({0, 1.2f, 0}) * Mat4::Scale({0.44f, 0.3f, 0.27f}), UnitShape::Capsule, shirt);
+    // Shoulders: a bar across the top of the chest, so the figure reads broad from behind.
+    Add(sink, body * Mat4::Translation({0, kShoulderY - 0.02f, 0}) * Mat4::Rotation(Quaternion::Euler(0, 0, 90)) *
+                  Mat4::Scale({0.2f, 0.3f, 0.2f}),
+        UnitShape::Capsule, shirt);
+    // The number patch on the back, the side the camera sees.
+    Add(sink, body * BoxAt({0, 1.24f, -0.135f}, {0.16f, 0.2f, 0.02f}), UnitShape::Box, kTrim);
+    Add(sink, body * Mat4::Translation({0, 1.57f, 0}) * Mat4::Scale({0.11f, 0.06f, 0.11f}), UnitShape::Cylinder, kSkin);
+    Add(sink, body * SphereAt({0, 1.71f, 0.01f}, 0.28f), UnitShape::Sphere, kSkin);
+    Add(sink, body * SphereAt({0, 1.745f, -0.025f}, 0.285f), UnitShape::Sphere, kHair);
+    for (const auto& [x, degrees, roll] : {std::tuple{-kShoulderX, a.left, a.leftRoll}, std::tuple{kShoulderX, a.right, a.rightRoll}}) {
+        const Vector3 shoulder{x, kShoulderY, 0};
+        Add(sink, body * Limb(shoulder, degrees, roll, 0.26f, 0.15f), UnitShape::Capsule, shirt);
+        Add(sink, body * Limb(shoulder, degrees, roll, kArm - 0.04f, 0.11f), UnitShape::Capsule, kSkin);
+        Add(sink, body * SphereAt(LimbEnd(shoulder, degrees, roll, kArm - 0.02f), 0.13f), UnitShape::Sphere, kSkin);
+    }
+}
+
+}  // namespace figure_parts
+
+void HandPositions(const FigureInput& input, Vector3& left, Vector3& right) { figure_parts::Hands(input, left, right); }
+Vector3 HeldBallCentre(const FigureInput& input) { return figure_parts::BallCentre(input); }
+void BuildFigure(const FigureInput& input, Color shirt, PartSink& sink) { figure_parts::Build(input, shirt, sink); }
+
+}  // namespace engine::render
