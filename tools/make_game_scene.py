@@ -265,7 +265,7 @@ def runner():
             "PlayerBallMeshRenderer": "Runner/Character/HandBall"}},
     ], children=[
         # Where a throw starts; the ball itself is drawn in the figure's hands.
-        obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.7, 0.7, 0.7),
+        obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
             components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])

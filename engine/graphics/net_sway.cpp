@@ -11,8 +11,9 @@
 namespace engine {
 namespace {
 
-// Below this the spring is still to the eye and snaps to rest, so a settled net draws exactly straight.
-constexpr float kRest = 1e-4f;
+// Below these (a tenth of a millimetre, a millimetre a second) the net is still to the eye and snaps to
+// rest, so a settled net draws exactly straight.
+constexpr float kRestOffset = 1e-4f, kRestSpeed = 1e-3f;
 
 }  // namespace
 
@@ -61,7 +62,7 @@ void NetSway::FixedUpdate() {
     limit(_offset.x, _velocity.x);
     limit(_offset.y, _velocity.y);
     limit(_offset.z, _velocity.z);
-    if (_offset.Magnitude() < kRest && _velocity.Magnitude() < kRest) _offset = _velocity = {};
+    if (_offset.Magnitude() < kRestOffset && _velocity.Magnitude() < kRestSpeed) _offset = _velocity = {};
 }
 
 void NetSway::OnDisable() { _offset = _velocity = _force = {}; }

@@ -29,7 +29,7 @@ private:
     bool BallInside(const Collider& other, Vector3& local) const;
 
     float _stiffness = 60;    // per second squared
-    float _damping = 5;       // per second
+    float _damping = 6;       // per second: a swing or two, then still within about three seconds
     float _push = 40;         // how hard a ball drags the net towards itself
     float _maxOffset = 0.35f; // sideways and stretch, in units
     float _radius = 0.6f;     // the net's reach around its axis

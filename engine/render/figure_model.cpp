@@ -5,6 +5,9 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/anim/anim.h"
+#include "engine/core/transform.h"
+#include "engine/graphics/graphics.h"
 #include "engine/render/shaders.h"
 
 namespace engine::render {
@@ -25,15 +28,16 @@ struct Arms {
     float leftRoll, rightRoll;  // degrees about Z, positive turns the hand towards +X
 };
 
-// Running or standing, the ball is carried low at the right side of the belly, where it shows past the
-// body from behind; the arms reach for its two sides.
-bool CarriesAtSide(const FigureInput& in) {
+// Running or standing, the ball is held at the chest a little to the right, high enough to show over
+// the shoulder from behind, with both straight arms reaching its sides; nothing reaches past 0.4 of the
+// body's middle, inside the runner's lane.
+bool HoldsAtChest(const FigureInput& in) {
     return in.holdingBall && (in.kind == PoseKind::Idle || in.kind == PoseKind::Run);
 }
 
-Vector3 SideCarry(const FigureInput& in) {
+Vector3 ChestHold(const FigureInput& in) {
     const float r = in.ballDiameter * 0.5f;
-    return {0.1f + r * 0.5f, 1.05f, 0.15f + r};
+    return {0.31f - r, 1.2f, 0.27f + r};
 }
 
 // The angles that point an arm from its shoulder at `target` (body frame).
@@ -47,8 +51,8 @@ Arms ArmsFor(const FigureInput& in) {
     Arms a{in.pose.leftArm, in.pose.rightArm, -4, 4};
     if (!in.holdingBall) return a;
     const float r = in.ballDiameter * 0.5f + 0.02f;
-    if (CarriesAtSide(in)) {
-        const Vector3 c = SideCarry(in);
+    if (HoldsAtChest(in)) {
+        const Vector3 c = ChestHold(in);
         Aim({-kShoulderX, kShoulderY, 0}, c - Vector3{r, 0, 0}, a.left, a.leftRoll);
         Aim({kShoulderX, kShoulderY, 0}, c + Vector3{r, 0, 0}, a.right, a.rightRoll);
         return a;
@@ -90,7 +94,7 @@ void Hands(const FigureInput& in, Vector3& left, Vector3& right) {
 }
 
 Vector3 BallCentre(const FigureInput& in) {
-    if (CarriesAtSide(in)) return BodyFrame(in.pose).TransformPoint(SideCarry(in));
+    if (HoldsAtChest(in)) return BodyFrame(in.pose).TransformPoint(ChestHold(in));
     const Arms a = ArmsFor(in);
     Vector3 left, right;
     Hands(in, left, right);
@@ -126,13 +130,34 @@ void Build(const FigureInput& in, Color shirt, PartSink& sink) {
     Add(sink, body * SphereAt({0, 1.745f, -0.025f}, 0.285f), UnitShape::Sphere, kHair);
     for (const auto& [x, degrees, roll] : {std::tuple{-kShoulderX, a.left, a.leftRoll}, std::tuple{kShoulderX, a.right, a.rightRoll}}) {
         const Vector3 shoulder{x, kShoulderY, 0};
-        Add(sink, body * Limb(shoulder, degrees, roll, 0.26f, 0.15f), UnitShape::Capsule, shirt);
         Add(sink, body * Limb(shoulder, degrees, roll, kArm - 0.04f, 0.11f), UnitShape::Capsule, kSkin);
-        Add(sink, body * SphereAt(LimbEnd(shoulder, degrees, roll, kArm - 0.02f), 0.13f), UnitShape::Sphere, kSkin);
+        // A hand is a few pixels across: a box turned with its arm costs a hundredth of a sphere.
+        Add(sink, body * Mat4::Translation(LimbEnd(shoulder, degrees, roll, kArm - 0.04f)) *
+                      Mat4::Rotation(LimbTurn(degrees, roll)) * BoxAt({}, {0.1f, 0.12f, 0.1f}),
+            UnitShape::Box, kSkin);
     }
 }
 
 }  // namespace figure_parts
+
+FigureInput FigureFor(const GameObject& figure) {
+    FigureInput input;
+    if (const Animator* animator = figure.GetComponentInParent<Animator>(); animator && animator->ControllerData()) {
+        input.kind = PoseKindFor(animator->CurrentStateName());
+        input.pose = PoseAt(input.kind, animator->NormalizedTime());
+    }
+    for (const Transform* child : figure.GetTransform().Children()) {
+        const GameObject& object = child->GetGameObject();
+        if (!object.ActiveInHierarchy()) continue;
+        const auto* ball = object.GetComponent<MeshRenderer>();
+        if (ball && ball->IsActiveAndEnabled() && ball->Shape() == MeshShape::HeldBall) {
+            input.holdingBall = true;
+            input.ballDiameter = child->LossyScale().x / std::max(figure.GetTransform().LossyScale().x, 1e-6f);
+            break;
+        }
+    }
+    return input;
+}
 
 void HandPositions(const FigureInput& input, Vector3& left, Vector3& right) { figure_parts::Hands(input, left, right); }
 Vector3 HeldBallCentre(const FigureInput& input) { return figure_parts::BallCentre(input); }

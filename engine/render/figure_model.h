@@ -3,6 +3,7 @@
 // chest; the other poses carry the ball where their hands go (over the head to shoot).
 #pragma once
 
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/render/character_pose.h"
 #include "engine/render/models.h"
@@ -16,6 +17,9 @@ struct FigureInput {
     float ballDiameter = 0.5f;
 };
 
+// The pose of a figure's object from the animator on it or above it; it holds the ball while one of its
+// children has an enabled HeldBall renderer, of that child's size.
+FigureInput FigureFor(const GameObject& figure);
 void BuildFigure(const FigureInput& input, Color shirt, PartSink& sink);
 // Where the held ball's centre is drawn, in the figure's frame.
 Vector3 HeldBallCentre(const FigureInput& input);

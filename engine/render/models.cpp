@@ -87,7 +87,7 @@ void Backboard(const ModelInput& in, PartSink& sink) {
 }
 
 // A post rising from its origin (on the ground) to scale.y, an arm reaching scale.z forward (-Z) to
-// the back of the board at the top, a brace under the arm and a foot.
+// the back of the board at the top, a brace under the arm, a cap and a foot.
 void BasketPole(const ModelInput& in, PartSink& sink) {
     const float height = in.scale.y, reach = in.scale.z, thick = 0.28f * in.scale.x;
     Add(sink, CylinderAt({0, height * 0.5f, 0}, thick, height), UnitShape::Cylinder, in.color);
@@ -96,7 +96,7 @@ void BasketPole(const ModelInput& in, PartSink& sink) {
         in.color);
     Add(sink, Beam({0, height - 1.1f, 0}, {0, height - 0.3f, -reach}, thick * 0.5f, UnitShape::Box), UnitShape::Box,
         in.color);
-    Add(sink, SphereAt({0, height, 0}, thick * 1.1f), UnitShape::Sphere, in.color);
+    Add(sink, BoxAt({0, height, 0}, {thick * 1.2f, 0.12f, thick * 1.2f}), UnitShape::Box, kDarkSteel);
 }
 
 // A gantry over the road (road top at the origin, the road 10 wide): legs on both edges, a housing
@@ -157,7 +157,8 @@ void Belt(const ModelInput& in, PartSink& sink) {
         const float z = std::fmod(static_cast<float>(i) * kSpacing + shift, span) - span * 0.5f;
         Add(sink, BoxAt({0, thick * 0.5f + 0.01f, z}, {width * 0.94f, 0.02f, 0.2f}), UnitShape::Box, slat);
     }
-    constexpr float kLegHeight = 2.5f;
+    // Down to the ground under the band, which is the world's floor.
+    const float kLegHeight = 0.5f;
     const int legs = std::max(2, static_cast<int>(length / 6) + 1);
     for (int i = 0; i < legs; ++i) {
         const float z = -length * 0.5f + 0.4f + (length - 0.8f) * static_cast<float>(i) / static_cast<float>(legs - 1);
@@ -182,7 +183,7 @@ void Rack(const ModelInput& in, PartSink& sink) {
     }
     for (float x : {-1.5f, 1.5f})
         for (float z : {-0.3f, 0.3f})
-            Add(sink, s * BoxAt({x, -0.6f, z}, {0.12f, 1.2f, 0.12f}), UnitShape::Box, kDarkSteel);
+            Add(sink, s * BoxAt({x, -0.55f, z}, {0.12f, 1.1f, 0.12f}), UnitShape::Box, kDarkSteel);
 }
 
 // A puddle of oil of the scale's footprint (width X, depth Z, thickness Y): a dark blob with an
@@ -228,7 +229,8 @@ void Barrier(const ModelInput& in, PartSink& sink) {
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * (size.x * 0.5f - kPost * 0.5f);
         Add(sink, BoxAt({x, 0, 0}, {kPost, size.y, size.z * 0.8f}), UnitShape::Box, kDarkSteel);
-        Add(sink, BoxAt({x, -size.y * 0.5f + 0.05f, 0}, {kPost * 1.6f, 0.1f, size.z}), UnitShape::Box, kDarkSteel);
+        // Feet along the road, inside the box: the block's volume is the box.
+        Add(sink, BoxAt({x, -size.y * 0.5f + 0.05f, 0}, {kPost, 0.1f, size.z}), UnitShape::Box, kDarkSteel);
     }
 }
 

@@ -74,30 +74,9 @@ private:
     const Mat4& _base;
 };
 
-// The figure's pose from the animator on it or above it; its held ball is the enabled HeldBall renderer
-// of one of its children.
-FigureInput FigureOf(const GameObject& figure) {
-    FigureInput input;
-    if (const Animator* animator = figure.GetComponentInParent<Animator>(); animator && animator->ControllerData()) {
-        input.kind = PoseKindFor(animator->CurrentStateName());
-        input.pose = PoseAt(input.kind, animator->NormalizedTime());
-    }
-    for (const Transform* child : figure.GetTransform().Children()) {
-        const GameObject& object = child->GetGameObject();
-        if (!object.ActiveInHierarchy()) continue;
-        const auto* ball = object.GetComponent<MeshRenderer>();
-        if (ball && ball->IsActiveAndEnabled() && ball->Shape() == MeshShape::HeldBall) {
-            input.holdingBall = true;
-            input.ballDiameter = child->LossyScale().x / std::max(figure.GetTransform().LossyScale().x, 1e-6f);
-            break;
-        }
-    }
-    return input;
-}
-
 void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
     SubmitParts sink(s, base);
-    BuildFigure(FigureOf(renderer.GetGameObject()), renderer.GetMaterial().color, sink);
+    BuildFigure(FigureFor(renderer.GetGameObject()), renderer.GetMaterial().color, sink);
 }
 
 // The ball in the figure's hands: drawn where the parent figure's pose puts the hands, turned and
@@ -109,7 +88,7 @@ void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, Color color)
         const auto* figure = parent->GetGameObject().GetComponent<MeshRenderer>();
         if (figure && figure->Shape() == MeshShape::Character) {
             const Mat4 base = Mat4::Pose(parent->Position(), parent->Rotation(), parent->LossyScale());
-            model = Mat4::Translation(base.TransformPoint(HeldBallCentre(FigureOf(parent->GetGameObject())))) *
+            model = Mat4::Translation(base.TransformPoint(HeldBallCentre(FigureFor(parent->GetGameObject())))) *
                     Mat4::Rotation(t.Rotation()) * Mat4::Scale(t.LossyScale());
         }
     }
