@@ -144,7 +144,7 @@ FigureInput FigureFor(const GameObject& figure) {
     FigureInput input;
     if (const Animator* animator = figure.GetComponentInParent<Animator>(); animator && animator->ControllerData()) {
         input.kind = PoseKindFor(animator->CurrentStateName());
-        input.pose = PoseAt(input.kind, animator->NormalizedTime());
+        input.pose = PoseOf(*animator);
     }
     for (const Transform* child : figure.GetTransform().Children()) {
         const GameObject& object = child->GetGameObject();

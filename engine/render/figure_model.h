@@ -17,8 +17,9 @@ struct FigureInput {
     float ballDiameter = 0.5f;
 };
 
-// The pose of a figure's object from the animator on it or above it; it holds the ball while one of its
-// children has an enabled HeldBall renderer, of that child's size.
+// The pose of a figure's object from the animator on it or above it (its clip's pose curves, else the
+// built-in pose of its state, whose name also tells running and standing from the rest); it holds the
+// ball while one of its children has an enabled HeldBall renderer, of that child's size.
 FigureInput FigureFor(const GameObject& figure);
 void BuildFigure(const FigureInput& input, Color shirt, PartSink& sink);
 // Where the held ball's centre is drawn, in the figure's frame.

@@ -8,6 +8,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/net_sway.h"
 #include "engine/physics/physics.h"
+#include "engine/render/animated_pose.h"
 #include "engine/render/character_pose.h"
 #include "engine/render/figure_model.h"
 #include "engine/render/models.h"
@@ -81,13 +82,13 @@ void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& ren
 
 // The ball in the figure's hands: drawn where the parent figure's pose puts the hands, turned and
 // sized by its own transform. Without a figure above it, it is an ordinary basketball.
-void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, Color color) {
+void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, const Mat4& own, Color color) {
+    Mat4 model = own;
     const Transform& t = renderer.GetTransform();
-    Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale());
     if (const Transform* parent = t.Parent()) {
         const auto* figure = parent->GetGameObject().GetComponent<MeshRenderer>();
         if (figure && figure->Shape() == MeshShape::Character) {
-            const Mat4 base = Mat4::Pose(parent->Position(), parent->Rotation(), parent->LossyScale());
+            const Mat4 base = ShownModel(s.animated, *parent);
             model = Mat4::Translation(base.TransformPoint(HeldBallCentre(FigureFor(parent->GetGameObject())))) *
                     Mat4::Rotation(t.Rotation()) * Mat4::Scale(t.LossyScale());
         }
@@ -95,13 +96,21 @@ void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, Color color)
     Submit(s, model, UnitShape::Sphere, color, kBasketball);
 }
 
-void DrawModel(Renderer::State& s, const Transform& t, const MeshRenderer& renderer) {
+// A model is built at the shown scale and placed by the shown pose without it; a model shrunk to
+// nothing along an axis is not drawn.
+void DrawModel(Renderer::State& s, const Mat4& shown, const MeshRenderer& renderer) {
     ModelInput input;
-    input.scale = t.LossyScale();
+    Mat4 base = shown;
+    float scale[3];
+    for (int c = 0; c < 3; ++c) {
+        scale[c] = std::sqrt(shown.At(0, c) * shown.At(0, c) + shown.At(1, c) * shown.At(1, c) + shown.At(2, c) * shown.At(2, c));
+        if (scale[c] < 1e-6f) return;
+        for (int r = 0; r < 3; ++r) base.At(r, c) /= scale[c];
+    }
+    input.scale = {scale[0], scale[1], scale[2]};
     input.color = renderer.GetMaterial().color;
     input.textureOffset = renderer.GetMaterial().textureOffset;
     if (const auto* sway = renderer.GetGameObject().GetComponent<NetSway>()) input.sway = sway->Offset();
-    const Mat4 base = Mat4::Pose(t.Position(), t.Rotation(), Vector3::One());
     SubmitParts sink(s, base);
     BuildModel(renderer.Shape(), input, sink);
 }
@@ -137,20 +146,20 @@ void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
 
 void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
-    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale());
+    const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
     if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
     // An untinted ball is a basketball's orange; a tint replaces it.
     const Color white{1, 1, 1, 1};
     const Color ballColor = material.color == white ? kBasketballOrange : material.color;
     if (IsModel(renderer.Shape())) {
-        DrawModel(s, t, renderer);
+        DrawModel(s, model, renderer);
         return;
     }
     switch (renderer.Shape()) {
         case MeshShape::Character: DrawCharacter(s, model, renderer); return;
         case MeshShape::Basketball: Submit(s, model, UnitShape::Sphere, ballColor, kBasketball); break;
-        case MeshShape::HeldBall: DrawHeldBall(s, renderer, ballColor); break;
+        case MeshShape::HeldBall: DrawHeldBall(s, renderer, model, ballColor); break;
         default:
             Submit(s, model, ShapeOf(renderer.Shape()), material.color, material.striped ? kStriped : kPlain,
                    material.textureOffset, material.textureScale);
@@ -204,10 +213,11 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    s.animated = AnimatedOffsetsOf(world);
     const Transform& eye = camera->GetTransform();
     const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
     const Mat4 viewProjection =
-        Mat4::Perspective(camera->FieldOfView(), static_cast<float>(width) / static_cast<float>(height),
+        Mat4::Perspective(ShownFieldOfView(s.animated, *camera), static_cast<float>(width) / static_cast<float>(height),
                           camera->NearClipPlane(), camera->FarClipPlane()) *
         Mat4::View(eye.Position(), right, up, forward);
 
