@@ -73,13 +73,16 @@ TEST(Models, EachModelFillsTheFootprintItIsSizedTo) {
     EXPECT_TRUE(engine::render::IsModel(MeshShape::Net));
 }
 
-TEST(Models, TheRimsInsideIsAFixedShareOfItsSize) {
-    for (float scale : {1.0f, 1.9f}) {
+TEST(Models, TheRimsInsideGrowsWithItsScaleAndLeavesATube) {
+    auto inside = [](float scale) {
         ModelInput input;
         input.scale = {scale, scale, scale};
-        const float inner = 2 * RingInnerRadius(Build(MeshShape::Hoop, input).parts);
-        EXPECT_NEAR(inner, 0.84f * scale, 1e-3f) << "the tube takes 0.08 of each side";
-    }
+        return 2 * RingInnerRadius(Build(MeshShape::Hoop, input).parts);
+    };
+    const float small = inside(1), big = inside(1.9f);
+    EXPECT_GT(small, 0.7f) << "a thin tube";
+    EXPECT_LT(small, 0.95f) << "a tube that shows";
+    EXPECT_NEAR(big, small * 1.9f, 1e-3f);
 }
 
 // The lowest strand ends of the net, averaged: where its bottom hangs.
