@@ -120,14 +120,19 @@ void VacuumMachine(const ModelInput& in, PartSink& sink) {
         UnitShape::Cylinder, kDarkSteel);
     Add(sink, s * Mat4::Translation({0, 2.85f, -1.0f}) * facing * Mat4::Scale({8.4f, 0.12f, 1.0f}),
         UnitShape::Cylinder, kHole);
-    // A lamp on top that reads as "working".
-    Add(sink, s * SphereAt({-4.2f, 4.75f, 0}, 0.4f), UnitShape::Sphere, Color{0.95f, 0.2f, 0.15f, 1});
+    // A beacon on top that reads as "working".
+    Add(sink, s * CylinderAt({-4.2f, 4.8f, 0}, 0.36f, 0.3f), UnitShape::Cylinder, Color{0.95f, 0.2f, 0.15f, 1});
     // The pipe, through the bends the balls take, then down to the band.
     const Vector3 bends[] = {{2, 4.2f, 0}, {4.5f, 5.5f, 0.5f}, {6, 4, 1}, {6, -1.2f, 8.6f}};
     constexpr float kPipeWidth = 0.7f;
     for (int i = 0; i + 1 < 4; ++i)
         Add(sink, s * Beam(bends[i], bends[i + 1], kPipeWidth, UnitShape::Cylinder), UnitShape::Cylinder, kPipe);
-    for (int i = 1; i < 3; ++i) Add(sink, s * SphereAt(bends[i], kPipeWidth), UnitShape::Sphere, kPipe);
+    // Collars hide the seams at the bends (cylinders cost an eighth of a sphere).
+    for (int i = 1; i < 3; ++i) {
+        const Vector3 along = (bends[i + 1] - bends[i - 1]).Normalized() * 0.25f;
+        Add(sink, s * Beam(bends[i] - along, bends[i] + along, kPipeWidth * 1.2f, UnitShape::Cylinder), UnitShape::Cylinder,
+            kDarkSteel);
+    }
     // The nozzle over the band.
     Add(sink, s * Beam({6, -0.85f, 8.1f}, {6, -1.35f, 8.8f}, kPipeWidth * 1.35f, UnitShape::Cylinder), UnitShape::Cylinder,
         kDarkSteel);

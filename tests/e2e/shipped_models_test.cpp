@@ -127,8 +127,8 @@ TEST_F(ShippedScene, ThePostStandsOnTheRoadBehindAndBelowTheBoard) {
 }
 
 // The shooting phase as the computer player plays it: once the view has settled, the runner, the
-// rack's places, the rim and every shot ball in flight stay on screen, and a flying ball never reads
-// bigger than the rim's inside.
+// rack's places, the rim and every shot ball in flight stay on screen, a flying ball never reads
+// bigger than the rim's inside, and the balls dropping through swing the net.
 class ShootingView : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerThanTheRim) {
@@ -159,6 +159,7 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
     };
 
     int framesChecked = 0, flightsChecked = 0;
+    bool netSwayed = false;
     while (runtime.Step() && flightsChecked < 120) {
         engine::World& world = runtime.GetWorld();
         const PlayerViewController* view = PlayerViewController::Instance.Get();
@@ -177,6 +178,7 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
             if (object->GetComponent<BasketHolderSlot>()) onScreen(*camera, object->GetTransform().Position(), 0.22f, object->Path());
             const auto* mesh = object->GetComponent<engine::MeshRenderer>();
             if (mesh && mesh->Shape() == MeshShape::Hoop) rim = object.get();
+            if (const auto* net = object->GetComponent<engine::NetSway>(); net && !net->AtRest()) netSwayed = true;
         }
         ASSERT_NE(rim, nullptr);
         const engine::Transform& rimAt = rim->GetTransform();
@@ -198,6 +200,7 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
     }
     EXPECT_GT(framesChecked, 60);
     EXPECT_GE(flightsChecked, 120);
+    EXPECT_TRUE(netSwayed) << "the balls through the rim swing its net";
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, ShootingView, ::testing::Values(engine::Vector2{540, 960}, engine::Vector2{390, 844}),
