@@ -44,16 +44,32 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+# Raycasts pass through this layer: the net's volume only listens for balls.
+IGNORE_RAYCAST = 2
+# The shooting view against the run's: moved right towards the rack (the band's side), back and up,
+# turned back towards the basket and pitched a little less, so that the runner, the rack, the basket
+# and the top of the shot's arc are all on a portrait screen, and a ball in the hand is no bigger than
+# the far rim.
+SHOOT_CAMERA_OFFSET = (5.0, 3.0, -6.0)
+SHOOT_CAMERA_PITCH = -5.0
+SHOOT_CAMERA_YAW = -6.0
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
+RIM_SCALE = 1.9
+# The basket stands this high over the road; its board's centre is 1 higher.
+BASKET_HEIGHT = 4.5
 
 
 def vec(*values):
     return [round(float(v), 3) for v in values]
 
 
-def obj(name, *, tag=None, active=True, position=None, rotation=None, scale=None, components=None, children=None):
+def obj(name, *, tag=None, layer=None, active=True, position=None, rotation=None, scale=None, components=None,
+        children=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if not active:
         o["active"] = False
     transform = {}
@@ -112,6 +128,10 @@ def camera():
                            {"type": "Animator", "_controller": "camera.json"},
                            {"type": "CameraFollower", "_target": "Runner", "_fallowSpeed": 1,
                             "_cameraAnimator": "MainCamera"},
+                           # After the follow: frames the runner, the rack beside the band, the basket and
+                           # the shot's arc while shooting.
+                           {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
                            {"type": "CameraShake"}],
                children=[win_confetti()])
 
@@ -331,8 +351,9 @@ def runner():
             "PlayerAnimator": "Runner/Character", "FillBarUpSpeed": 0.5, "SuccesThreshold": 0.1,
             "PlayerBallMeshRenderer": "Runner/Character/HandBall"}},
     ], children=[
+        # Where a throw starts; the ball itself is drawn in the figure's hands.
         obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
-            components=[mesh("Basketball", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+            components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
@@ -620,9 +641,9 @@ class Level:
         if slit:
             half = (width / 2 - RUNNER_LANE)
             bodies = [obj(f"Body{side_name}", position=(sign * (RUNNER_LANE + half / 2), 0, 0), scale=(half, 1.5, 0.8),
-                          components=[mesh("Box", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
+                          components=[mesh("Barrier", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
         else:
-            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", red)])]
+            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Barrier", red)])]
         self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
         ], children=bodies))
@@ -635,7 +656,7 @@ class Level:
              "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
             {"type": "OilObstacle"},
         ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
-                         components=[mesh("Cylinder", [0.1, 0.1, 0.12, 1], _castShadow=False)])]))
+                         components=[mesh("OilPuddle", [0.07, 0.06, 0.09, 1], _castShadow=False)])]))
 
     def machine(self):
         z = self.machine_z
@@ -647,7 +668,8 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            obj("Body", position=(0, 4.5, 0), scale=(12, 1.2, 2), components=[mesh("Box", [0.55, 0.6, 0.7, 1])]),
+            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
             obj("Intake", position=(0, 1.5, -0.5)),
             obj("Pipe", position=(2, 4.5, 0)),
             obj("Top", position=(4.5, 5.5, 0.5)),
@@ -667,7 +689,7 @@ class Level:
         ], children=[
             obj("Left", position=(-0.5, 0, 0)),
             obj("Right", position=(0.5, 0, 0)),
-            obj("Belt", scale=(2, 0.2, length), components=[mesh("Box", [0.15, 0.15, 0.18, 1]),
+            obj("Belt", scale=(2, 0.2, length), components=[mesh("Belt", [0.15, 0.15, 0.18, 1]),
                                                            {"type": "RoadMaterialHandler", "_beltAnimSpeed": 2,
                                                             "_roadMaterial": band + "/Belt"}]),
         ]))
@@ -683,7 +705,7 @@ class Level:
                 {"type": "Animator", "_controller": "holder.json"},
                 {"type": "BasketHolder", "_properties": {
                     "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
-            ], children=places + [obj("Frame", scale=(3.4, 0.3, 1), components=[mesh("Box", [0.8, 0.8, 0.85, 1])])]),
+            ], children=places + [obj("Frame", components=[mesh("Rack", [0.2, 0.45, 0.85, 1])])]),
         ]))
         # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
         # ground just under the road's surface, from the basket area to the road's end, catches them.
@@ -695,17 +717,25 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + 4.5, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
-            obj("Pole", position=(0, -2, 1.6), scale=(0.3, 6, 0.3), components=[mesh("Cylinder", [0.6, 0.6, 0.65, 1])]),
+            # The post stands on the road behind the board and reaches its back at the board's middle.
+            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+                components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
-                obj("Board", position=(0, 1, 1), scale=(3, 2, 0.15), components=[mesh("Box", WHITE)]),
-                obj("Rim", scale=(1.3, 0.1, 1.3), components=[mesh("Ring", ORANGE)]),
-                obj("Net", position=(0, -0.5, 0), scale=(1.1, 0.8, 1.1), components=[mesh("Cylinder", [1, 1, 1, 0.5])]),
+                # The board's front meets the rim's bracket.
+                obj("Board", position=(0, 1, 0.62 * RIM_SCALE + 0.075), scale=(4.4, 2.8, 0.15),
+                    components=[mesh("Backboard", WHITE)]),
+                obj("Rim", scale=(RIM_SCALE,) * 3, components=[mesh("Hoop", ORANGE)]),
+                # Hangs from the rim; the balls that drop through its volume make it sway.
+                obj("Net", layer=IGNORE_RAYCAST, scale=(RIM_SCALE,) * 3, components=[
+                    mesh("Net", WHITE),
+                    {"type": "BoxCollider", "_isTrigger": True, "_size": [1, 1, 1], "_center": [0, -0.45, 0]},
+                    {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
                 obj("OutA", position=(1.3, 0.4, -0.6)),

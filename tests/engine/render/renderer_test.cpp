@@ -3,6 +3,7 @@
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
+#include "engine/render/figure_model.h"
 #include "engine/render/gl.h"
 #include "engine/render/shaders.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -125,7 +126,13 @@ TEST_F(RendererTest, TheCharacterTakesItsAnimatorsPose) {
          "components": [{"type": "MeshRenderer", "_shape": "Character", "_material": {"color": [0, 0, 1]}},
                         {"type": "Animator", "_controller": "sample.json"}]})"));
     const Picture idle = Frames();
-    EXPECT_EQ(renderer->LastStats().meshes, 6) << "legs, body, arms and head";
+    struct Count final : engine::render::PartSink {
+        int parts = 0;
+        void Add(const engine::render::ModelPart&) override { ++parts; }
+    } figure;
+    engine::render::BuildFigure({}, {0, 0, 1, 1}, figure);
+    EXPECT_GE(figure.parts, 6) << "legs, body, arms and head at least";
+    EXPECT_EQ(renderer->LastStats().meshes, figure.parts) << "every part of the figure is drawn";
     // Arms hang at the sides while idle; a shot raises them above the head.
     const Color aboveHead = Under(idle, {0.3f, 0.75f, 4});
     EXPECT_TRUE(Near(aboveHead, kBlack));
