@@ -144,6 +144,9 @@ target_link_options(hoopstack_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  # What the page runs on anyway (tail calls: Chrome 112, Firefox 121, Safari 18.2): no code for older ones.
+  -sMIN_CHROME_VERSION=112 -sMIN_FIREFOX_VERSION=121 -sMIN_SAFARI_VERSION=180200 -sTEXTDECODER=2
+  -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0 -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   --js-library ${web_glue}
   --pre-js ${web_generated}/crypto.js
   --preload-file ${web_packed_content}@/content)
