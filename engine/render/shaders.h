@@ -32,7 +32,7 @@ inline constexpr int kMeshKindCount = 6;
 
 // The lit mesh program of one kind.
 const ShaderPair& MeshShaders(MeshKind kind);
-// Coloured quads: flat, font glyphs from the atlas, soft particles.
+// Coloured quads: flat, font glyphs from the atlas, soft particles, thin rings.
 const ShaderPair& SpriteShaders();
 
 std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude = {});
@@ -40,6 +40,6 @@ std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error);
 
 // Quad kinds of the sprite shader (vertex attribute).
-enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2 };
+enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2, kRing = 3 };
 
 }  // namespace engine::render
