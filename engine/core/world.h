@@ -141,6 +141,17 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // The phases' walks go over short lists instead of every component: the live components that have
+    // not started, and for each per-frame hook the live ones that may have it (a component leaves once
+    // the base hook ran: its type has none). Each list is in creation order.
+    enum WalkList : std::size_t { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kWalkListCount };
+    static constexpr std::uint8_t ListBit(WalkList list) { return static_cast<std::uint8_t>(1u << list); }
+    struct Walk {
+        std::vector<Component*> items;
+        std::size_t cursor = 0;  // the item being visited, while walking
+        bool walking = false;
+    };
+
     struct PendingDestroy {
         Ref<Object> target;
         double dueTime;
@@ -166,6 +177,11 @@ private:
     void RunStarts();
     template <typename Hook>
     void ForEachLive(Hook hook);
+    void List(Component& component);
+    template <typename Visit>
+    void WalkOver(WalkList list, Visit visit);
+    void ListsChanged() { _listsChanged = true; }
+    void TidyLists();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
@@ -174,6 +190,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order
+    std::uint64_t _nextCreationSerial = 0;
+    Walk _walks[kWalkListCount];
+    bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
     std::vector<Component*> _deferred;
     int _deferDepth = 0;
     std::vector<PendingDestroy> _pendingDestroys;
