@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -66,6 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    ++_owner->GetWorld()._hierarchyVersion;
     if (worldPositionStays) {
         Position(position);
         Rotation(rotation);
@@ -79,6 +81,7 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     _parent = nullptr;
+    ++_owner->GetWorld()._hierarchyVersion;
 }
 
 int Transform::GetSiblingIndex() const {

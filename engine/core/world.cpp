@@ -49,6 +49,7 @@ bool World::HasCurrent() { return g_current != nullptr; }
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *_objects.back();
+    ++_hierarchyVersion;
     if (parent) {
         object._transform._parent = parent;
         parent->_children.push_back(&object._transform);
@@ -59,6 +60,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAdded(Component& component) {
     _components.push_back(&component);
+    ++_hierarchyVersion;
     component._creationSerial = _nextCreationSerial++;
     // The walk lists never hold more than all components: grown with that list, they allocate only when it does.
     for (Walk& walk : _walks)
@@ -117,6 +119,7 @@ void World::DiscardUnawakened(GameObject& root) {
     }
     std::erase_if(_deferred, [](Component* c) { return c->_removed; });
     _anyRemoved = true;
+    ++_hierarchyVersion;
     RemoveDestroyed();
 }
 
@@ -320,6 +323,7 @@ void World::DestroyNow(GameObject& root) {
     ReturnScratch();
     root._transform.DetachFromParent();
     _anyRemoved = true;
+    ++_hierarchyVersion;
 }
 
 void World::DestroyNow(Component& component) {
@@ -328,6 +332,7 @@ void World::DestroyNow(Component& component) {
     if (component._awoken) component.OnDestroy();
     component._removed = true;
     _anyRemoved = true;
+    ++_hierarchyVersion;
 }
 
 void World::RemoveDestroyed() {

@@ -134,12 +134,16 @@ public:
     float TimeSinceLevelLoad() const { return static_cast<float>(_timeSinceLevelLoad); }
     std::int64_t FrameCount() const { return _frameCount; }
     engine::Random& Random() { return _random; }
+    // Grows whenever an object gains or loses a child or a component, so that what is worked out from a
+    // subtree (a canvas's panels) can be kept until it changes.
+    std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
 
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
 
     // The phases' walks go over short lists instead of every component: the live components that have
     // not started, and for each per-frame hook the live ones that may have it (a component leaves once
@@ -193,6 +197,7 @@ private:
     std::uint64_t _nextCreationSerial = 0;
     Walk _walks[kWalkListCount];
     bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
+    std::uint64_t _hierarchyVersion = 0;
     std::vector<Component*> _deferred;
     int _deferDepth = 0;
     std::vector<PendingDestroy> _pendingDestroys;
