@@ -52,6 +52,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     ++_hierarchyVersion;
     if (parent) {
         object._transform._parent = parent;
+        object._transform.MarkChanged();
         parent->_children.push_back(&object._transform);
         object._activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
     }
@@ -250,6 +251,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
         copy._transform._localPosition = source._transform._localPosition;
         copy._transform._localRotation = source._transform._localRotation;
         copy._transform._localScale = source._transform._localScale;
+        copy._transform.MarkChanged();
         remap.Add(const_cast<GameObject*>(&source), &copy);
         remap.Add(const_cast<Transform*>(&source._transform), &copy._transform);
         objects.emplace_back(&source, &copy);
@@ -259,6 +261,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
     root._transform._localScale = original._transform.LossyScale();
     root._transform._localPosition = position;
     root._transform._localRotation = rotation;
+    root._transform.MarkChanged();
     for (std::size_t i = 0; i < objects.size(); ++i)
         for (const Transform* child : objects[i].first->_transform._children)
             copyObject(child->GetGameObject(), &objects[i].second->_transform);
