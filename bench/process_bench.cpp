@@ -2,7 +2,11 @@
 // --levels 6` from exec to exit (start-up, six levels with their loads, the saves, the exit) in a fresh
 // data folder each time.
 //
-//   BM_SixLevelsProcess   x_realtime: simulated seconds over wall seconds, summed over the iterations
+//   BM_SixLevelsProcess/temp_folder    the data folder in the system's temporary folder
+//   BM_SixLevelsProcess/memory_folder  the data folder in /dev/shm (memory): the same run without the
+//                                      wait for the disk at each of the store's flushes (about 30 in six
+//                                      levels, each an fsync of the file and one of its folder)
+//   x_realtime: simulated seconds over wall seconds, summed over the iterations
 //
 // HOOPSTACK_BENCH_PROGRAMS=A:B (':'-separated) runs several programs in one benchmark, in turn within
 // each iteration, so that a before/after pair shares the machine's moods: one x_realtime counter each
@@ -65,9 +69,9 @@ std::vector<std::string> ChildEnvironment() {
     return env;
 }
 
-Run PlaySixLevels(const std::string& program) {
+Run PlaySixLevels(const std::string& program, const fs::path& root) {
     Run run;
-    std::string pattern = (fs::temp_directory_path() / "hoopstack-process-bench-XXXXXX").string();
+    std::string pattern = (root / "hoopstack-process-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         run.error = "no temporary folder";
         return run;
@@ -114,12 +118,17 @@ Run PlaySixLevels(const std::string& program) {
     return run;
 }
 
-void BM_SixLevelsProcess(benchmark::State& state) {
+void BM_SixLevelsProcess(benchmark::State& state, bool inMemory) {
+    const fs::path root = inMemory ? fs::path("/dev/shm") : fs::temp_directory_path();
+    if (inMemory && !fs::is_directory(root)) {
+        state.SkipWithError("no /dev/shm on this machine");
+        return;
+    }
     const std::vector<std::string> programs = Programs();
     std::vector<double> wall(programs.size()), simulated(programs.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < programs.size(); ++i) {
-            const Run run = PlaySixLevels(programs[i]);
+            const Run run = PlaySixLevels(programs[i], root);
             if (!run.ok) {
                 state.SkipWithError(run.error.c_str());
                 return;
@@ -136,7 +145,8 @@ void BM_SixLevelsProcess(benchmark::State& state) {
         if (programs.size() > 1) std::cerr << "program " << i + 1 << ": " << programs[i] << "\n";
     }
 }
-BENCHMARK(BM_SixLevelsProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_SixLevelsProcess, temp_folder, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK_CAPTURE(BM_SixLevelsProcess, memory_folder, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 }  // namespace
 
