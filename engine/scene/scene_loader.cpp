@@ -258,14 +258,11 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     if (auto it = json.find("enabled"); it != json.end())
         if (!ReadField(*it, "enabled", enabled)) return false;
 
-    Json fields = json;
-    fields.erase("type");
-    fields.erase("enabled");
     Component& component = type->add(object);
     // Before Awake: a component loaded disabled never sees OnEnable.
     component.Enabled(enabled);
     // Field declarations address the component through its Component base, as template copies do.
-    return LoadFields(*type->fields, &component, fields, _reader);
+    return LoadFields(*type->fields, &component, json, _reader, {"type", "enabled"});
 }
 
 // Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
