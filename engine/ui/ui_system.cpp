@@ -60,6 +60,12 @@ const std::vector<UIPanel*>& UiSystem::PanelsOf(Canvas& canvas) {
     return kept->panels;
 }
 
+void UiSystem::SceneBuilt(World& /*world*/) {
+    const std::size_t count = _canvases.size();
+    for (std::size_t i = 0; i < count && i < _canvases.size(); ++i)
+        if (_canvases[i]->IsActiveAndEnabled()) ShowPanels(*_canvases[i]);
+}
+
 void UiSystem::ShowPanels(Canvas& canvas) {
     const Animator* animator = canvas.StateAnimator();
     if (!animator || !animator->ControllerData()) return;
