@@ -4,7 +4,7 @@
 #   serve [PORT]  builds, then serves the page on http://127.0.0.1:PORT/ (default 8080); the default
 #   test          builds, then plays it in Debian's Chromium (tests/web/browser_test.mjs), and plays one level
 #                 by the headless program of this build and of one at another optimisation level
-#                 (build-web-Oz, or build-web-O2 when this one is -Oz) in node
+#                 (build-web-O2, or build-web-Oz when this one is not -Oz) in node
 #                 (tests/web/optimisation_levels_test.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
