@@ -592,7 +592,7 @@ class Level:
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
         self.palette = palette_of(index)
-        # Scenery has a generator of its own, so placing it never moves a gameplay position.
+        # Scenery grows from a seed of its own, so placing it never moves a gameplay position.
         self.scenery_seed = 31337 + index * 7331
 
     def path(self, *parts):
