@@ -4,7 +4,7 @@
 # with index.html, hoopstack.js, hoopstack.wasm and hoopstack.data (the content folder).
 #
 # Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
-# `npm ci --prefix web` installs), a C++ compiler and FreeType (to bake the glyph atlas).
+# `npm ci --prefix web` installs, to pack the content and minify the script) and zopfli.
 
 set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
@@ -70,34 +70,10 @@ target_include_directories(engine_store_files PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(engine_store_files PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(engine_store_files PUBLIC engine_store)
 
-# The glyph atlas, baked on the build machine by the renderer's own FreeType code.
-set(HOOPSTACK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
-    "Font baked into the browser build's glyph atlas")
-find_program(HOOPSTACK_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-execute_process(COMMAND env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR
-                        pkg-config --cflags --libs freetype2
-                OUTPUT_VARIABLE web_freetype_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE web_freetype_found)
-if(NOT web_freetype_found EQUAL 0)
-  message(FATAL_ERROR "FreeType was not found on the build machine: install libfreetype-dev (scripts/install-deps.sh)")
-endif()
-separate_arguments(web_freetype_flags UNIX_COMMAND "${web_freetype_flags}")
-set(web_baker ${CMAKE_BINARY_DIR}/host/bake_font_atlas)
-add_custom_command(OUTPUT ${web_baker}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/host
-  COMMAND ${HOOPSTACK_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/bake_font_atlas.cpp
-          ${PROJECT_SOURCE_DIR}/engine/render/font_raster.cpp ${web_freetype_flags} -o ${web_baker}
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/bake_font_atlas.cpp ${PROJECT_SOURCE_DIR}/engine/render/font_raster.cpp
-          ${PROJECT_SOURCE_DIR}/engine/render/font_atlas.h
-  COMMENT "Building the glyph atlas baker for the build machine")
-add_custom_command(OUTPUT ${web_generated}/font_atlas_data.cpp
-  COMMAND ${web_baker} ${HOOPSTACK_WEB_FONT} ${web_generated}/font_atlas_data.cpp
-  DEPENDS ${web_baker} ${HOOPSTACK_WEB_FONT}
-  COMMENT "Baking the glyph atlas from ${HOOPSTACK_WEB_FONT}")
-
-# The renderer without FreeType and libpng: the atlas comes baked, pictures are the browser's business.
+# The renderer without FreeType and libpng: the browser draws the glyph atlas, pictures are its business.
 file(GLOB web_render_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/render/*.cpp)
 list(FILTER web_render_sources EXCLUDE REGEX "/(font_raster|png_writer)\\.cpp$")
-add_library(engine_render STATIC ${web_render_sources} ${web_generated}/font_atlas_data.cpp)
+add_library(engine_render STATIC ${web_render_sources})
 target_include_directories(engine_render PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(engine_render PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(engine_render PUBLIC engine_runtime engine_platform)

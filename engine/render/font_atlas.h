@@ -1,7 +1,7 @@
 // Printable ASCII as a one-channel texture. The desktop build rasterises a font file with FreeType when
 // the renderer starts: $HOOPSTACK_FONT, then a list of fonts that Debian's font packages install. The
-// browser build gets the same atlas made at build time (tools/bake_font_atlas.cpp), so no font file is
-// downloaded.
+// browser build has the browser draw the same glyphs in its own bold sans-serif (DejaVu Sans where the
+// machine has it) when the renderer starts (web_font_atlas.cpp), so nothing of a font is downloaded.
 #pragma once
 
 #include <array>
@@ -91,7 +91,7 @@ private:
 
 // Rasterises `font` at kPixelSize with FreeType; false with a message naming the file.
 bool RasteriseFont(const std::filesystem::path& font, AtlasImage& image, std::string& error);
-// The build's atlas: FindFont and RasteriseFont on the desktop, the baked one in the browser.
+// The build's atlas: FindFont and RasteriseFont on the desktop, the browser's own drawing in the page.
 bool LoadAtlasImage(AtlasImage& image, std::string& error);
 
 }  // namespace engine::render

@@ -43,6 +43,51 @@ mergeInto(LibraryManager.library, {
     return 0;
   },
 
+  // ---- the glyph atlas (engine/render/web_font_atlas.cpp) ----
+  // Printable ASCII (codes first..last) drawn white on a size x size canvas, packed in rows as the desktop's
+  // FreeType atlas is, with a pixel of margin round each glyph; the coverage (alpha) bytes go to `pixels`,
+  // and to `metrics` the font's ascender and descender (negative), then per glyph u0 v0 u1 v1 width height
+  // bearingX bearingY advance, in FreeType's sense (bearings from the pen to the bitmap's left and top).
+  hoopstack_draw_atlas: function (pixels, metrics, size, pixelSize, first, last) {
+    try {
+      var canvas = document.createElement("canvas");
+      canvas.width = size;
+      canvas.height = size;
+      var ctx = canvas.getContext("2d", { willReadFrequently: true });
+      ctx.font = "bold " + pixelSize + "px 'DejaVu Sans', Verdana, 'Helvetica Neue', Arial, sans-serif";
+      ctx.fillStyle = "#fff";
+      ctx.textBaseline = "alphabetic";
+      var line = ctx.measureText("Hg");
+      var out = new Float32Array(2 + (last - first + 1) * 9);
+      out[0] = line.fontBoundingBoxAscent;
+      out[1] = -line.fontBoundingBoxDescent;
+      var x = 1, y = 1, rowHeight = 0;
+      for (var c = first; c <= last; ++c) {
+        var text = String.fromCharCode(c), m = ctx.measureText(text);
+        var left = Math.ceil(m.actualBoundingBoxLeft) + 1, top = Math.ceil(m.actualBoundingBoxAscent) + 1;
+        var w = left + Math.ceil(m.actualBoundingBoxRight) + 1, h = top + Math.ceil(m.actualBoundingBoxDescent) + 1;
+        if (c === 32) w = h = 0;  // a space has nothing to draw
+        if (x + w + 1 >= size) {
+          x = 1;
+          y += rowHeight + 1;
+          rowHeight = 0;
+        }
+        if (y + h + 1 >= size) return 0;
+        if (w > 0) ctx.fillText(text, x + left, y + top);
+        var g = 2 + (c - first) * 9;
+        out.set([x / size, y / size, (x + w) / size, (y + h) / size, w, h, -left, top, m.width], g);
+        x += w + 1;
+        rowHeight = Math.max(rowHeight, h);
+      }
+      var rgba = ctx.getImageData(0, 0, size, size).data;
+      for (var i = 0, n = size * size; i < n; ++i) HEAPU8[pixels + i] = rgba[i * 4 + 3];
+      HEAPF32.set(out, metrics >> 2);
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   // ---- sound effects (engine/platform/web_audio.h) ----
   // The effects' samples are copied out of the program's memory once; the AudioContext is made on the
   // first touch, click or key, as browsers allow, and resumed on any later one should the browser have
