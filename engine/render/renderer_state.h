@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class AnimatedOffsets;
 class MeshRenderer;
 
 namespace render {
@@ -39,11 +40,15 @@ struct Renderer::State {
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     render::MeshData shapes;
     render::SpriteBatch sprites;
+    render::SpriteBatch glowSprites;    // light-adding particles, after the scene's sprites
+    render::SpriteBatch overUiSprites;  // particles drawn over the HUD
+    render::Mat4 overUiViewProjection;  // the scene camera's, for them
     render::FontAtlas font;
     bool fontMissingLogged = false;
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    const AnimatedOffsets* animated = nullptr;  // this frame's curve offsets (DrawScene sets it)
     std::string overlay;  // drawn over the picture when not empty
     bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
     bool broken = false;       // the last restore could not make everything: nothing is drawn
