@@ -1,29 +1,52 @@
-# The heavy headers nearly every file includes, parsed once instead of once per file. One header is
-# precompiled for all the libraries and one for all the test programs, each by a target of its own
-# without definitions (the compiler refuses a header made with a macro its user lacks), and every target
-# reuses it: a copy per target cost a fifth of a clean build. A target of one or two files gains nothing.
+# The heavy headers nearly every file includes, precompiled once for the whole build: each target reuses
+# a shared precompiled header, hoopstack_pch (the standard headers) or, for the test programs,
+# hoopstack_test_pch (those and GoogleTest). One per target cost more to build than it saved.
+# A reused header must have been compiled with the flags of the file that includes it: the donors are
+# made where their first user is (so they get the same directory's compile options), with our warnings,
+# and define no macros of their own; a user may define more.
+set(HOOPSTACK_PCH_HEADERS <functional> <memory> <string> <vector>)
+
+# hoopstack_pch_donor(NAME HEADERS...): an object library whose only job is to precompile HEADERS.
+function(hoopstack_pch_donor name)
+  set(source ${PROJECT_BINARY_DIR}/pch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiled only for its precompiled header.\n")
+  add_library(${name} OBJECT ${source})
+  target_compile_options(${name} PRIVATE ${HOOPSTACK_WARNINGS})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# hoopstack_precompile(NAME): NAME includes the shared precompiled header.
 function(hoopstack_precompile name)
-  get_target_property(sources ${name} SOURCES)
-  list(LENGTH sources count)
-  if(NOT HOOPSTACK_PCH OR count LESS_EQUAL 2)
+  if(NOT HOOPSTACK_PCH)
     return()
   endif()
-  # hoopstack_pch for the libraries, hoopstack_pch_gtest_gtest_h for the tests' extra header.
-  set(origin hoopstack_pch)
-  if(ARGN)
-    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" extra "${ARGN}")
-    string(REGEX REPLACE "^_|_$" "" extra "${extra}")
-    set(origin ${origin}_${extra})
+  if(NOT TARGET hoopstack_pch)
+    hoopstack_pch_donor(hoopstack_pch ${HOOPSTACK_PCH_HEADERS})
   endif()
-  if(NOT TARGET ${origin})
-    add_library(${origin} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_origin.cpp)
-    target_compile_options(${origin} PRIVATE ${HOOPSTACK_WARNINGS})
-    if("<gtest/gtest.h>" IN_LIST ARGN)
-      target_link_libraries(${origin} PRIVATE GTest::gtest)
-    endif()
-    target_precompile_headers(${origin} PRIVATE <functional> <memory> <string> <vector> ${ARGN})
+  target_precompile_headers(${name} REUSE_FROM hoopstack_pch)
+endfunction()
+
+# hoopstack_test_debug_info(NAME): in a RelWithDebInfo build the test programs' own files carry line
+# tables only (-g1), enough for a backtrace, and compile in two thirds of the time full debug information
+# takes. The libraries they test keep full debug information, and so does the Debug (ASan) build;
+# HOOPSTACK_TEST_FULL_DEBUG_INFO gives it to the test programs too.
+function(hoopstack_test_debug_info name)
+  if(NOT HOOPSTACK_TEST_FULL_DEBUG_INFO)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
-  target_precompile_headers(${name} REUSE_FROM ${origin})
+endfunction()
+
+# hoopstack_precompile_test(NAME): the test program NAME includes the tests' shared precompiled header.
+function(hoopstack_precompile_test name)
+  if(NOT HOOPSTACK_PCH)
+    return()
+  endif()
+  if(NOT TARGET hoopstack_test_pch)
+    hoopstack_pch_donor(hoopstack_test_pch ${HOOPSTACK_PCH_HEADERS} <gtest/gtest.h>)
+    target_link_libraries(hoopstack_test_pch PRIVATE GTest::gtest)
+    hoopstack_test_debug_info(hoopstack_test_pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM hoopstack_test_pch)
 endfunction()
 
 # hoopstack_module(NAME DIR [DEPS...]): a static library of every .cpp in DIR.
@@ -54,8 +77,12 @@ function(hoopstack_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${HOOPSTACK_WARNINGS})
+  hoopstack_test_debug_info(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
-  hoopstack_precompile(${name} <gtest/gtest.h>)
+  hoopstack_precompile_test(${name})
+  # Unity builds compile a test program as one source (up to 16 files): its files share their fixture
+  # headers and GoogleTest's templates.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   target_compile_definitions(${name} PRIVATE
     HOOPSTACK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HOOPSTACK_BINARY_DIR="${PROJECT_BINARY_DIR}")
