@@ -250,11 +250,13 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size = 110
-    corner = (1080 / 2 - 24 - size / 2, 1920 / 2 - 24 - size / 2)
+    size, margin = 110, 24
+    # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
+    # the canvas's own shape.
+    corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
     return obj(root, components=[
         {"type": "Canvas"},
-        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel",
+        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},

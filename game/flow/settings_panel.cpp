@@ -24,6 +24,7 @@ void SettingsPanel::Reflect(engine::Fields<SettingsPanel>& fields) {
     fields.Add("_vibrationLabel", &SettingsPanel::_vibrationLabel);
     fields.Add("_onColor", &SettingsPanel::_onColor);
     fields.Add("_offColor", &SettingsPanel::_offColor);
+    fields.Add("_cornerMargin", &SettingsPanel::_cornerMargin);
 }
 
 void SettingsPanel::Awake() {
@@ -35,6 +36,19 @@ void SettingsPanel::Awake() {
 void SettingsPanel::Start() {
     Show(false);
     ShowSwitches();
+    KeepButtonInCorner();
+}
+
+void SettingsPanel::Update() { KeepButtonInCorner(); }
+
+void SettingsPanel::KeepButtonInCorner() {
+    engine::UIElement* button = _openButton.Get();
+    const engine::Canvas* canvas = button ? button->GetCanvas() : nullptr;
+    if (!canvas) return;
+    const engine::Vector2 screen = GetWorld().Input().screenSize;
+    const engine::Vector2 half = screen * (0.5f / canvas->ScaleFactor(screen));
+    const engine::Vector2 size = button->Size();
+    button->LocalPosition({half.x - _cornerMargin - size.x / 2, half.y - _cornerMargin - size.y / 2});
 }
 
 // A panel that goes away open (a scene reload) must not leave the next scene standing still.

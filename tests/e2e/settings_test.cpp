@@ -41,12 +41,12 @@ constexpr const char* kHand = "Canvas/HintPanel/SteerFinger/Hand";
 // The shipped game on a 540x960 screen, played by a finger the test moves between frames.
 class Game {
 public:
-    explicit Game(const std::filesystem::path& dataDir, std::string tracePath = {}) {
+    explicit Game(const std::filesystem::path& dataDir, std::string tracePath = {}, Vector2 screen = {540, 960}) {
         engine::RuntimeOptions options;
         options.seed = 3;
         options.dataDir = dataDir.string();
         options.tracePath = std::move(tracePath);
-        options.screenSize = {540, 960};
+        options.screenSize = screen;
         options.registerGame = [](engine::World&) { RegisterGameComponents(); };
         options.beforeFrame = [this](engine::World& world) { finger.Apply(world.Input()); };
         _runtime = std::make_unique<engine::Runtime>(std::move(options));
@@ -149,6 +149,23 @@ TEST(SettingsPanel, TapsOnTheOpenPanelReachNothingOfTheGameWhichStandsStillUntil
     game.Drag({270, 300}, 150);
     EXPECT_GT(touches, 0);
     EXPECT_GT(game.LeadX(), leadX + 0.1f) << "a drag on the game steers again";
+}
+
+TEST(SettingsPanel, TheButtonKeepsToTheTopRightCornerOfEveryScreen) {
+    for (const Vector2 screen : {Vector2{540, 960}, Vector2{390, 844}, Vector2{1080, 1920}, Vector2{1280, 800}}) {
+        const engine::testing::TempDir dir;
+        Game game(dir.Path() / "data", {}, screen);
+        ASSERT_TRUE(game.started);
+        const engine::UIElement* button = game.Object(kSettingsButton).GetComponent<engine::UIElement>();
+        const engine::Canvas* canvas = button->GetCanvas();
+        const float scale = canvas->ScaleFactor(screen);
+        const Vector2 size = button->Size() * scale;
+        const Vector2 topRight = game.CentreOf(kSettingsButton) + size * 0.5f;
+        const float margin = screen.x - topRight.x;
+        EXPECT_NEAR(screen.y - topRight.y, margin, 1) << screen.x << "x" << screen.y;
+        EXPECT_GT(margin, 2) << screen.x << "x" << screen.y;
+        EXPECT_LT(margin, size.x / 2) << screen.x << "x" << screen.y;
+    }
 }
 
 TEST(SettingsPanel, TogglesWriteTheSavedSettingsAndShowTheirState) {
