@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
