@@ -33,7 +33,9 @@
 #include "app/command_line.h"
 #include "app/game_session.h"
 #include "engine/core/content.h"
+#include "engine/audio/audio.h"
 #include "engine/platform/haptics_backend.h"
+#include "engine/platform/web_audio.h"
 #include "engine/platform/web_haptics.h"
 #include "engine/platform/web_platform.h"
 #include "engine/render/gl.h"
@@ -258,6 +260,7 @@ int main(int argc, char** argv) {
     a.renderer = engine::Renderer::Create(error);
     if (!a.renderer) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
+    engine::SetAudioBackend(std::make_unique<engine::WebAudioBackend>());
 
     // The content folder is packed into the page's file system (hoopstack.data).
     engine::SetContentDir("/content");

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "engine/audio/audio.h"
 #include "engine/platform/haptics_backend.h"
+#include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/render.h"
@@ -50,6 +52,7 @@ int RunWindow(const CommandLine& c) {
     std::string error;
     if (!OpenWindow({}, window, error)) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
+    engine::SetAudioBackend(engine::OpenSdlAudio());
 
     // With --autoplay the computer plays in the window, touching the screen the way it does headless;
     // with --levels too it lets go on the win screen after that many wins.
@@ -70,6 +73,7 @@ int RunWindow(const CommandLine& c) {
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) {
         engine::SetHapticsBackend(nullptr);
+        engine::SetAudioBackend(nullptr);
         return Fail(error);
     }
     render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
@@ -77,6 +81,7 @@ int RunWindow(const CommandLine& c) {
     while (runtime.Step()) {
     }
     engine::SetHapticsBackend(nullptr);
+    engine::SetAudioBackend(nullptr);
     // Progress that could not be saved makes the run a failure; why was logged once, when it began.
     return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -28,6 +28,21 @@ void CheckController(const engine::AnimatorController& c) {
             FUZZ_CHECK(i == 0 || clip.events[i - 1].time <= event.time, "events sorted by time");
             FUZZ_CHECK(!event.function.empty(), "events name a function");
         }
+        for (const engine::AnimationCurve& curve : clip.curves) {
+            FUZZ_CHECK(InRange(curve.target, c.curveTargets.size()), "a curve's target is listed");
+            FUZZ_CHECK(!curve.keys.empty(), "a curve has keys");
+            FUZZ_CHECK(static_cast<std::size_t>(curve.channel) < engine::kPoseChannelCount, "a known joint");
+            for (std::size_t i = 0; i < curve.keys.size(); ++i) {
+                const engine::CurveKey& key = curve.keys[i];
+                FUZZ_CHECK(std::isfinite(key.time) && key.time >= 0 && key.time <= clip.length, "keys in the clip");
+                FUZZ_CHECK(i == 0 || curve.keys[i - 1].time < key.time, "keys in rising time order");
+                FUZZ_CHECK(std::isfinite(key.value.x) && std::isfinite(key.value.y) && std::isfinite(key.value.z), "finite values");
+            }
+            for (const float t : {-1.0f, 0.0f, clip.length * 0.37f, clip.length, clip.length + 1}) {
+                const engine::Vector3 v = curve.Sample(t);
+                FUZZ_CHECK(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z), "finite samples");
+            }
+        }
     }
     for (const engine::AnimatorTransition& t : c.transitions) {
         FUZZ_CHECK(t.from == engine::AnimatorTransition::kAnyState || InRange(t.from, c.states.size()), "from");

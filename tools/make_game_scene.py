@@ -633,7 +633,7 @@ class Level:
         for i in range(3):
             self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
                                     components=[mesh("Basketball", ORANGE),
-                                                {"type": "Animator", "_controller": "ball.json"},
+                                                {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
 
 

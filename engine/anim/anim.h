@@ -34,9 +34,13 @@
 //   loop pass fires the clip's events again; a state left at the moment it is entered fires none. A
 //   receiver that calls Play (or disables the animator) ends the frame's advance there.
 // - A disabled animator (or one on an inactive object) is frozen: no time, no transitions, no events.
-//   Its state and pending triggers stay as they were.
+//   Its state and pending triggers stay as they were, and so do the offsets its curves last gave.
+// - After each advance the current clip's curves are sampled at ClipTime() (see curves.h for what each
+//   property does). Objects the clip has no curve for get no offset; a path that names no object is
+//   logged once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,6 +48,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/curves.h"
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/json_fwd.h"
@@ -63,6 +68,7 @@ struct AnimationClip {
     float length = 1;  // seconds, above zero
     bool loop = false;
     std::vector<AnimationEvent> events;  // sorted by time
+    std::vector<AnimationCurve> curves;
 };
 
 struct AnimatorState {
@@ -94,6 +100,8 @@ struct AnimatorController {
     std::vector<AnimatorTransition> transitions;
     std::vector<std::string> triggers;
     std::vector<std::string> bools;
+    // The object paths the clips' curves animate, each once ("" is the animator's own object).
+    std::vector<std::string> curveTargets;
     int defaultState = 0;
 
     // Index or -1.
@@ -134,6 +142,8 @@ public:
 
 // ---------------------------------------------------------------- the component
 
+struct AnimatedOffsetEntry;
+
 class Animator final : public Component {
 public:
     static constexpr int kMaxTransitionsPerFrame = 16;
@@ -167,11 +177,20 @@ public:
     const std::string& TraceAs() const { return _traceAs; }
     void TraceAs(std::string_view value) { _traceAs = value; }
 
+    // The current clip's value for a joint of the drawn character figure; false when the clip has no
+    // curve for it (the figure then uses its built-in pose).
+    bool PoseValue(PoseChannel channel, float& value) const;
+    bool HasPose() const { return _poseMask != 0; }
+
     float Speed() const { return _speed; }
     void Speed(float value) { _speed = value < 0 ? 0 : value; }
 
-    // Called by the animators phase; public for tools that step an animator by hand.
+    // Called by the animators phase; public for tools that step an animator by hand. Samples the
+    // curves afterwards.
     void Advance(float deltaTime);
+    // Appends this frame's offsets of the objects the curves animate (the animators phase collects them).
+    void CollectOffsets(std::vector<AnimatedOffsetEntry>& out) const;
+    std::size_t CurveTargetCount() const { return _bindings.size(); }
 
     static void Reflect(Fields<Animator>& fields);
 
@@ -180,7 +199,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    struct CurveBinding {
+        Ref<Transform> target;
+        bool missing = false;  // the path names no object (logged once)
+        bool animated = false;  // some curve of the current clip drives it
+        AnimatedOffset offset;
+    };
+
     bool EnsureLoaded();
+    void Step(float deltaTime);
+    void SampleCurves();
+    Transform* BindingTarget(std::size_t index);
     // Loaded, else logs (once) why `operation` is ignored.
     bool Usable(std::string_view operation, std::string_view name);
     void Enter(int state, double time);
@@ -207,7 +236,38 @@ private:
     std::vector<char> _bools;
     std::vector<std::string> _warned;
     std::vector<AnimationEventReceiver*> _receivers;  // scratch, reused
+    std::vector<CurveBinding> _bindings;  // by controller curve target
+    std::array<float, kPoseChannelCount> _pose{};
+    std::uint32_t _poseMask = 0;  // bit per PoseChannel the current clip drives
 };
+
+// ---------------------------------------------------------------- offsets for drawing
+
+struct AnimatedOffsetEntry {
+    const Transform* target = nullptr;  // compared only; `alive` says whether it still exists
+    Ref<Transform> alive;
+    AnimatedOffset offset;
+};
+
+// The offsets the animators phase gave objects this frame, for whatever draws the scene; kept sorted by
+// object so that a renderer can ask for each object it draws and its parents.
+class AnimatedOffsets {
+public:
+    // The offset drawn on `transform`, or nullptr when it has none.
+    const AnimatedOffset* Find(const Transform& transform) const;
+    bool Empty() const { return _entries.empty(); }
+
+    // The animators phase: replaces the set with `entries` (sorted and merged here), and empties those.
+    void Rebuild(std::vector<AnimatedOffsetEntry>& entries);
+    void Reserve(std::size_t count) { _entries.reserve(count); }
+    const std::vector<AnimatedOffsetEntry>& Entries() const { return _entries; }
+
+private:
+    std::vector<AnimatedOffsetEntry> _entries;
+};
+
+// The world's offsets, or nullptr when it has no animators phase.
+const AnimatedOffsets* AnimatedOffsetsOf(const World& world);
 
 // ---------------------------------------------------------------- installation
 

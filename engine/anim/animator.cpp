@@ -33,6 +33,8 @@ void Animator::Controller(std::string_view fileName) {
     _loadTried = false;
     _state = -1;
     _warned.clear();
+    _bindings.clear();
+    _poseMask = 0;
     EnsureLoaded();
 }
 
@@ -48,6 +50,8 @@ bool Animator::EnsureLoaded() {
     _data = std::move(load.controller);
     _triggers.assign(_data->triggers.size(), 0);
     _bools.assign(_data->bools.size(), 0);
+    _bindings.assign(_data->curveTargets.size(), CurveBinding{});
+    _poseMask = 0;
     Enter(_data->defaultState, 0);
     return true;
 }
@@ -198,6 +202,11 @@ double Animator::NextExitPoint() const {
 
 void Animator::Advance(float deltaTime) {
     if (!_data || _state < 0) return;
+    Step(deltaTime);
+    SampleCurves();
+}
+
+void Animator::Step(float deltaTime) {
     double remaining = std::max(0.0, static_cast<double>(deltaTime) * _speed);  // animator seconds
     int taken = 0;
     FollowTransitions(taken);
@@ -248,6 +257,100 @@ void Animator::Deliver(const AnimationEvent& event) {
     bool known = false;
     for (AnimationEventReceiver* receiver : _receivers) known = receiver->OnAnimationEvent(event.function) || known;
     if (!known) WarnOnce("no receiver knows the animation event", event.function);
+}
+
+// ---------------------------------------------------------------- curves
+
+Transform* Animator::BindingTarget(std::size_t index) {
+    CurveBinding& binding = _bindings[index];
+    if (Transform* t = binding.target.Get()) return t;
+    if (binding.missing) return nullptr;
+    const std::string& path = _data->curveTargets[index];
+    Transform* found = path.empty() ? &GetTransform() : GetTransform().Find(path);
+    if (!found) {
+        binding.missing = true;
+        WarnOnce("curves animate no object at path", path);
+        return nullptr;
+    }
+    binding.target = found;
+    return found;
+}
+
+void Animator::SampleCurves() {
+    for (CurveBinding& binding : _bindings) {
+        binding.offset = {};
+        binding.animated = false;
+    }
+    _poseMask = 0;
+    const AnimationClip* clip = CurrentClip();
+    if (!clip || clip->curves.empty()) return;
+    const float time = ClipTime();
+    for (const AnimationCurve& curve : clip->curves) {
+        const Vector3 value = curve.Sample(time);
+        if (curve.property == CurveProperty::Pose) {
+            const auto channel = static_cast<std::size_t>(curve.channel);
+            _pose[channel] = value.x;
+            _poseMask |= 1u << channel;
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(curve.target);
+        if (!BindingTarget(index)) continue;
+        CurveBinding& binding = _bindings[index];
+        binding.animated = true;
+        switch (curve.property) {
+            case CurveProperty::Position: binding.offset.position = value; break;
+            case CurveProperty::Rotation: binding.offset.rotation = Quaternion::Euler(value); break;
+            case CurveProperty::Scale: binding.offset.scale = value; break;
+            case CurveProperty::FieldOfView: binding.offset.fieldOfView = value.x; break;
+            case CurveProperty::Pose: break;
+        }
+    }
+}
+
+bool Animator::PoseValue(PoseChannel channel, float& value) const {
+    const auto index = static_cast<std::size_t>(channel);
+    if (index >= kPoseChannelCount || !(_poseMask & (1u << index))) return false;
+    value = _pose[index];
+    return true;
+}
+
+void Animator::CollectOffsets(std::vector<AnimatedOffsetEntry>& out) const {
+    for (const CurveBinding& binding : _bindings) {
+        if (!binding.animated || binding.offset.IsNone()) continue;
+        Transform* target = binding.target.Get();
+        if (!target) continue;
+        out.push_back({target, binding.target, binding.offset});
+    }
+}
+
+// ---------------------------------------------------------------- offsets for drawing
+
+const AnimatedOffset* AnimatedOffsets::Find(const Transform& transform) const {
+    const auto it = std::lower_bound(_entries.begin(), _entries.end(), &transform,
+                                     [](const AnimatedOffsetEntry& e, const Transform* t) { return std::less<>{}(e.target, t); });
+    if (it == _entries.end() || it->target != &transform) return nullptr;
+    // The object may have gone since the animators phase (destroyed at the end of the frame), and
+    // another may now live at its address.
+    return it->alive.Get() == &transform ? &it->offset : nullptr;
+}
+
+void AnimatedOffsets::Rebuild(std::vector<AnimatedOffsetEntry>& entries) {
+    _entries.assign(entries.begin(), entries.end());
+    entries.clear();
+    std::sort(_entries.begin(), _entries.end(),
+              [](const AnimatedOffsetEntry& a, const AnimatedOffsetEntry& b) { return std::less<>{}(a.target, b.target); });
+    // Two animators on one object: both offsets show.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (kept > 0 && _entries[kept - 1].target == _entries[i].target) _entries[kept - 1].offset.Combine(_entries[i].offset);
+        else _entries[kept++] = _entries[i];
+    }
+    _entries.resize(kept);
+}
+
+const AnimatedOffsets* AnimatedOffsetsOf(const World& world) {
+    const auto* system = world.GetSystem<detail::AnimatorSystem>();
+    return system ? &system->Offsets() : nullptr;
 }
 
 }  // namespace engine

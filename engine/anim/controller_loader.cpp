@@ -52,6 +52,7 @@ private:
         }
         if (!where.empty()) _error += ": " + NameForMessage(where);
         _error += ": " + message;
+        if (!_stateName.empty()) _error += " (state " + Quoted(_stateName) + ")";
         return false;
     }
 
@@ -160,17 +161,21 @@ private:
         if (!ReadNumber(json, "speed", state.speed, false, 0, true)) return false;
         Scope s(*this, "clip");
         if (!json.contains("clip")) return Fail("missing");
-        if (!ParseClip(json["clip"], state.clip)) return false;
+        _stateName = state.name;
+        const bool parsed = ParseClip(json["clip"], state.clip, c);
+        _stateName.clear();
+        if (!parsed) return false;
         if (state.clip.name.empty()) state.clip.name = state.name;
         c.states.push_back(std::move(state));
         return true;
     }
 
-    bool ParseClip(const Json& json, AnimationClip& clip) {
-        if (!CheckKeys(json, {"name", "length", "loop", "events"})) return false;
+    bool ParseClip(const Json& json, AnimationClip& clip, AnimatorController& c) {
+        if (!CheckKeys(json, {"name", "length", "loop", "events", "curves"})) return false;
         if (!ReadString(json, "name", clip.name, false)) return false;
         if (!ReadNumber(json, "length", clip.length, true, 0, false)) return false;
         if (!ReadBool(json, "loop", clip.loop)) return false;
+        if (!ParseCurves(json, clip, c)) return false;
         if (!json.contains("events")) return true;
         Scope s(*this, "events");
         const Json& events = json["events"];
@@ -189,6 +194,130 @@ private:
         }
         std::stable_sort(clip.events.begin(), clip.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        return true;
+    }
+
+    // ---- curves
+    bool ParseCurves(const Json& clipJson, AnimationClip& clip, AnimatorController& c) {
+        if (!clipJson.contains("curves")) return true;
+        Scope s(*this, "curves");
+        const Json& curves = clipJson["curves"];
+        if (!curves.is_array()) return Fail("expected an array, got " + JsonTypeName(curves));
+        for (std::size_t i = 0; i < curves.size(); ++i) {
+            Scope item(*this, "[" + std::to_string(i) + "]");
+            AnimationCurve curve;
+            std::string path;
+            if (!ParseCurve(curves[i], clip, curve, path)) return false;
+            for (const AnimationCurve& other : clip.curves) {
+                const bool sameTarget = curve.property == CurveProperty::Pose
+                                            ? other.property == CurveProperty::Pose && other.channel == curve.channel
+                                            : other.property == curve.property && c.curveTargets[static_cast<std::size_t>(other.target)] == path;
+                if (sameTarget) {
+                    Scope p(*this, "property");
+                    return Fail("a second curve for the same property of " + (path.empty() ? std::string("the object") : Quoted(path)));
+                }
+            }
+            const auto known = std::find(c.curveTargets.begin(), c.curveTargets.end(), path);
+            curve.target = static_cast<int>(known - c.curveTargets.begin());
+            if (known == c.curveTargets.end()) c.curveTargets.push_back(path);
+            clip.curves.push_back(std::move(curve));
+        }
+        return true;
+    }
+
+    static bool PropertyByName(std::string_view name, CurveProperty& property, PoseChannel& channel) {
+        if (name == "position") property = CurveProperty::Position;
+        else if (name == "rotation") property = CurveProperty::Rotation;
+        else if (name == "scale") property = CurveProperty::Scale;
+        else if (name == "fieldOfView") property = CurveProperty::FieldOfView;
+        else if (name.starts_with("pose.")) {
+            const auto it = std::find(kPoseChannelNames.begin(), kPoseChannelNames.end(), name.substr(5));
+            if (it == kPoseChannelNames.end()) return false;
+            property = CurveProperty::Pose;
+            channel = static_cast<PoseChannel>(it - kPoseChannelNames.begin());
+        } else return false;
+        return true;
+    }
+
+    bool ParseCurve(const Json& json, const AnimationClip& clip, AnimationCurve& curve, std::string& path) {
+        if (!CheckKeys(json, {"path", "property", "keys"})) return false;
+        if (json.contains("path")) {
+            Scope s(*this, "path");
+            const Json& v = json["path"];
+            if (!v.is_string()) return Fail("expected a string, got " + JsonTypeName(v));
+            path = v.get<std::string>();
+            if (!path.empty() && (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos))
+                return Fail("expected names joined by '/', got " + Quoted(path));
+        }
+        std::string property;
+        if (!ReadString(json, "property", property, true)) return false;
+        if (!PropertyByName(property, curve.property, curve.channel)) {
+            Scope s(*this, "property");
+            std::string poses;
+            for (std::string_view name : kPoseChannelNames) poses += (poses.empty() ? "pose." : ", pose.") + std::string(name);
+            return Fail("unknown property " + Quoted(property) + " (position, rotation, scale, fieldOfView, " + poses + ")");
+        }
+        if (curve.property == CurveProperty::Pose && !path.empty()) {
+            Scope s(*this, "path");
+            return Fail("a pose curve belongs to the animator's own figure: leave the path out");
+        }
+        const bool vector = curve.property == CurveProperty::Position || curve.property == CurveProperty::Rotation ||
+                            curve.property == CurveProperty::Scale;
+        Scope s(*this, "keys");
+        if (!json.contains("keys")) return Fail("missing");
+        const Json& keys = json["keys"];
+        if (!keys.is_array() || keys.empty()) return Fail("expected a non-empty array of keys");
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Scope item(*this, "[" + std::to_string(i) + "]");
+            if (!CheckKeys(keys[i], {"time", "value", "ease"})) return false;
+            CurveKey key;
+            if (!ReadNumber(keys[i], "time", key.time, true, 0, true)) return false;
+            if (key.time > clip.length) {
+                Scope t(*this, "time");
+                return Fail("lies after the clip's end (" + keys[i]["time"].dump() + " > length)");
+            }
+            if (!curve.keys.empty() && key.time <= curve.keys.back().time) {
+                Scope t(*this, "time");
+                return Fail("keys must come in rising time order (" + keys[i]["time"].dump() + " is not after the key before)");
+            }
+            if (!ReadKeyValue(keys[i], vector, key.value)) return false;
+            if (!ReadEase(keys[i], key.ease)) return false;
+            curve.keys.push_back(key);
+        }
+        return true;
+    }
+
+    bool ReadKeyValue(const Json& key, bool vector, Vector3& out) {
+        Scope s(*this, "value");
+        if (!key.contains("value")) return Fail("missing");
+        const Json& v = key["value"];
+        auto finite = [](const Json& n) { return n.is_number() && std::isfinite(n.get<double>()); };
+        if (!vector) {
+            if (!finite(v)) return Fail("expected a number, got " + (v.is_number() ? v.dump() : JsonTypeName(v)));
+            out = {v.get<float>(), 0, 0};
+            return true;
+        }
+        if (!v.is_array() || v.size() != 3 || !finite(v[0]) || !finite(v[1]) || !finite(v[2])) {
+            std::string got = v.is_number() ? v.dump() : JsonTypeName(v);
+            if (v.is_array()) got = "an array of " + std::to_string(v.size()) + (v.size() == 3 ? " not all numbers" : "");
+            return Fail("expected three numbers [x, y, z], got " + got);
+        }
+        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        return true;
+    }
+
+    bool ReadEase(const Json& key, CurveEase& out) {
+        std::string name;
+        if (!ReadString(key, "ease", name, false)) return false;
+        if (name.empty() || name == "linear") out = CurveEase::Linear;
+        else if (name == "smooth") out = CurveEase::Smooth;
+        else if (name == "in") out = CurveEase::In;
+        else if (name == "out") out = CurveEase::Out;
+        else if (name == "step") out = CurveEase::Step;
+        else {
+            Scope s(*this, "ease");
+            return Fail("unknown ease " + Quoted(name) + " (linear, smooth, in, out, step)");
+        }
         return true;
     }
 
@@ -239,6 +368,7 @@ private:
     std::string _source;
     std::vector<std::string> _path;
     std::string _error;
+    std::string _stateName;  // the state whose clip is being read, for messages
 };
 
 struct ControllerCache {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/anim/anim.h"
+
 namespace engine::render {
 namespace {
 
@@ -80,6 +82,14 @@ CharacterPose PoseAt(PoseKind kind, float t) {
             break;
         }
     }
+    return p;
+}
+
+CharacterPose PoseOf(const Animator& animator) {
+    if (!animator.HasPose()) return PoseAt(PoseKindFor(animator.CurrentStateName()), animator.NormalizedTime());
+    CharacterPose p;
+    float* joints[kPoseChannelCount] = {&p.leftArm, &p.rightArm, &p.leftLeg, &p.rightLeg, &p.lean, &p.lift};
+    for (std::size_t i = 0; i < kPoseChannelCount; ++i) animator.PoseValue(static_cast<PoseChannel>(i), *joints[i]);
     return p;
 }
 

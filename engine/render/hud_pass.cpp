@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/render/animated_pose.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
 #include "engine/render/text_layout.h"
@@ -28,7 +29,7 @@ void DrawText(Renderer::State& s, const Layout& layout, const Rect& box, const T
 void DrawElement(Renderer::State& s, const Layout& layout, const GameObject& object) {
     const UIElement* element = object.GetComponent<UIElement>();
     if (!element || !element->IsActiveAndEnabled()) return;
-    const Rect box = HudBox(*layout.canvas, layout.screen, *element);
+    const Rect box = ShownHudBox(s.animated, *layout.canvas, layout.screen, *element);
     const Image* image = object.GetComponent<Image>();
     if (image && image->IsActiveAndEnabled()) {
         Rect filled = box;
@@ -60,6 +61,7 @@ void DrawTree(Renderer::State& s, const Layout& layout, const Transform& node) {
 
 void DrawHud(Renderer::State& s, World& world, int width, int height) {
     const Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+    s.animated = AnimatedOffsetsOf(world);
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         const Canvas* canvas = object->GetComponent<Canvas>();

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class AnimatedOffsets;
 class MeshRenderer;
 
 namespace render {
@@ -44,6 +45,7 @@ struct Renderer::State {
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    const AnimatedOffsets* animated = nullptr;  // this frame's curve offsets (DrawScene sets it)
     std::string overlay;  // drawn over the picture when not empty
     bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn
     bool broken = false;       // the last restore could not make everything: nothing is drawn

@@ -7,6 +7,7 @@
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/physics.h"
+#include "engine/render/animated_pose.h"
 #include "engine/render/character_pose.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
@@ -69,7 +70,7 @@ Mat4 Limb(Vector3 joint, float degrees, float length, float thickness) {
 void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
     CharacterPose pose;
     if (const Animator* animator = renderer.GetGameObject().GetComponentInParent<Animator>(); animator && animator->ControllerData())
-        pose = PoseAt(PoseKindFor(animator->CurrentStateName()), animator->NormalizedTime());
+        pose = PoseOf(*animator);
     const Color shirt = renderer.GetMaterial().color;
     const Mat4 body = base * Mat4::Translation({0, pose.lift + 0.9f, 0}) *
                       Mat4::Rotation(Quaternion::Euler(pose.lean, 0, 0)) * Mat4::Translation({0, -0.9f, 0});
@@ -114,7 +115,7 @@ void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
 
 void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
-    const Mat4 model = Mat4::Pose(t.Position(), t.Rotation(), t.LossyScale());
+    const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
     if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
     switch (renderer.Shape()) {
@@ -178,10 +179,11 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    s.animated = AnimatedOffsetsOf(world);
     const Transform& eye = camera->GetTransform();
     const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
     const Mat4 viewProjection =
-        Mat4::Perspective(camera->FieldOfView(), static_cast<float>(width) / static_cast<float>(height),
+        Mat4::Perspective(ShownFieldOfView(s.animated, *camera), static_cast<float>(width) / static_cast<float>(height),
                           camera->NearClipPlane(), camera->FarClipPlane()) *
         Mat4::View(eye.Position(), right, up, forward);
 

@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
+#include "game/services/sound.h"
 
 void BasketBallEndGame::Reflect(engine::Fields<BasketBallEndGame>& fields) {
     fields.Add("_moveTime", &BasketBallEndGame::_moveTime);
@@ -36,13 +37,15 @@ void BasketBallEndGame::SetFireTrailObject() {
     if (engine::GameObject* trail = _fireTrailObject.Get()) trail->SetActive(true);
 }
 
-void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame) {
+void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame,
+                                        bool intoBasket) {
     const float duration = _moveTime.RandomValue();
     engine::Ref<BasketBallEndGame> ball(this);
     engine::Ref<BasketEndGame> basket(&basketEndGame);
-    engine::DoPath(GetTransform(), parabolaPoints, duration).OnComplete([ball, basket] {
+    engine::DoPath(GetTransform(), parabolaPoints, duration).OnComplete([ball, basket, intoBasket] {
         BasketBallEndGame* self = ball.Get();
         if (!self) return;
+        if (!intoBasket) Sound::Play(engine::SoundEffect::Miss);
         self->Drop();
         // Also when the shrink already began during a long flight: the timer is past its mark, so the
         // next frame starts the shrink again and the ball still goes back to the pool once.

@@ -27,7 +27,9 @@ public:
     void SetFireTrailObject();
     // Flies along `parabolaPoints` (copied) over a random duration from _moveTime, then drops into
     // `basketEndGame` and shakes it.
-    void MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame);
+    // `intoBasket` false: the throw was aimed beside the basket, and its landing sounds as a miss.
+    void MoveToTargetPos(std::span<const engine::Vector3> parabolaPoints, BasketEndGame& basketEndGame,
+                         bool intoBasket = true);
     void OpenRigidBody();
 
     bool MoveToPool() const { return _moveToPool; }

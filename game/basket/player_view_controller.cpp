@@ -14,6 +14,7 @@
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/dorrans_math.h"
 #include "game/util/registered.h"
 
@@ -112,7 +113,8 @@ void PlayerViewController::Shoot() {
         if (_haveSuccessfulShoot) ++tally->made;
     }
     if (_successfulRate > kFireTrailAfter) shot->SetFireTrailObject();
-    shot->MoveToTargetPos(_arcPoints, *basket);
+    Sound::Play(engine::SoundEffect::Shot);
+    shot->MoveToTargetPos(_arcPoints, *basket, _haveSuccessfulShoot);
 }
 
 void PlayerViewController::TakeBall() {

@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/physics/colliders.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 
 void SuccesParticleHandler::Reflect(engine::Fields<SuccesParticleHandler>& fields) {
     fields.Add("_succesParticle", &SuccesParticleHandler::_succesParticle);
@@ -11,5 +12,6 @@ void SuccesParticleHandler::Reflect(engine::Fields<SuccesParticleHandler>& field
 void SuccesParticleHandler::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Ball")) return;
     Haptic::MediumImpact();
+    Sound::Play(engine::SoundEffect::Basket);
     if (engine::ParticleSystem* effect = _succesParticle.Get()) effect->Play();
 }

@@ -9,10 +9,13 @@
 #include "game/flow/game_manager.h"
 #include "game/runner/camera_follower.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/dorrans_math.h"
 #include "game/util/registered.h"
 
 namespace {
+
+constexpr float kTapPitchRise = 0.8f;
 
 bool IsPlaying() {
     const GameManager* game = GameManager::Instance.Get();
@@ -68,9 +71,12 @@ void PlayerEndGame::Touch(Ortelune::TouchType touchType) {
     _touchType = touchType;
     if (touchType != Ortelune::TouchType::PressDown) return;
     _unTouchTimer = 0;
-    if (CanvasFillScreen* bar = FinaleBar()) bar->HoldPressDown(_propeties.TapFillValue);
+    CanvasFillScreen* bar = FinaleBar();
+    if (bar) bar->HoldPressDown(_propeties.TapFillValue);
     if (CameraFollower* camera = CameraFollower::Instance.Get()) camera->ZoomInOut();
     Haptic::MediumImpact();
+    // The click climbs with the bar, to nearly an octave up at a full bar.
+    Sound::Play(engine::SoundEffect::Tap, bar ? 1.0f + kTapPitchRise * bar->FillAmount() : 1.0f);
 }
 
 void PlayerEndGame::Update() {
@@ -112,7 +118,10 @@ void PlayerEndGame::Jump() {
     const engine::Vector3 landing = area ? area->TakeTargetPos(fill) : runner.Position();
 
     Ortelune::DorransMath::ParabolaPoints(runner.Position(), landing, kJumpHeight, kJumpResolution, _jumpPoints);
-    engine::DoPath(runner, _jumpPoints, kJumpSeconds).OnComplete([] { SetPlayerTrigger("FinishShoot"); });
+    engine::DoPath(runner, _jumpPoints, kJumpSeconds).OnComplete([] {
+        Sound::Play(engine::SoundEffect::Landing);
+        SetPlayerTrigger("FinishShoot");
+    });
 }
 
 void PlayerEndGameData::Reflect(engine::Fields<PlayerEndGameData>& fields) {

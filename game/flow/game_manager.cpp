@@ -14,6 +14,7 @@
 #include "game/flow/player_view.h"
 #include "game/save/save_manager.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/registered.h"
 
 namespace {
@@ -137,6 +138,7 @@ void GameManager::DoEndGame() {
 
 void GameManager::Won() {
     Haptic::Success();
+    Sound::Play(engine::SoundEffect::Win);
     if (SaveManager* save = SaveManager::Instance.Get())
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
     RecordScore();
@@ -149,10 +151,13 @@ void GameManager::Failed() {
     FireUiTrigger("OUT");
     FireUiTrigger("LOSE");
     Haptic::Failure();
+    Sound::Play(engine::SoundEffect::Lose);
 }
 
 void GameManager::Draw() {
     Haptic::Failure();
+    // A draw ends the level without a win: it sounds as a loss.
+    Sound::Play(engine::SoundEffect::Lose);
     FireUiTrigger("OUT");
     FireUiTrigger("DRAW");
 }

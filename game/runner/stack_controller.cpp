@@ -9,6 +9,7 @@
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 #include "game/util/clamp_handler.h"
 #include "game/util/dorrans_math.h"
 
@@ -158,6 +159,7 @@ void StackController::AddItem(engine::GameObject& item) {
         }
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
+        Sound::Play(engine::SoundEffect::Join);
         break;
     }
     engine::StartRoutine(*this, ScaleUpDown());
@@ -199,6 +201,7 @@ void StackController::RemoveFurthestItem() {
     // never fill the column again.
     if (!top || top->IsPlayerView()) return;
     top->Detach();
+    Sound::Play(engine::SoundEffect::Hit);
     RemoveItemFromSlot(top->GetGameObject());
 }
 

@@ -11,6 +11,7 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_slot.h"
 #include "game/services/haptic.h"
+#include "game/services/sound.h"
 
 using engine::Vector3;
 
@@ -102,6 +103,7 @@ void StackObject::MoveToBuildMachine(BallIntake& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
+    Sound::Play(engine::SoundEffect::Machine);
     if (LevelTally* tally = GameManager::CurrentTally()) ++tally->handedOver;
     machine.TakeBallObject(this);
 }

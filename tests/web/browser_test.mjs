@@ -338,6 +338,8 @@ test("the computer wins a level, the win screen shows, and the progress is saved
     navigator.vibrate = (pattern) => (window.vibrations.push(Array.from(pattern)), true);
   };
   const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
+  // No sound output before the page is touched: browsers allow audio only from then on.
+  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0 });
   // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
@@ -349,6 +351,11 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const vibrations = await page.evaluate(() => window.vibrations);
   assert.ok(vibrations.length > 0, "nothing vibrated");
   assert.ok(vibrations.every((p) => p.length > 0 && p.every((ms) => ms > 0 && ms <= 200)), JSON.stringify(vibrations));
+  // The touch started the sound, and the level's effects played through it.
+  const audio = await page.evaluate(() => window.hoopstack.audio());
+  assert.equal(audio.state, "running");
+  assert.ok(audio.played > 10, `only ${audio.played} effects played`);
+  assert.deepEqual(log.filter((line) => /AudioContext|sound/i.test(line)), [], "the sound complained");
 
   // The next level is the player's tap now; loading it saves the progress.
   const next = buttonCentre(won, "btn_Next");

@@ -28,6 +28,8 @@ TEST_P(ControllerErrors, NameTheFileAndTheField) {
 }
 
 #define CLIP R"("clip": {"length": 1})"
+// One state "A" whose one-second clip has one curve with the given fields.
+#define CURVE(fields) R"({"states": [{"name": "A", "clip": {"length": 1, "curves": [{)" fields R"(}]}}]})"
 INSTANTIATE_TEST_SUITE_P(
     Cases, ControllerErrors,
     ::testing::Values(
@@ -59,11 +61,82 @@ INSTANTIATE_TEST_SUITE_P(
                       "transitions[0].exitTime: expected a number of at least 0"},
         BadController{"undeclared_bool", R"({"states": [{"name": "A", )" CLIP R"(}], "transitions": [{"from": "A", "to": "A", "bools": {"Up": true}}]})",
                       "transitions[0].bools.Up: not listed in \"bools\""},
+        BadController{"curve_unknown_property", CURVE(R"("property": "colour", "keys": [{"time": 0, "value": 1}])"),
+                      "states[0].clip.curves[0].property: unknown property \"colour\" (position, rotation, scale, fieldOfView, pose.leftArm"},
+        BadController{"curve_unknown_joint", CURVE(R"("property": "pose.tail", "keys": [{"time": 0, "value": 1}])"),
+                      "curves[0].property: unknown property \"pose.tail\""},
+        BadController{"curve_without_property", CURVE(R"("keys": [{"time": 0, "value": 1}])"), "curves[0].property: missing (state \"A\")"},
+        BadController{"curve_without_keys", CURVE(R"("property": "fieldOfView", "keys": [])"),
+                      "curves[0].keys: expected a non-empty array of keys (state \"A\")"},
+        BadController{"curve_unknown_field", CURVE(R"("property": "scale", "tangent": 1, "keys": [{"time": 0, "value": [1, 1, 1]}])"),
+                      "curves[0].tangent: unknown field"},
+        BadController{"key_after_end", CURVE(R"("property": "fieldOfView", "keys": [{"time": 1.5, "value": 1}])"),
+                      "curves[0].keys[0].time: lies after the clip's end (1.5 > length) (state \"A\")"},
+        BadController{"keys_out_of_order", CURVE(R"("property": "fieldOfView", "keys": [{"time": 0.5, "value": 1}, {"time": 0.5, "value": 2}])"),
+                      "curves[0].keys[1].time: keys must come in rising time order (0.5 is not after the key before) (state \"A\")"},
+        BadController{"key_without_value", CURVE(R"("property": "fieldOfView", "keys": [{"time": 0}])"), "curves[0].keys[0].value: missing"},
+        BadController{"vector_as_number", CURVE(R"("property": "position", "keys": [{"time": 0, "value": 1}])"),
+                      "curves[0].keys[0].value: expected three numbers [x, y, z], got 1 (state \"A\")"},
+        BadController{"vector_too_short", CURVE(R"("property": "rotation", "keys": [{"time": 0, "value": [90, 0]}])"),
+                      "curves[0].keys[0].value: expected three numbers [x, y, z], got an array of 2"},
+        BadController{"number_as_vector", CURVE(R"("property": "pose.lift", "keys": [{"time": 0, "value": [1, 1, 1]}])"),
+                      "curves[0].keys[0].value: expected a number, got an array"},
+        BadController{"unknown_ease", CURVE(R"("property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": "bouncy"}])"),
+                      "curves[0].keys[0].ease: unknown ease \"bouncy\" (linear, smooth, in, out, step)"},
+        BadController{"twin_curves", R"({"states": [{"name": "A", "clip": {"length": 1, "curves": [)"
+                                     R"({"path": "Body", "property": "scale", "keys": [{"time": 0, "value": [1, 1, 1]}]},)"
+                                     R"({"path": "Body", "property": "scale", "keys": [{"time": 1, "value": [2, 2, 2]}]}]}}]})",
+                      "curves[1].property: a second curve for the same property of \"Body\""},
+        BadController{"pose_on_a_path", CURVE(R"("path": "Arm", "property": "pose.lean", "keys": [{"time": 0, "value": 1}])"),
+                      "curves[0].path: a pose curve belongs to the animator's own figure"},
+        BadController{"path_with_empty_name", CURVE(R"("path": "Body//Lid", "property": "scale", "keys": [{"time": 0, "value": [1, 1, 1]}])"),
+                      "curves[0].path: expected names joined by '/'"},
+        BadController{"curve_error_names_its_state", R"({"states": [{"name": "A", )" CLIP R"(}, {"name": "Take", "clip": {"length": 1, "curves": [)"
+                                                     R"({"property": "scale", "keys": [{"time": 0, "value": "big"}]}]}}]})",
+                      "bad.json: states[1].clip.curves[0].keys[0].value: expected three numbers [x, y, z], got a string (state \"Take\")"},
         BadController{"malformed_json", "{\n  \"states\": [,]\n}", "bad.json: line 2, column 14: malformed JSON"},
         BadController{"number_beyond_double", R"({"states": [{"name": "A", "clip": {"length": 1e400}}]})",
                       "bad.json: malformed JSON: number overflow parsing \"1e400\""}),
     [](const auto& info) { return std::string(info.param.name); });
 #undef CLIP
+#undef CURVE
+
+TEST(ControllerParse, ReadsCurvesAndNamesEachAnimatedPathOnce) {
+    AnimatorControllerLoad load = ParseAnimatorControllerText(R"({"states": [
+        {"name": "A", "clip": {"length": 1, "curves": [
+          {"path": "Body", "property": "scale", "keys": [{"time": 0, "value": [1, 1, 1], "ease": "smooth"}, {"time": 1, "value": [2, 1, 2]}]},
+          {"property": "pose.rightArm", "keys": [{"time": 0.5, "value": 90, "ease": "step"}]}]}},
+        {"name": "B", "clip": {"length": 1, "curves": [
+          {"path": "Body", "property": "position", "keys": [{"time": 0, "value": [0, 1, 0]}]},
+          {"property": "fieldOfView", "keys": [{"time": 0, "value": -5}]}]}}]})",
+                                                              "good.json");
+    ASSERT_TRUE(load.Ok()) << load.error;
+    const AnimatorController& c = *load.controller;
+    EXPECT_EQ(c.curveTargets, (std::vector<std::string>{"Body", ""}));
+    const auto& a = c.states[0].clip.curves;
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].property, CurveProperty::Scale);
+    EXPECT_EQ(a[0].target, 0);
+    ASSERT_EQ(a[0].keys.size(), 2u);
+    EXPECT_EQ(a[0].keys[0].ease, CurveEase::Smooth);
+    EXPECT_EQ(a[0].keys[1].value, (Vector3{2, 1, 2}));
+    EXPECT_EQ(a[1].property, CurveProperty::Pose);
+    EXPECT_EQ(a[1].channel, PoseChannel::RightArm);
+    EXPECT_EQ(a[1].keys[0].ease, CurveEase::Step);
+    const auto& b = c.states[1].clip.curves;
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].target, 0) << "the same path, the same target";
+    EXPECT_EQ(b[1].target, 1);
+    EXPECT_FLOAT_EQ(b[1].keys[0].value.x, -5);
+}
+
+TEST(ControllerParse, EveryShippedControllerLoads) {
+    for (const auto& entry : std::filesystem::directory_iterator(ContentDir() / "anim")) {
+        const std::string name = entry.path().filename().string();
+        AnimatorControllerLoad load = LoadAnimatorController(name);
+        EXPECT_TRUE(load.Ok()) << load.error;
+    }
+}
 
 TEST(ControllerParse, ReadsStatesTransitionsAndParameters) {
     AnimatorControllerLoad load = ParseAnimatorControllerText(R"({
