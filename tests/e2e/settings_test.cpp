@@ -1,6 +1,7 @@
 // The settings panel, the device's vibration and the first level's steering hint, in the shipped scene
 // through the real engine loop (headless), with the real store in a fresh folder and a finger driven
 // frame by frame; and the settings kept across restarts of the real program, tapped by an input script.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -256,6 +257,40 @@ TEST(DeviceVibration, FollowsTheSavedSettingAtEachPulseWhileEveryPulseIsTraced) 
             pulses.push_back(line.substr(from, line.find('"', from) - from));
         }
     EXPECT_EQ(pulses, (std::vector<std::string>{"LightImpact", "MediumImpact", "Success", "Failure"}));
+}
+
+// The game's sound effects in a trace file, by name.
+std::vector<std::string> SoundsIn(const std::filesystem::path& trace) {
+    const std::string kSound = "\"event\":\"sound\",\"name\":\"";
+    std::vector<std::string> sounds;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find(kSound); at != std::string::npos) {
+            const std::size_t from = at + kSound.size();
+            sounds.push_back(line.substr(from, line.find('"', from) - from));
+        }
+    return sounds;
+}
+
+TEST(SettingsPanel, SoundTurnedOffOnThePanelSilencesTheGame) {
+    for (const bool turnOff : {false, true}) {
+        const engine::testing::TempDir dir;
+        const std::filesystem::path trace = dir.Path() / "trace.jsonl";
+        {
+            Game game(dir.Path() / "data", trace.string());
+            ASSERT_TRUE(game.started);
+            if (turnOff) {
+                game.Tap(kSettingsButton);
+                game.Tap(kSoundSwitch);
+                game.Tap(kClose);
+            }
+            game.Tap(kStartButton);
+            game.Steps(20 * 60);  // unsteered, the column still picks up balls and feeds the machine
+        }
+        const std::vector<std::string> sounds = SoundsIn(trace);
+        if (turnOff) EXPECT_TRUE(sounds.empty()) << sounds.size() << " effects, the first " << sounds.front();
+        else EXPECT_NE(std::find(sounds.begin(), sounds.end(), "join"), sounds.end()) << "no ball joined with a sound";
+    }
 }
 
 TEST(SteerHint, TheFirstLevelShowsItUntilTheFirstDragAndTheSecondNever) {
