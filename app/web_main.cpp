@@ -19,10 +19,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +32,7 @@
 #include "app/game_session.h"
 #include "engine/core/content.h"
 #include "engine/audio/audio.h"
+#include "engine/core/text_file.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/web_audio.h"
 #include "engine/platform/web_haptics.h"
@@ -54,6 +53,8 @@ constexpr const char* kStoragePrefix = "hoopstack.";
 constexpr int kMaxSpeed = 16;
 // Where the page's script text and the trace live in the page's file system.
 constexpr const char* kScriptFile = "/input.txt";
+// hoopstack.trace() hands over at most this much (a page left on autoplay for days).
+constexpr std::size_t kMaxTraceBytes = 256 * engine::kMiB;
 
 // Tells the page that a picture is on the screen, and when (for the time to the first frame).
 EM_JS(void, hoopstack_first_frame_drawn, (), {
@@ -71,6 +72,7 @@ EM_JS(void, hoopstack_show_failure, (const char* message), {
 struct WebApp {
     std::unique_ptr<engine::WebPlatform> platform;
     std::unique_ptr<engine::Renderer> renderer;
+    engine::WebAudioBackend* audio = nullptr;  // installed as the audio backend, which owns it
     std::unique_ptr<GameSession> session;
     std::unique_ptr<engine::Runtime> runtime;
     bool replay = false;    // a script plays, on the headless platform
@@ -88,7 +90,7 @@ struct WebApp {
 WebApp* app = nullptr;
 
 int Fail(const std::string& message) {
-    std::cerr << "hoopstack: " << message << "\n";
+    std::fprintf(stderr, "hoopstack: %s\n", message.c_str());
     hoopstack_show_failure(message.c_str());
     return EXIT_FAILURE;
 }
@@ -117,9 +119,11 @@ bool TakeScriptText(std::vector<std::string>& args, std::string& error) {
     for (auto it = args.begin(); it != args.end(); ++it) {
         if (*it != "--script-text") continue;
         if (it + 1 == args.end()) return error = "--script-text wants the script's text", false;
-        std::ofstream out(kScriptFile, std::ios::binary);
-        out << *(it + 1);
-        if (!out.flush()) return error = std::string("cannot write ") + kScriptFile, false;
+        const std::string& text = *(it + 1);
+        std::FILE* out = std::fopen(kScriptFile, "wb");
+        bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) return error = std::string("cannot write ") + kScriptFile, false;
         *it = "--script";
         *(it + 1) = kScriptFile;
         return true;
@@ -154,10 +158,14 @@ void Frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     a.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
     if (a.drawn++ == 0) hoopstack_first_frame_drawn();
+    // The sound effects are rendered once the first frame is on screen: nothing plays before a touch.
+    else a.audio->Prepare();
 
     const LevelRecorder& recorder = a.session->Recorder();
-    for (; a.printed < recorder.Ended().size(); ++a.printed)
-        std::cout << DescribeLevel(recorder.Ended()[a.printed]) << std::endl;
+    for (; a.printed < recorder.Ended().size(); ++a.printed) {
+        std::printf("%s\n", DescribeLevel(recorder.Ended()[a.printed]).c_str());
+        std::fflush(stdout);
+    }
 }
 
 nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasLayout& layout) {
@@ -234,10 +242,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
 // The trace recorded so far (with ?trace), as JSONL text; empty without one.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_trace() {
     if (!app || app->tracePath.empty()) return "";
-    std::ifstream in(app->tracePath, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    app->trace = text.str();
+    std::string error;
+    if (!engine::ReadTextFile(app->tracePath, kMaxTraceBytes, app->trace, error)) app->trace.clear();
     return app->trace.c_str();
 }
 
@@ -260,7 +266,9 @@ int main(int argc, char** argv) {
     a.renderer = engine::Renderer::Create(error);
     if (!a.renderer) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
-    engine::SetAudioBackend(std::make_unique<engine::WebAudioBackend>());
+    auto audio = std::make_unique<engine::WebAudioBackend>();
+    a.audio = audio.get();
+    engine::SetAudioBackend(std::move(audio));
 
     // The content folder is packed into the page's file system (hoopstack.data).
     engine::SetContentDir("/content");

@@ -10,12 +10,23 @@ set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${web_generated} ${web_site})
 
-# Small and without debug information, whatever the build type says.
+# Small and without debug information, whatever the build type says. The level is a setting so that a
+# build of another level can be played against this one (tests/web/optimisation_levels_test.mjs).
+set(HOOPSTACK_WEB_OPT Oz CACHE STRING "Optimisation level of the browser build (Oz, Os, O2, ...)")
+set(web_opt -${HOOPSTACK_WEB_OPT})
 string(REGEX REPLACE "-O[0-9sz]|-g[0-9]?" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
-add_compile_options(-O2 -g0)
-# The scene and controller loaders catch the JSON parser's errors.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(${web_opt} -g0)
+# No sibling-call optimisation. This LLVM (14) turns a call in tail position that passes a struct by
+# value into a return_call after it has given back its stack frame, where the struct's copy lives; the
+# callee's own frame then overwrites the copy (LLVM issue 124443, fixed upstream by refusing such tail
+# calls). Where small functions stay out of line (-Oz), Vector3::Lerp handing its vectors on to
+# LerpUnclamped did this, and the game played differently. The routines' handovers, which must be tail
+# calls, still are: the language requires them (musttail) and they pass no struct.
+add_compile_options(-fno-optimize-sibling-calls)
+# The scene and controller loaders catch the JSON parser's errors: WebAssembly's own exceptions, which cost
+# neither code size nor a call into JavaScript at every call that may throw (browsers since 2022).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # nlohmann's header from the build machine, without the rest of its /usr/include.
 find_path(HOOPSTACK_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -43,6 +54,18 @@ add_subdirectory(game)
 get_target_property(web_platform_sources engine_platform SOURCES)
 list(FILTER web_platform_sources EXCLUDE REGEX "/sdl_[^/]*\\.cpp$")
 set_target_properties(engine_platform PROPERTIES SOURCES "${web_platform_sources}")
+
+# The desktop's file store is a library of its own: the headless program for node keeps its data folder
+# in files, the page keeps none (app/web_no_file_store.cpp).
+get_target_property(web_store_sources engine_store SOURCES)
+set(web_file_store_sources ${web_store_sources})
+list(FILTER web_store_sources EXCLUDE REGEX "/(file_backend|folder_lock)\\.cpp$")
+list(FILTER web_file_store_sources INCLUDE REGEX "/(file_backend|folder_lock)\\.cpp$")
+set_target_properties(engine_store PROPERTIES SOURCES "${web_store_sources}")
+add_library(engine_store_files STATIC ${web_file_store_sources})
+target_include_directories(engine_store_files PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(engine_store_files PRIVATE ${HOOPSTACK_WARNINGS})
+target_link_libraries(engine_store_files PUBLIC engine_store)
 
 # The glyph atlas, baked on the build machine by the renderer's own FreeType code.
 set(HOOPSTACK_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
@@ -89,32 +112,76 @@ add_custom_command(OUTPUT ${web_generated}/forge_subset.js
   COMMENT "Bundling MD5 and Triple DES from node-forge")
 add_custom_target(web_forge DEPENDS ${web_generated}/forge_subset.js)
 
-# The page's program.
+# The content as the page loads it: JSON minified (web/tools/pack_content.mjs).
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set(web_packed_content ${web_generated}/content)
+add_custom_command(OUTPUT ${web_generated}/content.stamp
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/pack_content.mjs ${PROJECT_SOURCE_DIR}/content ${web_packed_content}
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/content.stamp
+  DEPENDS ${web_content} ${PROJECT_SOURCE_DIR}/web/tools/pack_content.mjs
+  COMMENT "Packing the content for the page")
+add_custom_target(web_content DEPENDS ${web_generated}/content.stamp)
+
+# The page's program.
 set(web_glue ${PROJECT_SOURCE_DIR}/web/glue/library_hoopstack.js)
 add_executable(hoopstack_web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SOURCE_DIR}/app/web_codec_calls.cpp
-               ${PROJECT_SOURCE_DIR}/app/command_line.cpp)
+               ${PROJECT_SOURCE_DIR}/app/command_line.cpp ${PROJECT_SOURCE_DIR}/app/web_no_file_store.cpp)
 target_compile_options(hoopstack_web PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(hoopstack_web PRIVATE game engine_render)
-add_dependencies(hoopstack_web web_forge)
+add_dependencies(hoopstack_web web_forge web_content)
 set_target_properties(hoopstack_web PROPERTIES
   OUTPUT_NAME hoopstack
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${web_site}
-  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js;${web_content}")
+  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js;${web_generated}/content.stamp")
 target_link_options(hoopstack_web PRIVATE
-  -O2 -g0
+  ${web_opt} -g0
   -sENVIRONMENT=web
+  -sMALLOC=emmalloc
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-  -sDISABLE_EXCEPTION_CATCHING=0
   --js-library ${web_glue}
   --pre-js ${web_generated}/forge_subset.js
-  --preload-file ${PROJECT_SOURCE_DIR}/content@/content)
+  --preload-file ${web_packed_content}@/content)
+
+add_custom_command(TARGET hoopstack_web POST_BUILD
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_site}/hoopstack.js
+  COMMENT "Minifying the page's script")
+
+# Function names kept in the wasm, for a breakdown of its size by source area (web/tools/wasm_areas.py).
+option(HOOPSTACK_WEB_FUNCTION_NAMES "Keep function names in the browser build's wasm" OFF)
+if(HOOPSTACK_WEB_FUNCTION_NAMES)
+  target_link_options(hoopstack_web PRIVATE --profiling-funcs)
+endif()
 
 # The page itself: ours, since this Emscripten's own HTML output does not work.
 add_custom_command(OUTPUT ${web_site}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site}/index.html
   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
-add_custom_target(site ALL DEPENDS ${web_site}/index.html hoopstack_web)
+# Compressed copies for the server to send as they are, and the page's weight, printed.
+add_custom_command(OUTPUT ${web_generated}/site_compressed.stamp
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site_compressed.stamp
+  DEPENDS ${web_site}/index.html hoopstack_web ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs
+  COMMENT "Compressing the page's files"
+  USES_TERMINAL)
+add_custom_target(site ALL DEPENDS ${web_site}/index.html ${web_generated}/site_compressed.stamp hoopstack_web)
+
+# The headless program for node, with the page's compiler and flags: built on request (the test command
+# builds it at two optimisation levels and compares their traces).
+add_executable(hoopstack_node EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/app/node_main.cpp
+               ${PROJECT_SOURCE_DIR}/app/headless_run.cpp ${PROJECT_SOURCE_DIR}/app/command_line.cpp)
+target_compile_options(hoopstack_node PRIVATE ${HOOPSTACK_WARNINGS})
+target_link_libraries(hoopstack_node PRIVATE game engine_runtime engine_store_files)
+add_dependencies(hoopstack_node web_forge)
+set_target_properties(hoopstack_node PROPERTIES
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
+  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js")
+target_link_options(hoopstack_node PRIVATE
+  ${web_opt} -g0
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+  --js-library ${web_glue}
+  --pre-js ${web_generated}/forge_subset.js)

@@ -3,6 +3,7 @@
 #include "game/basket/basket_components.h"
 #include "game/endgame/endgame_components.h"
 #include "game/flow/flow_components.h"
+#include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
@@ -16,4 +17,5 @@ void RegisterGameComponents() {
     RegisterRunnerComponents();
     RegisterBasketComponents();
     RegisterEndgameComponents();
+    RegisterHudComponents();
 }

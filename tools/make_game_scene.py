@@ -44,16 +44,32 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+# Raycasts pass through this layer: the net's volume only listens for balls.
+IGNORE_RAYCAST = 2
+# The shooting view against the run's: moved right towards the rack (the band's side), back and up,
+# turned back towards the basket and pitched a little less, so that the runner, the rack, the basket
+# and the top of the shot's arc are all on a portrait screen, and a ball in the hand is no bigger than
+# the far rim.
+SHOOT_CAMERA_OFFSET = (5.0, 3.0, -6.0)
+SHOOT_CAMERA_PITCH = -5.0
+SHOOT_CAMERA_YAW = -6.0
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
+RIM_SCALE = 1.9
+# The basket stands this high over the road; its board's centre is 1 higher.
+BASKET_HEIGHT = 4.5
 
 
 def vec(*values):
     return [round(float(v), 3) for v in values]
 
 
-def obj(name, *, tag=None, active=True, position=None, rotation=None, scale=None, components=None, children=None):
+def obj(name, *, tag=None, layer=None, active=True, position=None, rotation=None, scale=None, components=None,
+        children=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if not active:
         o["active"] = False
     transform = {}
@@ -78,12 +94,19 @@ def mesh(shape, color, **extra):
     return c
 
 
-def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE, play_on_awake=True):
-    c = {"type": "ParticleSystem", "_duration": 1, "_looping": looping, "_startLifetime": lifetime,
-         "_startSpeed": speed, "_startColor": color, "_rateOverTime": rate, "_maxParticles": 64,
+def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE, play_on_awake=True,
+              duration=1, size=None, max_particles=64, **look):
+    """A particle system; `look` takes the system's further fields by name without the underscore
+    (colorOverLifetime=[...], look="Streak", additive=True, ...)."""
+    c = {"type": "ParticleSystem", "_duration": duration, "_looping": looping, "_startLifetime": lifetime,
+         "_startSpeed": speed, "_startColor": color, "_rateOverTime": rate, "_maxParticles": max_particles,
          "_playOnAwake": play_on_awake}
+    if size is not None:
+        c["_startSize"] = size
     if burst:
         c["_bursts"] = [{"time": 0, "count": burst}]
+    for key, value in look.items():
+        c["_" + key] = value
     return c
 
 
@@ -104,7 +127,13 @@ def camera():
                components=[{"type": "Camera", "_fieldOfView": 60, "_backgroundColor": [0.45, 0.7, 0.95]},
                            {"type": "Animator", "_controller": "camera.json"},
                            {"type": "CameraFollower", "_target": "Runner", "_fallowSpeed": 1,
-                            "_cameraAnimator": "MainCamera"}])
+                            "_cameraAnimator": "MainCamera"},
+                           # After the follow: frames the runner, the rack beside the band, the basket and
+                           # the shot's arc while shooting.
+                           {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                           {"type": "CameraShake"}],
+               children=[win_confetti()])
 
 
 def ui_element(width, height):
@@ -115,23 +144,98 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-def fill_bar(name, position, marker=True):
+CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
+
+
+def fill_bar(name, position, marker=True, meter=False):
     """A vertical bar: the fill grows upwards, the marker's local Y runs -175..175 along it.
 
     The finale bar has no target to aim at, so its marker is there (the HUD needs one) but never shown.
-    The countdown sits under the bar on a dark chip, clear of the road ahead where the landing slots are
-    and readable over the white finish line."""
+    Instead it reads as a tap meter: faint bands in the landing slots' colours behind the fill (the HUD
+    sizes them to the layout's slot count), the multiplier the fill has reached on a chip above it and a
+    beating "TAP!" over that. The countdown sits under the bar on a dark chip, clear of the road ahead
+    where the landing slots are and readable over the white finish line."""
+    # On the meter the bands stand out on both sides of a narrower fill.
+    bands = [obj(f"Band{i}", components=[ui_element(86, 30), {"type": "Image", "_color": [1, 1, 1, 0.4]}])
+             for i in range(METER_BANDS)] if meter else []
+    fill_width = 50 if meter else 70
+    extras = [
+        obj("Slot", position=(0, 240, 0), components=[ui_element(170, 84), {"type": "Image", "_color": CHIP},
+                                                       text("", 60)]),
+        obj("Tap", position=(0, 345, 0), components=[ui_element(230, 100), {"type": "Image", "_color": CHIP},
+                                                      text("TAP!", 72)]),
+    ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
                                                     {"type": "Image", "_color": [0, 0, 0, 0.35]}],
-               children=[
-                   obj("Fill", components=[ui_element(70, 350),
+               children=bands + [
+                   obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
+                   # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80), {"type": "Image", "_color": [0, 0, 0, 0.35]}, text("", 60)]),
-               ])
+                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       + [text("", 60)]),
+               ] + extras)
+
+
+def ball_icon(name, position, diameter):
+    """A basketball drawn flat: an orange disc crossed by two dark seams."""
+    seam = [0.2, 0.08, 0.02, 1]
+    return obj(name, position=position, components=[ui_element(diameter, diameter),
+                                                    {"type": "Image", "_color": ORANGE, "_shape": "Disc"}],
+               children=[obj("SeamAcross", components=[ui_element(diameter, diameter * 0.1), {"type": "Image", "_color": seam}]),
+                         obj("SeamDown", components=[ui_element(diameter * 0.1, diameter), {"type": "Image", "_color": seam}])])
+
+
+def hoop_icon(name, position, diameter):
+    """The basket at the progress bar's end: an orange rim seen from above."""
+    return obj(name, position=position, components=[ui_element(diameter, diameter),
+                                                    {"type": "Image", "_color": ORANGE, "_shape": "Disc"}],
+               children=[obj("Hole", components=[ui_element(diameter * 0.62, diameter * 0.62),
+                                                 {"type": "Image", "_color": [0.12, 0.12, 0.16, 1], "_shape": "Disc"}])])
+
+
+def play_hud():
+    """The HUD of the run, the shooting and the finale, laid out from the screen's top edge by HudView.
+
+    Top-left: the level chip, under it the ball chip (the column's balls, the rack's while shooting)
+    and under that the baskets made; the text keeps to the left of the screen's middle, where the far
+    end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
+    ending short of the top-right corner, which the settings button keeps. The shot word pops above the
+    middle of the screen, where the basket is, and under the far end of the road."""
+    row1, row2 = -84, -200
+    top_left = obj("TopLeft", children=[
+        obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
+                                                          text("", 56)]),
+        obj("Balls", position=(140, row2, 0), components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
+            children=[ball_icon("Icon", (-58, 0, 0), 60),
+                      obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
+        # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
+        obj("Score", active=False, position=(200, row2 - 116, 0),
+            components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
+    ])
+    top_centre = obj("TopCentre", children=[
+        obj("Progress", position=(75, row1, 0), components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
+            children=[obj("Fill", components=[ui_element(514, 24), {"type": "Image", "_color": ORANGE,
+                                                                     "_fillAmount": 0}]),
+                      hoop_icon("Goal", (265, 0, 0), 56)]),
+    ])
+    word = obj("Word", active=False, position=(0, 330, 0),
+               components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
+    hud = "Canvas/HudPanel/Hud"
+    view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
+            "_levelText": hud + "/TopLeft/Level", "_progress": hud + "/TopCentre/Progress",
+            "_progressFill": hud + "/TopCentre/Progress/Fill", "_balls": hud + "/TopLeft/Balls",
+            "_ballsText": hud + "/TopLeft/Balls/Count", "_score": hud + "/TopLeft/Score",
+            "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
+            "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
+            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
+    panel_ = panel("HudPanel", ["Run", "RunHint", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
+                   [obj("Hud", active=False, children=[top_left, top_centre, word])])
+    return panel_, view
 
 
 def panel(name, states, children, components=None):
@@ -175,15 +279,18 @@ def bar_entry(path):
 def canvas():
     shoot_bar = "Canvas/ShootPanel/Bar"
     finale_bar = "Canvas/FinalePanel/Bar"
+    hud_panel, hud_view = play_hud()
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
         {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
+        hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
     ], children=[
+        hud_panel,
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False)]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
         # The hint goes below the character: the road ahead holds the basket and the landing slots.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
             obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)]),
@@ -297,7 +404,7 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
                    obj("Visual", components=[mesh("Basketball", ORANGE), {"type": "Animator", "_controller": "ball.json"}]),
-                   obj("Blow", active=False, components=[particles(burst=16, color=ORANGE),
+                   obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
                ])
 
@@ -337,8 +444,9 @@ def runner():
             "PlayerAnimator": "Runner/Character", "FillBarUpSpeed": 0.5, "SuccesThreshold": 0.1,
             "PlayerBallMeshRenderer": "Runner/Character/HandBall"}},
     ], children=[
+        # Where a throw starts; the ball itself is drawn in the figure's hands.
         obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
-            components=[mesh("Basketball", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+            components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
@@ -346,7 +454,7 @@ def runner():
         {"type": "ForwardsMovement", "_forwardsMovementSpeed": 8},
         {"type": "PlayerEndGame", "_propeties": {"PerTimeFillDown": 0.25, "FillDownValue": 0.025,
                                                 "TapFillValue": 0.15, "EndGameTime": 8}},
-    ], children=[character, stack])
+    ], children=[character, stack, join_pop()])
 
 
 def pools():
@@ -374,9 +482,143 @@ def shot_ball(name, path, active=True):
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
     ], children=[
-        obj("Fire", active=False, components=[particles(looping=True, rate=40, lifetime=0.4, speed=0.5,
-                                                        color=[1, 0.4, 0.05, 1])]),
+        obj("Fire", active=False, components=[fire_trail()]),
     ])
+
+
+# ---------------------------------------------------------------- effects
+#
+# Bursts fired by the game's effect cues live once in the scene and serve every event: their particle
+# buffers are the pools. They play only when fired (play_on_awake False, no rate) and draw from their
+# own random generators, so no rule of the game sees them.
+
+CONFETTI_COLORS = [[0.98, 0.26, 0.33, 1], [1, 0.78, 0.12, 1], [0.22, 0.82, 0.45, 1], [0.2, 0.6, 1, 1],
+                   [0.75, 0.35, 0.95, 1], [1, 0.5, 0.15, 1]]
+FRAGMENT_COLORS = [[0.95, 0.45, 0.1, 1], [0.85, 0.33, 0.08, 1], [1, 0.6, 0.25, 1], [0.2, 0.1, 0.06, 1]]
+HOT = [[1, 1, 1, 1], [1, 0.9, 0.4, 1], [1, 0.5, 0.1, 0.8], [0.9, 0.2, 0.05, 0]]  # white-hot to ember
+
+
+def effects():
+    """The cues' owner, with the knock-off burst: fragments of the ball's skin and a puff of dust,
+    left on the road where the ball was."""
+    return obj("Effects", components=[
+        {"type": "EffectCues", "_joinPop": "Runner/JoinPop", "_knockOff": "Effects/KnockOff",
+         "_winConfetti": "MainCamera/WinConfetti", "_cameraShake": "MainCamera",
+         "_hitShake": 0.18, "_hitShakeSeconds": 0.3},
+    ], children=[
+        obj("KnockOff", components=[ball_fragments(burst=16, max_particles=320)], children=[
+            obj("Dust", components=[particles(burst=6, lifetime=0.6, speed=1.6, size=1.1, play_on_awake=False,
+                                              max_particles=120, color=[0.9, 0.75, 0.6, 0.75], drag=3,
+                                              sizeOverLifetime=[0.5, 1.3, 1.7], lifetimeJitter=0.3,
+                                              colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+            obj("Flash", components=[particles(burst=1, lifetime=0.14, speed=0, size=2.0, play_on_awake=False,
+                                               max_particles=24, additive=True, color=[1, 0.7, 0.35, 0.9],
+                                               sizeOverLifetime=[0.5, 1, 0.6],
+                                               colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        ]),
+    ])
+
+
+def ball_fragments(burst, max_particles=64):
+    """Orange chips of a ball flying off, turning over and dropping."""
+    return particles(burst=burst, lifetime=0.9, speed=6, size=0.45, play_on_awake=False, max_particles=max_particles,
+                     look="Confetti", startColors=FRAGMENT_COLORS, direction=[0, 1, 0], spread=0.8,
+                     gravityModifier=1.4, drag=0.8, spinSpeed=900, speedJitter=0.5, sizeJitter=0.5,
+                     lifetimeJitter=0.3, colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+
+
+def ball_blow():
+    """A ball blown up as the machine collapses: its chips. Every ball carries one, so it is kept to few
+    fields (the scene file holds some hundred of them)."""
+    return particles(burst=14, lifetime=0.8, speed=5, size=0.3, color=ORANGE, look="Confetti", gravityModifier=1.4,
+                     spinSpeed=900, speedJitter=0.5)
+
+
+def join_pop():
+    """A ring that swells and fades where a joining ball settles, with a small puff; it rides along
+    with the runner so that it stays on the column."""
+    return obj("JoinPop", components=[
+        particles(burst=1, lifetime=0.3, speed=0, size=1.7, play_on_awake=False, look="Ring", localSpace=True,
+                  additive=True, nearerBy=0.6, color=[1, 0.95, 0.75, 1], sizeOverLifetime=[0.45, 1.0, 1.25],
+                  colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0.6], [1, 1, 1, 0]]),
+    ], children=[
+        obj("Puff", components=[particles(burst=7, lifetime=0.3, speed=3.5, size=0.3, play_on_awake=False,
+                                          localSpace=True, additive=True, nearerBy=0.6, color=[1, 0.85, 0.5, 1], drag=6,
+                                          sizeOverLifetime=[1, 0.3], speedJitter=0.4,
+                                          colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+    ])
+
+
+def basket_score_effect():
+    """Under the basket's score volume: bright sparks thrown from the rim with a flash, and the swish, a
+    ring that drops through the net with white strands. SuccesParticleHandler plays it by its root."""
+    rim = 0.5  # the rim's height over the score volume
+    return obj("Sparks", position=(0, rim, 0), components=[
+        particles(burst=36, duration=0.05, lifetime=0.6, speed=7, size=0.2, play_on_awake=False,
+                  look="Streak", additive=True, streakSeconds=0.07, emitShape="Circle", emitSize=[0.65, 0, 0],
+                  direction=[0, 0.5, 0], radial=0.6, spread=0.5, gravityModifier=0.9, drag=1.5,
+                  speedJitter=0.5, lifetimeJitter=0.4, colorOverLifetime=HOT),
+    ], children=[
+        obj("Flash", components=[particles(burst=1, duration=0.05, lifetime=0.2, speed=0, size=2.0,
+                                           play_on_awake=False, additive=True, color=[1, 0.85, 0.45, 0.9],
+                                           sizeOverLifetime=[0.6, 1, 0.2],
+                                           colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        obj("Swish", position=(0, -0.1, 0), components=[
+            particles(burst=1, duration=0.05, lifetime=0.32, speed=3.2, size=1.35, play_on_awake=False,
+                      look="Ring", flat=True, direction=[0, -1, 0], spread=0, color=[1, 1, 1, 0.9],
+                      sizeOverLifetime=[1, 0.65], colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+        obj("Strands", position=(0, -0.15, 0), components=[
+            particles(burst=14, duration=0.05, lifetime=0.28, speed=4, size=0.07, play_on_awake=False,
+                      look="Streak", streakSeconds=0.08, emitShape="Circle", emitSize=[0.45, 0, 0],
+                      direction=[0, -1, 0], radial=-0.25, spread=0.1, color=[0.95, 0.97, 1, 0.9],
+                      colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])]),
+    ])
+
+
+def win_confetti():
+    """Paper confetti falling over the whole screen, the outcome screen included, for the first seconds
+    of a win. A child of the camera, just above the top of its view."""
+    fall = dict(play_on_awake=False, look="Confetti", overUi=True, localSpace=True, startColors=CONFETTI_COLORS,
+                emitShape="Box", direction=[0, -1, 0], spread=0.6, gravityModifier=0.2, drag=0.5, spinSpeed=500,
+                sizeJitter=0.35, speedJitter=0.4, lifetimeJitter=0.2,
+                colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+    return obj("WinConfetti", position=(0, 5.2, 8), components=[
+        particles(rate=80, duration=2.5, lifetime=3.6, speed=3.5, size=0.34, max_particles=320,
+                  emitSize=[7, 0.6, 2], **fall),
+    ], children=[
+        # The first handful is already spread over the upper half of the screen.
+        obj("Opening", position=(0, -2.5, 0), components=[
+            particles(burst=60, duration=0.05, lifetime=3, speed=3, size=0.34, max_particles=64,
+                      emitSize=[6, 5, 2], **fall)]),
+    ])
+
+
+def line_confetti(lean):
+    """Confetti thrown up and inwards from a side of the finish line when the finale starts."""
+    return particles(burst=40, lifetime=2.4, speed=7, size=0.35, max_particles=64, look="Confetti",
+                     startColors=CONFETTI_COLORS, direction=[lean, 1.4, 0.3], spread=0.5, gravityModifier=0.5,
+                     drag=1.2, spinSpeed=600, speedJitter=0.4, sizeJitter=0.3,
+                     colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
+
+
+def slot_sparkle():
+    """A landing slot passed over: golden sparks up from it."""
+    return particles(burst=16, lifetime=0.7, speed=5, size=0.2, look="Streak", additive=True, streakSeconds=0.05,
+                     emitShape="Box", emitSize=[7, 0, 2.5], direction=[0, 1, 0], spread=0.4, gravityModifier=0.6,
+                     speedJitter=0.5, colorOverLifetime=HOT)
+
+
+def fire_trail():
+    """The streak ball's flame: hot glowing puffs left behind along its flight."""
+    return particles(looping=True, rate=45, lifetime=0.4, speed=0.5, size=0.55, additive=True,
+                     color=[1, 0.55, 0.15, 0.9], sizeOverLifetime=[1, 0.2], lifetimeJitter=0.3,
+                     colorOverLifetime=[[1, 1, 0.7, 1], [1, 0.7, 0.3, 0.8], [0.8, 0.2, 0.05, 0]])
+
+
+def machine_dust():
+    """The vacuum machine's intake: soft dust drawn up around the mouth."""
+    return particles(looping=True, rate=10, lifetime=0.6, speed=1, size=0.6, color=[0.8, 0.8, 0.82, 0.6],
+                     sizeOverLifetime=[0.5, 1.4], colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 0]])
 
 
 # ---------------------------------------------------------------- level layouts
@@ -492,9 +734,9 @@ class Level:
         if slit:
             half = (width / 2 - RUNNER_LANE)
             bodies = [obj(f"Body{side_name}", position=(sign * (RUNNER_LANE + half / 2), 0, 0), scale=(half, 1.5, 0.8),
-                          components=[mesh("Box", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
+                          components=[mesh("Barrier", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
         else:
-            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Box", red)])]
+            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Barrier", red)])]
         self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
         ], children=bodies))
@@ -507,7 +749,7 @@ class Level:
              "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
             {"type": "OilObstacle"},
         ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
-                         components=[mesh("Cylinder", [0.1, 0.1, 0.12, 1], _castShadow=False)])]))
+                         components=[mesh("OilPuddle", [0.07, 0.06, 0.09, 1], _castShadow=False)])]))
 
     def machine(self):
         z = self.machine_z
@@ -519,12 +761,13 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            obj("Body", position=(0, 4.5, 0), scale=(12, 1.2, 2), components=[mesh("Box", [0.55, 0.6, 0.7, 1])]),
+            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
             obj("Intake", position=(0, 1.5, -0.5)),
             obj("Pipe", position=(2, 4.5, 0)),
             obj("Top", position=(4.5, 5.5, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[particles(looping=True, rate=10, lifetime=0.6, speed=1)]),
+            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
@@ -539,7 +782,7 @@ class Level:
         ], children=[
             obj("Left", position=(-0.5, 0, 0)),
             obj("Right", position=(0.5, 0, 0)),
-            obj("Belt", scale=(2, 0.2, length), components=[mesh("Box", [0.15, 0.15, 0.18, 1]),
+            obj("Belt", scale=(2, 0.2, length), components=[mesh("Belt", [0.15, 0.15, 0.18, 1]),
                                                            {"type": "RoadMaterialHandler", "_beltAnimSpeed": 2,
                                                             "_roadMaterial": band + "/Belt"}]),
         ]))
@@ -555,7 +798,7 @@ class Level:
                 {"type": "Animator", "_controller": "holder.json"},
                 {"type": "BasketHolder", "_properties": {
                     "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
-            ], children=places + [obj("Frame", scale=(3.4, 0.3, 1), components=[mesh("Box", [0.8, 0.8, 0.85, 1])])]),
+            ], children=places + [obj("Frame", components=[mesh("Rack", [0.2, 0.45, 0.85, 1])])]),
         ]))
         # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
         # ground just under the road's surface, from the basket area to the road's end, catches them.
@@ -567,17 +810,25 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + 4.5, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
-            obj("Pole", position=(0, -2, 1.6), scale=(0.3, 6, 0.3), components=[mesh("Cylinder", [0.6, 0.6, 0.65, 1])]),
+            # The post stands on the road behind the board and reaches its back at the board's middle.
+            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+                components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
-                obj("Board", position=(0, 1, 1), scale=(3, 2, 0.15), components=[mesh("Box", WHITE)]),
-                obj("Rim", scale=(1.3, 0.1, 1.3), components=[mesh("Ring", ORANGE)]),
-                obj("Net", position=(0, -0.5, 0), scale=(1.1, 0.8, 1.1), components=[mesh("Cylinder", [1, 1, 1, 0.5])]),
+                # The board's front meets the rim's bracket.
+                obj("Board", position=(0, 1, 0.62 * RIM_SCALE + 0.075), scale=(4.4, 2.8, 0.15),
+                    components=[mesh("Backboard", WHITE)]),
+                obj("Rim", scale=(RIM_SCALE,) * 3, components=[mesh("Hoop", ORANGE)]),
+                # Hangs from the rim; the balls that drop through its volume make it sway.
+                obj("Net", layer=IGNORE_RAYCAST, scale=(RIM_SCALE,) * 3, components=[
+                    mesh("Net", WHITE),
+                    {"type": "BoxCollider", "_isTrigger": True, "_size": [1, 1, 1], "_center": [0, -0.45, 0]},
+                    {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
                 obj("OutA", position=(1.3, 0.4, -0.6)),
@@ -585,8 +836,7 @@ class Level:
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
-                ], children=[obj("Sparks", components=[particles(burst=20, color=[1, 0.85, 0.2, 1],
-                                                                 play_on_awake=False)])]),
+                ], children=[basket_score_effect()]),
             ]),
         ]))
 
@@ -597,8 +847,8 @@ class Level:
             {"type": "EndGameTrigger", "_endGameParticles": [finish + "/ConfettiLeft", finish + "/ConfettiRight"]},
         ], children=[
             obj("Line", position=(0, -0.95, 0), scale=(10, 0.05, 0.6), components=[mesh("Box", WHITE)]),
-            obj("ConfettiLeft", active=False, position=(-5, 2, 0), components=[particles(burst=30, speed=6)]),
-            obj("ConfettiRight", active=False, position=(5, 2, 0), components=[particles(burst=30, speed=6)]),
+            obj("ConfettiLeft", active=False, position=(-4, 1, 0), components=[line_confetti(0.8)]),
+            obj("ConfettiRight", active=False, position=(4, 1, 0), components=[line_confetti(-0.8)]),
         ]))
         area = self.path("Slots")
         slots = []
@@ -614,7 +864,7 @@ class Level:
                 # slot on screen, however far down the row it lies.
                 obj("Label", position=(0, 0.23, 0), rotation=(90, 0, 0),
                     components=[{"type": "Text3D", "_text": "", "_size": 1.6}]),
-                obj("Effect", active=False, position=(0, 0.5, 0), components=[particles(burst=12, speed=2)]),
+                obj("Effect", active=False, position=(0, 0.5, 0), components=[slot_sparkle()]),
                 obj("Target", position=(0, 0.2, 0)),
             ]))
         palette = [[0.95, 0.3, 0.3, 1], [0.95, 0.75, 0.2, 1], [0.3, 0.8, 0.4, 1], [0.3, 0.55, 0.95, 1]]
@@ -648,6 +898,7 @@ def scene():
     objects.append(runner())
     objects.append(settings_canvas())
     objects.extend(pools())
+    objects.append(effects())
     objects.append(obj("Levels", children=layouts))
     return {"objects": objects}
 

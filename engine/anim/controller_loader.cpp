@@ -2,9 +2,9 @@
 // "player.json: transitions[3].to: no state named \"Jump\"", and nothing of a bad file is used.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -84,9 +84,10 @@ private:
         float value = v.get<float>();
         bool ok = minimumAllowed ? value >= minimum : value > minimum;
         if (!ok || !std::isfinite(value)) {
-            std::ostringstream text;
-            text << "expected a number " << (minimumAllowed ? "of at least " : "above ") << minimum << ", got " << v.dump();
-            return Fail(text.str());
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "expected a number %s%g, got ", minimumAllowed ? "of at least " : "above ",
+                          static_cast<double>(minimum));
+            return Fail(expected + v.dump());
         }
         out = value;
         return true;

@@ -2,7 +2,6 @@
 // explicitly at start-up (static registrars would be dropped from static libraries).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -15,7 +14,7 @@ namespace engine {
 struct ComponentType {
     std::string name;
     std::type_index type;
-    std::function<Component&(GameObject&)> add;
+    Component& (*add)(GameObject&);
     const std::vector<FieldInfo>* fields;
 };
 

@@ -1,8 +1,8 @@
 #include "engine/core/fields.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -61,10 +61,9 @@ void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* 
 namespace detail {
 
 std::string OutOfRange(double min, double max, const Json& value) {
-    std::ostringstream text;
-    text.precision(10);
-    text << "expected " << min << ".." << max << ", got " << value.dump();
-    return text.str();
+    char range[64];
+    std::snprintf(range, sizeof range, "expected %.10g..%.10g, got ", min, max);
+    return range + value.dump();
 }
 
 // A JSON number as a float: false for one beyond the float range (1e39 would become infinity).

@@ -18,7 +18,9 @@
 // fields.cpp, so a file that declares fields does not compile the JSON library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -40,8 +42,10 @@ public:
     virtual ~FieldReader() = default;
     // Records an error for the field being read (the reader knows file, object and field).
     virtual void Error(std::string message) = 0;
-    // `bind` receives the object at `path` (nullptr if there is none) and returns an error text or "".
-    virtual void DeferReference(std::string path, std::function<std::string(GameObject*)> bind) = 0;
+    // Once every object exists, `bind(slot, object)` receives the object at `path` (nullptr if there is
+    // none) and returns an error text or "".
+    using BindReference = std::string (*)(void* slot, GameObject* target);
+    virtual void DeferReference(std::string path, void* slot, BindReference bind) = 0;
     // Nested names ("_data.speed") for error messages.
     virtual void PushField(std::string_view name) = 0;
     virtual void PopField() = 0;
@@ -68,18 +72,73 @@ namespace detail {
 // "expected 0..10000, got 2000000000"
 std::string OutOfRange(double min, double max, const Json& value);
 
+template <typename T, typename M>
+struct MemberOps;
+
 template <typename T, typename = void>
 struct HasReflect : std::false_type {};
 template <typename T>
 struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Fields<T>&>()))>> : std::true_type {};
 }  // namespace detail
 
+// One field: its name and three operations on it. The operations are plain functions of the owner's and
+// the member's types, handed the field (which holds the member pointer and, for a number, its range), so
+// the fields of one type that share a member type share one copy of each.
 struct FieldInfo {
     std::string name;
-    std::function<bool(void* owner, const Json& value, FieldReader& reader)> load;
-    std::function<void(const void* owner, Json& out)> save;
-    std::function<void(const void* source, void* target, const FieldRemap& remap)> copy;
+
+    bool load(void* owner, const Json& value, FieldReader& reader) const { return _load(*this, owner, value, reader); }
+    void save(const void* owner, Json& out) const { _save(*this, owner, out); }
+    void copy(const void* source, void* target, const FieldRemap& remap) const { _copy(*this, source, target, remap); }
+
+private:
+    template <typename>
+    friend class Fields;
+    template <typename, typename>
+    friend struct detail::MemberOps;
+
+    bool (*_load)(const FieldInfo&, void*, const Json&, FieldReader&) = nullptr;
+    void (*_save)(const FieldInfo&, const void*, Json&) = nullptr;
+    void (*_copy)(const FieldInfo&, const void*, void*, const FieldRemap&) = nullptr;
+    // A pointer to a data member is an offset: its bytes, read back by the type that wrote them.
+    alignas(std::ptrdiff_t) unsigned char _member[sizeof(std::ptrdiff_t)] = {};
+    // The values a ranged number field may take (exact in a double for every supported number type).
+    double _min = 0, _max = 0;
 };
+
+namespace detail {
+template <typename T, typename M>
+struct MemberOps {
+    using Member = M T::*;
+    static_assert(sizeof(Member) == sizeof(FieldInfo::_member));
+
+    static void Store(FieldInfo& f, Member member) { std::memcpy(f._member, &member, sizeof member); }
+    static Member Of(const FieldInfo& f) {
+        Member member;
+        std::memcpy(&member, f._member, sizeof member);
+        return member;
+    }
+    static bool Load(const FieldInfo& f, void* owner, const Json& value, FieldReader& reader) {
+        return FieldTraits<M>::Load(static_cast<T*>(owner)->*Of(f), value, reader);
+    }
+    static bool LoadInRange(const FieldInfo& f, void* owner, const Json& value, FieldReader& reader) {
+        M loaded{};
+        if (!FieldTraits<M>::Load(loaded, value, reader)) return false;
+        if (!(loaded >= static_cast<M>(f._min) && loaded <= static_cast<M>(f._max))) {
+            reader.Error(OutOfRange(f._min, f._max, value));
+            return false;
+        }
+        static_cast<T*>(owner)->*Of(f) = loaded;
+        return true;
+    }
+    static void Save(const FieldInfo& f, const void* owner, Json& out) {
+        FieldTraits<M>::Save(static_cast<const T*>(owner)->*Of(f), out);
+    }
+    static void Copy(const FieldInfo& f, const void* source, void* target, const FieldRemap& remap) {
+        FieldTraits<M>::Copy(static_cast<const T*>(source)->*Of(f), static_cast<T*>(target)->*Of(f), remap);
+    }
+};
+}  // namespace detail
 
 template <typename T>
 class Fields {
@@ -87,15 +146,13 @@ public:
     template <typename M, typename Base>
     Fields& Add(std::string name, M Base::*member) {
         static_assert(std::is_base_of_v<Base, T>);
+        using Ops = detail::MemberOps<T, M>;
         FieldInfo info;
         info.name = std::move(name);
-        info.load = [member](void* owner, const Json& value, FieldReader& reader) {
-            return FieldTraits<M>::Load(static_cast<T*>(owner)->*member, value, reader);
-        };
-        info.save = [member](const void* owner, Json& out) { FieldTraits<M>::Save(static_cast<const T*>(owner)->*member, out); };
-        info.copy = [member](const void* source, void* target, const FieldRemap& remap) {
-            FieldTraits<M>::Copy(static_cast<const T*>(source)->*member, static_cast<T*>(target)->*member, remap);
-        };
+        Ops::Store(info, static_cast<M T::*>(member));
+        info._load = &Ops::Load;
+        info._save = &Ops::Save;
+        info._copy = &Ops::Copy;
         _list.push_back(std::move(info));
         return *this;
     }
@@ -103,18 +160,12 @@ public:
     // file cannot ask for two billion of something.
     template <typename M, typename Base>
     Fields& Add(std::string name, M Base::*member, FieldRange<M> range) {
-        static_assert(std::is_arithmetic_v<M>);
+        static_assert(std::is_arithmetic_v<M> && sizeof(M) <= 4, "a range is kept exactly in a double");
         Add(std::move(name), member);
-        _list.back().load = [member, range](void* owner, const Json& value, FieldReader& reader) {
-            M loaded{};
-            if (!FieldTraits<M>::Load(loaded, value, reader)) return false;
-            if (!(loaded >= range.min && loaded <= range.max)) {
-                reader.Error(detail::OutOfRange(static_cast<double>(range.min), static_cast<double>(range.max), value));
-                return false;
-            }
-            static_cast<T*>(owner)->*member = loaded;
-            return true;
-        };
+        FieldInfo& info = _list.back();
+        info._load = &detail::MemberOps<T, M>::LoadInRange;
+        info._min = static_cast<double>(range.min);
+        info._max = static_cast<double>(range.max);
         return *this;
     }
     // Declares every field of a base class as this type's own.
@@ -238,21 +289,22 @@ struct FieldTraits<Ref<T>> {
         bool isNull = false;
         if (!detail::ReadPath(j, r, path, isNull)) return false;
         if (isNull) return true;
-        Ref<T>* slot = &v;
-        r.DeferReference(std::move(path), [slot](GameObject* target) -> std::string {
-            if (!target) return "no object at this path";
-            if constexpr (std::is_same_v<T, GameObject>) {
-                *slot = target;
-            } else if constexpr (std::is_same_v<T, Transform>) {
-                *slot = &target->GetTransform();
-            } else {
-                T* component = target->GetComponent<T>();
-                if (!component) return "the object has no component of the field's type";
-                *slot = component;
-            }
-            return {};
-        });
+        r.DeferReference(std::move(path), &v, &Bind);
         return true;
+    }
+    static std::string Bind(void* slot, GameObject* target) {
+        if (!target) return "no object at this path";
+        Ref<T>& ref = *static_cast<Ref<T>*>(slot);
+        if constexpr (std::is_same_v<T, GameObject>) {
+            ref = target;
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            ref = &target->GetTransform();
+        } else {
+            T* component = target->GetComponent<T>();
+            if (!component) return "the object has no component of the field's type";
+            ref = component;
+        }
+        return {};
     }
     static void Save(const Ref<T>& v, Json& out) {
         T* target = v.Get();

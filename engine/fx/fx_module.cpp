@@ -7,7 +7,10 @@ namespace engine {
 
 void InstallEffects(World& world) { detail::EffectsSystem::Of(world); }
 
-void RegisterFxComponents() { ComponentRegistry::Instance().Register<ParticleSystem>("ParticleSystem"); }
+void RegisterFxComponents() {
+    ComponentRegistry::Instance().Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Instance().Register<CameraShake>("CameraShake");
+}
 
 void ParticleBurst::Reflect(Fields<ParticleBurst>& fields) {
     fields.Add("time", &ParticleBurst::time);

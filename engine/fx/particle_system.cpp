@@ -13,6 +13,33 @@ namespace {
 
 constexpr float kGravity = -9.81f;
 constexpr float kMinDuration = 0.01f;  // keeps a looping cycle from spinning in place
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+// A uniform direction on the unit sphere.
+Vector3 RandomUnit(Random& random) {
+    const float z = random.Range(-1.0f, 1.0f);
+    const float angle = random.Range(0.0f, kTwoPi);
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {ring * std::cos(angle), ring * std::sin(angle), z};
+}
+
+// `value` less a random share of up to `jitter` of it; no draw without jitter.
+float Jittered(Random& random, float value, float jitter) { return jitter > 0 ? value * (1 - jitter * random.Value()) : value; }
+
+// The keys spread evenly over 0..1, read at `t`.
+template <typename T, typename Mix>
+T SampleEvenly(const std::vector<T>& keys, float t, Mix mix) {
+    if (keys.size() == 1) return keys[0];
+    const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(keys.size() - 1);
+    const auto i = std::min(static_cast<std::size_t>(at), keys.size() - 2);
+    return mix(keys[i], keys[i + 1], at - static_cast<float>(i));
+}
+
+Color MixColor(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+float MixFloat(float a, float b, float t) { return a + (b - a) * t; }
 
 // The systems on the active descendants of `parent`, depth first.
 template <typename Action>
@@ -41,6 +68,26 @@ void ParticleSystem::Reflect(Fields<ParticleSystem>& fields) {
     fields.Add("_bursts", &ParticleSystem::_bursts);
     fields.Add("_maxParticles", &ParticleSystem::_maxParticles, {0, kMostParticlesPerSystem});
     fields.Add("_playOnAwake", &ParticleSystem::_playOnAwake);
+    fields.Add("_startColors", &ParticleSystem::_startColors);
+    fields.Add("_colorOverLifetime", &ParticleSystem::_colorOverLifetime);
+    fields.Add("_sizeOverLifetime", &ParticleSystem::_sizeOverLifetime);
+    fields.Add("_emitShape", &ParticleSystem::_emitShape);
+    fields.Add("_emitSize", &ParticleSystem::_emitSize);
+    fields.Add("_direction", &ParticleSystem::_direction);
+    fields.Add("_spread", &ParticleSystem::_spread);
+    fields.Add("_radial", &ParticleSystem::_radial);
+    fields.Add("_speedJitter", &ParticleSystem::_speedJitter, {0, 1});
+    fields.Add("_sizeJitter", &ParticleSystem::_sizeJitter, {0, 1});
+    fields.Add("_lifetimeJitter", &ParticleSystem::_lifetimeJitter, {0, 1});
+    fields.Add("_drag", &ParticleSystem::_drag, {0, 1000});
+    fields.Add("_spinSpeed", &ParticleSystem::_spinSpeed, {0, 100000});
+    fields.Add("_localSpace", &ParticleSystem::_localSpace);
+    fields.Add("_look", &ParticleSystem::_look);
+    fields.Add("_additive", &ParticleSystem::_additive);
+    fields.Add("_flat", &ParticleSystem::_flat);
+    fields.Add("_overUi", &ParticleSystem::_overUi);
+    fields.Add("_streakSeconds", &ParticleSystem::_streakSeconds, {0, 10});
+    fields.Add("_nearerBy", &ParticleSystem::_nearerBy);
 }
 
 void ParticleSystem::OnFieldsLoaded() { _particles.reserve(static_cast<std::size_t>(std::max(0, _maxParticles))); }
@@ -88,6 +135,27 @@ void ParticleSystem::SanitiseSettings() {
     if (!std::isfinite(_gravityModifier)) {
         warn("_gravityModifier is not a number; using 0");
         _gravityModifier = 0;
+    }
+    // Set from code these have no range check on the way in.
+    auto within = [&](float& value, float low, float high, const char* field) {
+        if (value >= low && value <= high) return;
+        std::string message(field);
+        message += " is outside ";
+        message += std::to_string(low);
+        message += "..";
+        message += std::to_string(high);
+        warn(message);
+        value = std::isfinite(value) ? std::clamp(value, low, high) : low;
+    };
+    within(_speedJitter, 0, 1, "_speedJitter");
+    within(_sizeJitter, 0, 1, "_sizeJitter");
+    within(_lifetimeJitter, 0, 1, "_lifetimeJitter");
+    within(_drag, 0, 1000, "_drag");
+    within(_spinSpeed, 0, 100000, "_spinSpeed");
+    within(_streakSeconds, 0, 10, "_streakSeconds");
+    if (!std::isfinite(_nearerBy)) {
+        warn("_nearerBy is not a number; using 0");
+        _nearerBy = 0;
     }
     if (_maxParticles < 0) {
         warn("_maxParticles " + std::to_string(_maxParticles) + " is below 0; using 0");
@@ -142,6 +210,23 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return alive;
 }
 
+void ParticleSystem::BurstSelfAt(Vector3 position) {
+    if (!IsActiveAndEnabled()) return;  // an asleep system is neither simulated nor drawn
+    int count = 0;
+    for (const ParticleBurst& burst : _bursts) count += std::max(0, burst.count);
+    EmitFrom(position, count);
+}
+
+void ParticleSystem::BurstAt(Vector3 position, bool withChildren) {
+    BurstSelfAt(position);
+    if (!withChildren) return;
+    const Vector3 self = GetTransform().Position();
+    auto burst = [&](ParticleSystem& s) { s.BurstSelfAt(position + (s.GetTransform().Position() - self)); };
+    ForEachDescendantSystem(GetTransform(), burst);
+}
+
+Vector3 ParticleSystem::SimulationOrigin() const { return _localSpace ? GetTransform().Position() : Vector3{}; }
+
 void ParticleSystem::Bursts(std::vector<ParticleBurst> value) { _bursts = std::move(value); }
 
 void ParticleSystem::MaxParticles(int value) {
@@ -152,9 +237,24 @@ void ParticleSystem::MaxParticles(int value) {
 
 // ---------------------------------------------------------------- simulation
 
+void ParticleSystem::Age(Particle& p, float deltaTime) const {
+    const float t = p.NormalizedAge();
+    p.size = _sizeOverLifetime.empty() ? p.startSize : p.startSize * SampleEvenly(_sizeOverLifetime, t, MixFloat);
+    if (_colorOverLifetime.empty()) {
+        p.color = p.startColor;
+        p.color.a *= 1 - t * t;
+    } else {
+        const Color key = SampleEvenly(_colorOverLifetime, t, MixColor);
+        const Color& c = p.startColor;
+        p.color = {c.r * key.r, c.g * key.g, c.b * key.b, c.a * key.a};
+    }
+    p.rotation += p.spin * deltaTime;
+}
+
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0)) return;
     const float fall = kGravity * _gravityModifier * deltaTime;
+    const float keep = _drag > 0 ? std::exp(-_drag * deltaTime) : 1.0f;
     for (std::size_t i = 0; i < _particles.size();) {
         Particle& p = _particles[i];
         p.age += deltaTime;
@@ -164,7 +264,9 @@ void ParticleSystem::Simulate(float deltaTime) {
             continue;
         }
         p.velocity.y += fall;
+        p.velocity *= keep;
         p.position += p.velocity * deltaTime;
+        Age(p, deltaTime);
         ++i;
     }
 
@@ -192,21 +294,44 @@ void ParticleSystem::EmitSpan(double from, double to) {
         if (burst.time >= from && burst.time < to) Emit(burst.count);
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::EmitFrom(Vector3 origin, int count) {
     const std::size_t limit = std::min(static_cast<std::size_t>(_maxParticles), _particles.capacity());
     if (count <= 0 || _particles.size() >= limit) return;
-    const Vector3 origin = GetTransform().Position();
+    const Vector3 base = _localSpace ? origin - GetTransform().Position() : origin;
     for (int i = 0; i < count && _particles.size() < limit; ++i) {
-        // A uniform direction on the unit sphere.
-        const float z = _random.Range(-1.0f, 1.0f);
-        const float angle = _random.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
-        const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        const Vector3 unit = RandomUnit(_random);
+        Vector3 offset, outward;
+        switch (_emitShape) {
+            case EmitShape::Point: break;
+            case EmitShape::Sphere:
+                outward = RandomUnit(_random);
+                offset = outward * _emitSize.x;
+                break;
+            case EmitShape::Circle: {
+                const float angle = _random.Range(0.0f, kTwoPi);
+                outward = {std::cos(angle), 0, std::sin(angle)};
+                offset = outward * _emitSize.x;
+                break;
+            }
+            case EmitShape::Box:
+                offset = {_random.Range(-0.5f, 0.5f) * _emitSize.x, _random.Range(-0.5f, 0.5f) * _emitSize.y,
+                          _random.Range(-0.5f, 0.5f) * _emitSize.z};
+                outward = offset.Normalized();
+                break;
+        }
         Particle& p = _particles.emplace_back();
-        p.position = origin;
-        p.velocity = Vector3(ring * std::cos(angle), ring * std::sin(angle), z) * _startSpeed;
-        p.lifetime = _startLifetime;
-        p.size = _startSize;
-        p.color = _startColor;
+        p.position = base + offset;
+        p.velocity = (_direction + unit * _spread + outward * _radial) * Jittered(_random, _startSpeed, _speedJitter);
+        p.lifetime = Jittered(_random, _startLifetime, _lifetimeJitter);
+        p.startSize = Jittered(_random, _startSize, _sizeJitter);
+        p.startColor = _startColors.empty()
+                           ? _startColor
+                           : _startColors[static_cast<std::size_t>(_random.Range(0, static_cast<int>(_startColors.size())))];
+        if (_spinSpeed > 0) {
+            p.rotation = _random.Range(0.0f, kTwoPi);
+            p.spin = _random.Range(-1.0f, 1.0f) * _spinSpeed * kRadiansPerDegree;
+        }
+        Age(p, 0);
     }
 }
 

@@ -11,13 +11,19 @@
 
 namespace engine {
 
-enum class MeshShape { Sphere, Box, Cylinder, Capsule, Ring, Plane, Basketball, Character };
+// The unit shapes, then the game's models: each model is drawn as a few unit shapes composed by the
+// renderer (engine/render/models.h), sized by the object's scale where its comment there says so.
+enum class MeshShape {
+    Sphere, Box, Cylinder, Capsule, Ring, Plane, Basketball, Character,
+    Hoop, Net, Backboard, BasketPole, VacuumMachine, Belt, Rack, OilPuddle, Barrier, HeldBall
+};
 
 template <>
 struct EnumNames<MeshShape> {
     static std::span<const char* const> Get() {
-        static constexpr std::array<const char*, 8> names{"Sphere",     "Box",       "Cylinder", "Capsule",
-                                                          "Ring",       "Plane",     "Basketball", "Character"};
+        static constexpr std::array<const char*, 18> names{
+            "Sphere", "Box",  "Cylinder",   "Capsule",       "Ring", "Plane", "Basketball", "Character", "Hoop",
+            "Net",    "Backboard", "BasketPole", "VacuumMachine", "Belt", "Rack",  "OilPuddle",  "Barrier",   "HeldBall"};
         return names;
     }
 };

@@ -1,10 +1,14 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/net_sway.h"
 
 namespace engine {
 
-void RegisterGraphicsComponents() { ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer"); }
+void RegisterGraphicsComponents() {
+    ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::Instance().Register<NetSway>("NetSway");
+}
 
 void Material::Reflect(Fields<Material>& fields) {
     fields.Add("color", &Material::color);

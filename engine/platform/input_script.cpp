@@ -1,6 +1,6 @@
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
 
 #include "engine/core/quote.h"
 #include "engine/core/text_file.h"
@@ -32,9 +32,9 @@ bool ReadNumber(std::string_view token, double& value) {
 constexpr std::size_t kMaxScriptBytes = 16 * kMiB;
 
 std::string FormatNumber(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The HUD: each active canvas's elements in depth-first order (parents under their children, an
 // object's image under its text), laid out by the canvas's own mapping onto the framebuffer.
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/render/animated_pose.h"
@@ -13,6 +14,8 @@ namespace engine::render {
 namespace {
 
 constexpr Color kPlainButton{0.95f, 0.95f, 0.95f, 1};
+// Rim points of a disc: smooth at icon sizes, and each quad of the fan covers two of them.
+constexpr int kDiscSegments = 32;
 
 struct Layout {
     const Canvas* canvas;
@@ -26,12 +29,28 @@ void DrawText(Renderer::State& s, const Layout& layout, const Rect& box, const T
     });
 }
 
+// The ellipse inscribed in `box`, as a fan of quads (centre and three rim points each).
+void DrawDisc(Renderer::State& s, const Rect& box, Color color) {
+    const Vector2 c = box.Center(), r = box.Size() * 0.5f;
+    auto rim = [&](int i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
+        return Vector3{c.x + r.x * std::cos(a), c.y + r.y * std::sin(a), 0};
+    };
+    for (int i = 0; i < kDiscSegments; i += 2) {
+        const Vector3 corners[4] = {{c.x, c.y, 0}, rim(i), rim(i + 1), rim(i + 2)};
+        s.sprites.Quad(corners, 0, 0, 1, 1, color, kFlat);
+    }
+    ++s.stats.hudQuads;
+}
+
 void DrawElement(Renderer::State& s, const Layout& layout, const GameObject& object) {
     const UIElement* element = object.GetComponent<UIElement>();
     if (!element || !element->IsActiveAndEnabled()) return;
     const Rect box = ShownHudBox(s.animated, *layout.canvas, layout.screen, *element);
     const Image* image = object.GetComponent<Image>();
-    if (image && image->IsActiveAndEnabled()) {
+    if (image && image->IsActiveAndEnabled() && image->Shape() == ImageShape::Disc) {
+        DrawDisc(s, box, image->Color());
+    } else if (image && image->IsActiveAndEnabled()) {
         Rect filled = box;
         const float fill = image->FillAmount();
         if (image->FillMethod() == ImageFillMethod::Horizontal) filled.max.x = box.min.x + box.Size().x * fill;

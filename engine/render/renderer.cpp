@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/particle_pass.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
 
@@ -45,6 +46,8 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
     glBindVertexArray(0);
 
     s.sprites.Create();
+    s.glowSprites.Create();
+    s.overUiSprites.Create();
     std::string fontError;
     if (!s.font.Load(fontError)) LogError("text will not be drawn: " + fontError);
     if (glGetError() != GL_NO_ERROR) {
@@ -61,6 +64,8 @@ void ForgetGpuResources(Renderer::State& s) {
     s.mesh = {};
     s.meshVao = s.meshVbo = s.meshIbo = 0;
     s.sprites.Forget();
+    s.glowSprites.Forget();
+    s.overUiSprites.Forget();
     s.font.Forget();
 }
 
@@ -72,6 +77,8 @@ Renderer::~Renderer() {
     State& s = *_state;
     if (s.contextLost) return;  // nothing of it is left to delete
     s.sprites.Destroy();
+    s.glowSprites.Destroy();
+    s.overUiSprites.Destroy();
     if (s.meshVao) glDeleteVertexArrays(1, &s.meshVao);
     if (s.meshVbo) glDeleteBuffers(1, &s.meshVbo);
     if (s.meshIbo) glDeleteBuffers(1, &s.meshIbo);
@@ -127,6 +134,7 @@ void Renderer::Draw(World& world, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     DrawHud(s, world, width, height);
+    DrawParticlesOverUi(s);
     DrawOverlay(s, width, height);
 }
 

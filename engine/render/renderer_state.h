@@ -40,6 +40,9 @@ struct Renderer::State {
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     render::MeshData shapes;
     render::SpriteBatch sprites;
+    render::SpriteBatch glowSprites;    // light-adding particles, after the scene's sprites
+    render::SpriteBatch overUiSprites;  // particles drawn over the HUD
+    render::Mat4 overUiViewProjection;  // the scene camera's, for them
     render::FontAtlas font;
     bool fontMissingLogged = false;
     RenderStats stats;

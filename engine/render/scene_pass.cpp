@@ -6,9 +6,13 @@
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/net_sway.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animated_pose.h"
 #include "engine/render/character_pose.h"
+#include "engine/render/figure_model.h"
+#include "engine/render/models.h"
+#include "engine/render/particle_pass.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
 #include "engine/render/text_layout.h"
@@ -19,8 +23,6 @@ namespace {
 
 const Vector3 kTowardLight = Vector3{0.35f, 1.0f, -0.55f}.Normalized();
 constexpr Color kBasketballOrange{0.93f, 0.42f, 0.12f, 1};
-constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1};
-constexpr Color kTrousers{0.16f, 0.2f, 0.36f, 1};
 
 // Normals go through the cofactor matrix of the model's 3x3 part (the inverse transpose up to a scale,
 // which the shader's normalize removes).
@@ -49,7 +51,7 @@ UnitShape ShapeOf(MeshShape shape) {
         case MeshShape::Capsule: return UnitShape::Capsule;
         case MeshShape::Ring: return UnitShape::Ring;
         case MeshShape::Plane: return UnitShape::Plane;
-        case MeshShape::Character: return UnitShape::Capsule;
+        default: return UnitShape::Box;
     }
     return UnitShape::Box;
 }
@@ -60,28 +62,58 @@ void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color,
     else DrawMesh(s, model, shape, color, kind, offset, scale);
 }
 
-// A limb hanging from `joint` (in body units), swung `degrees` forward about X.
-Mat4 Limb(Vector3 joint, float degrees, float length, float thickness) {
-    return Mat4::Translation(joint) * Mat4::Rotation(Quaternion::Euler(-degrees, 0, 0)) *
-           Mat4::Translation({0, -length * 0.5f, 0}) * Mat4::Scale({thickness, length * 0.5f, thickness});
+// Hands each model part to Submit, under the object's pose.
+class SubmitParts final : public PartSink {
+public:
+    SubmitParts(Renderer::State& s, const Mat4& base) : _s(s), _base(base) {}
+    void Add(const ModelPart& part) override {
+        Submit(_s, _base * part.local, part.shape, part.color, part.kind);
+        ++_s.stats.meshes;
+    }
+
+private:
+    Renderer::State& _s;
+    const Mat4& _base;
+};
+
+void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
+    SubmitParts sink(s, base);
+    BuildFigure(FigureFor(renderer.GetGameObject()), renderer.GetMaterial().color, sink);
 }
 
-// A figure 1.8 units tall standing on its object's origin, facing the object's forward (+Z).
-void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
-    CharacterPose pose;
-    if (const Animator* animator = renderer.GetGameObject().GetComponentInParent<Animator>(); animator && animator->ControllerData())
-        pose = PoseOf(*animator);
-    const Color shirt = renderer.GetMaterial().color;
-    const Mat4 body = base * Mat4::Translation({0, pose.lift + 0.9f, 0}) *
-                      Mat4::Rotation(Quaternion::Euler(pose.lean, 0, 0)) * Mat4::Translation({0, -0.9f, 0});
-    Submit(s, body * Limb({-0.13f, 0.9f, 0}, pose.leftLeg, 0.85f, 0.17f), UnitShape::Capsule, kTrousers, kPlain);
-    Submit(s, body * Limb({0.13f, 0.9f, 0}, pose.rightLeg, 0.85f, 0.17f), UnitShape::Capsule, kTrousers, kPlain);
-    Submit(s, body * Mat4::Translation({0, 1.2f, 0}) * Mat4::Scale({0.48f, 0.34f, 0.3f}), UnitShape::Capsule, shirt, kPlain);
-    Submit(s, body * Limb({-0.3f, 1.45f, 0}, pose.leftArm, 0.65f, 0.12f), UnitShape::Capsule, kSkin, kPlain);
-    Submit(s, body * Limb({0.3f, 1.45f, 0}, pose.rightArm, 0.65f, 0.12f), UnitShape::Capsule, kSkin, kPlain);
-    Submit(s, body * Mat4::Translation({0, 1.64f, 0}) * Mat4::Scale(Vector3{0.3f, 0.3f, 0.3f}), UnitShape::Sphere, kSkin,
-           kPlain);
-    s.stats.meshes += 6;
+// The ball in the figure's hands: drawn where the parent figure's pose puts the hands, turned and
+// sized by its own transform. Without a figure above it, it is an ordinary basketball.
+void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, const Mat4& own, Color color) {
+    Mat4 model = own;
+    const Transform& t = renderer.GetTransform();
+    if (const Transform* parent = t.Parent()) {
+        const auto* figure = parent->GetGameObject().GetComponent<MeshRenderer>();
+        if (figure && figure->Shape() == MeshShape::Character) {
+            const Mat4 base = ShownModel(s.animated, *parent);
+            model = Mat4::Translation(base.TransformPoint(HeldBallCentre(FigureFor(parent->GetGameObject())))) *
+                    Mat4::Rotation(t.Rotation()) * Mat4::Scale(t.LossyScale());
+        }
+    }
+    Submit(s, model, UnitShape::Sphere, color, kBasketball);
+}
+
+// A model is built at the shown scale and placed by the shown pose without it; a model shrunk to
+// nothing along an axis is not drawn.
+void DrawModel(Renderer::State& s, const Mat4& shown, const MeshRenderer& renderer) {
+    ModelInput input;
+    Mat4 base = shown;
+    float scale[3];
+    for (int c = 0; c < 3; ++c) {
+        scale[c] = std::sqrt(shown.At(0, c) * shown.At(0, c) + shown.At(1, c) * shown.At(1, c) + shown.At(2, c) * shown.At(2, c));
+        if (scale[c] < 1e-6f) return;
+        for (int r = 0; r < 3; ++r) base.At(r, c) /= scale[c];
+    }
+    input.scale = {scale[0], scale[1], scale[2]};
+    input.color = renderer.GetMaterial().color;
+    input.textureOffset = renderer.GetMaterial().textureOffset;
+    if (const auto* sway = renderer.GetGameObject().GetComponent<NetSway>()) input.sway = sway->Offset();
+    SubmitParts sink(s, base);
+    BuildModel(renderer.Shape(), input, sink);
 }
 
 // The ground under a caster: the first solid collider straight below its lowest point.
@@ -118,33 +150,23 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
     if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
+    // An untinted ball is a basketball's orange; a tint replaces it.
+    const Color white{1, 1, 1, 1};
+    const Color ballColor = material.color == white ? kBasketballOrange : material.color;
+    if (IsModel(renderer.Shape())) {
+        DrawModel(s, model, renderer);
+        return;
+    }
     switch (renderer.Shape()) {
         case MeshShape::Character: DrawCharacter(s, model, renderer); return;
-        case MeshShape::Basketball: {
-            // An untinted ball is a basketball's orange; a tint replaces it.
-            const Color white{1, 1, 1, 1};
-            Submit(s, model, UnitShape::Sphere, material.color == white ? kBasketballOrange : material.color, kBasketball);
-            break;
-        }
+        case MeshShape::Basketball: Submit(s, model, UnitShape::Sphere, ballColor, kBasketball); break;
+        case MeshShape::HeldBall: DrawHeldBall(s, renderer, model, ballColor); break;
         default:
             Submit(s, model, ShapeOf(renderer.Shape()), material.color, material.striped ? kStriped : kPlain,
                    material.textureOffset, material.textureScale);
             break;
     }
     ++s.stats.meshes;
-}
-
-void QueueParticles(Renderer::State& s, const ParticleSystem& system, Vector3 right, Vector3 up) {
-    for (const Particle& p : system.Particles()) {
-        const float half = p.size * 0.5f;
-        const Vector3 r = right * half, u = up * half;
-        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-        Color c = p.color;
-        const float age = std::clamp(p.NormalizedAge(), 0.0f, 1.0f);
-        c.a *= 1 - age * age;
-        s.sprites.Quad(corners, 0, 0, 1, 1, c, kSoftDot);
-        ++s.stats.particles;
-    }
 }
 
 void QueueText3D(Renderer::State& s, const Text3D& text) {
@@ -185,7 +207,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     const Mat4 viewProjection =
         Mat4::Perspective(ShownFieldOfView(s.animated, *camera), static_cast<float>(width) / static_cast<float>(height),
                           camera->NearClipPlane(), camera->FarClipPlane()) *
-        Mat4::View(eye.Position(), right, up, forward);
+        Mat4::View(eye.Position() + CameraShake::OffsetOf(*camera), right, up, forward);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -204,7 +226,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
             if (!component->IsActiveAndEnabled()) continue;
             if (const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) DrawMeshRenderer(s, *renderer);
             else if (const auto* particles = dynamic_cast<const ParticleSystem*>(component.get()))
-                QueueParticles(s, *particles, right, up);
+                QueueParticles(s, *particles, {right, up, forward});
             else if (const auto* text = dynamic_cast<const Text3D*>(component.get())) QueueText3D(s, *text);
         }
     }
@@ -220,6 +242,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     for (const PendingMesh& m : s.seeThrough) DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
     glBindVertexArray(0);
     s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
+    FlushSceneParticles(s, viewProjection);
     glDepthMask(GL_TRUE);
     return true;
 }

@@ -88,7 +88,9 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     float alpha = 1.0;
-    if (vKind > 1.5) {
+    if (vKind > 2.5) {
+        alpha = 1.0 - smoothstep(0.0, 0.14, abs(length(vUv - vec2(0.5)) * 2.0 - 0.82));
+    } else if (vKind > 1.5) {
         alpha = 1.0 - smoothstep(0.3, 1.0, length(vUv - vec2(0.5)) * 2.0);
     } else if (vKind > 0.5) {
         alpha = texture(uAtlas, vUv).r;

@@ -26,7 +26,7 @@ struct ShaderPair {
 
 // Lit meshes: plain colour, basketball, striped road, shadow blob.
 const ShaderPair& MeshShaders();
-// Coloured quads: flat, font glyphs from the atlas, soft particles.
+// Coloured quads: flat, font glyphs from the atlas, soft particles, thin rings.
 const ShaderPair& SpriteShaders();
 
 std::string WithVersion(std::string_view body, GlslDialect dialect);
@@ -36,6 +36,6 @@ GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string&
 // Surface kinds of the mesh shader (uniform uKind).
 enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3 };
 // Quad kinds of the sprite shader (vertex attribute).
-enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2 };
+enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2, kRing = 3 };
 
 }  // namespace engine::render

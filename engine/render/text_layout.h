@@ -12,16 +12,25 @@
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
 #include "engine/physics/camera.h"
+#include "engine/render/animated_pose.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/render_math.h"
 #include "engine/ui/ui.h"
 
 namespace engine::render {
 
+// HUD text grows with its element's box as drawn (the transforms' scale and any animated offset):
+// the font size holds for a box of the element's own height.
+inline float HudTextScale(Vector2 screen, const Canvas& canvas, const Rect& box, const Text& text) {
+    const UIElement* element = text.GetComponent<UIElement>();
+    const float plainHeight = element ? element->Size().y * canvas.ScaleFactor(screen) : 0.0f;
+    return plainHeight > 0 ? box.Size().y / plainHeight : 1.0f;
+}
+
 template <typename Emit>
 void LayoutHudText(const FontMetrics& font, const Canvas& canvas, Vector2 screen, const Rect& box, const Text& text,
                    Emit&& emit) {
-    const float pixels = text.FontSize() * canvas.ScaleFactor(screen);
+    const float pixels = text.FontSize() * canvas.ScaleFactor(screen) * HudTextScale(screen, canvas, box, text);
     const float k = pixels / static_cast<float>(FontAtlas::kPixelSize);
     const float lineHeight = (font.Ascender() - font.Descender()) * k;
     std::string_view all = text.Value();
@@ -82,11 +91,12 @@ inline void Enclose(Rect& box, bool& any, Vector2 p) {
     any = true;
 }
 
-// The smallest screen rectangle around a HUD text's glyphs; false for text with no visible glyph.
+// The smallest screen rectangle around a HUD text's glyphs as drawn (with the animators' `offsets`, if
+// any); false for text with no visible glyph.
 inline bool HudTextBounds(const FontMetrics& font, const Canvas& canvas, Vector2 screen, const UIElement& element,
-                          const Text& text, Rect& out) {
+                          const Text& text, Rect& out, const AnimatedOffsets* offsets = nullptr) {
     bool any = false;
-    LayoutHudText(font, canvas, screen, HudBox(canvas, screen, element), text, [&](const Vector3* corners, const Glyph&) {
+    LayoutHudText(font, canvas, screen, ShownHudBox(offsets, canvas, screen, element), text, [&](const Vector3* corners, const Glyph&) {
         for (int i = 0; i < 4; ++i) Enclose(out, any, {corners[i].x, corners[i].y});
     });
     return any;

@@ -122,8 +122,13 @@ bool Runtime::Start(std::string& error) {
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
     }
     if (_options.watchContent) {
+#ifdef __EMSCRIPTEN__
+        // The browser's content is packed into the page: there is no folder to watch.
+        return error = "content is watched on the desktop only", false;
+#else
         _contentWatcher = std::make_unique<ContentWatcher>();
         if (!_contentWatcher->Start(contentDir, error)) return false;
+#endif
     }
 
     _frameLimit = FramesOfSeconds(_options.maxSeconds);
@@ -184,6 +189,11 @@ void Runtime::Run() {
 
 std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
 
+#ifdef __EMSCRIPTEN__
+void Runtime::PollContent() {}
+
+std::string Runtime::ReloadContent(const std::vector<std::string>&) { return "content is reloaded on the desktop only"; }
+#else
 void Runtime::PollContent() {
     if (_contentWatcher && _contentWatcher->Poll()) ReloadContent(_contentWatcher->TakeChanges());
 }
@@ -195,6 +205,7 @@ std::string Runtime::ReloadContent(const std::vector<std::string>& changed) {
     if (_options.contentReloaded) _options.contentReloaded(problem);
     return problem;
 }
+#endif
 
 void Runtime::Finish(bool quitApplication) {
     _finished = true;

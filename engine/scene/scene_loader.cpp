@@ -33,8 +33,8 @@ public:
     void Error(std::string message) override {
         if (_error.empty()) _error = Where() + ": " + message;
     }
-    void DeferReference(std::string path, std::function<std::string(GameObject*)> bind) override {
-        _references.push_back({std::move(path), std::move(bind), Where()});
+    void DeferReference(std::string path, void* slot, BindReference bind) override {
+        _references.push_back({std::move(path), slot, bind, Where()});
     }
     void PushField(std::string_view name) override { _fields.emplace_back(name); }
     void PopField() override { _fields.pop_back(); }
@@ -49,7 +49,8 @@ public:
 private:
     struct Reference {
         std::string path;
-        std::function<std::string(GameObject*)> bind;
+        void* slot;
+        BindReference bind;
         std::string where;
     };
 
@@ -103,7 +104,7 @@ bool SceneReader::BindReferences(const World& world) {
             if (!type) problem = "unknown component type " + Quoted(typeName);
             else if (!HasComponentOfType(*target, type->type)) problem = "the object has no " + std::string(typeName);
         }
-        if (problem.empty()) problem = ref.bind(target);
+        if (problem.empty()) problem = ref.bind(ref.slot, target);
         if (!problem.empty()) {
             _error = ref.where + ": reference " + Quoted(ref.path) + ": " + problem;
             return false;

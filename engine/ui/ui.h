@@ -3,7 +3,8 @@
 //
 // Layout: an element's transform is its rectangle's centre, local X/Y in canvas units relative to its
 // parent (the canvas's centre for a top element), Y up; `_size` is its width and height, scaled by the
-// transforms' scale. The canvas covers a screen by one uniform scale: its reference resolution
+// transforms' scale, and a text's font size grows with its box's height as drawn (so a scale tween
+// pops a label and its chip together). The canvas covers a screen by one uniform scale: its reference resolution
 // (1080x1920) fits inside the screen and the remainder widens the canvas, so canvas units map to pixels
 // by ScaleFactor() around the screen's centre.
 //
@@ -115,6 +116,18 @@ struct EnumNames<ImageFillMethod> {
     }
 };
 
+// What an image draws in its box: the box itself, or the ellipse inscribed in it (a ball icon, a dot).
+// A disc ignores the fill amount.
+enum class ImageShape { Rect, Disc };
+
+template <>
+struct EnumNames<ImageShape> {
+    static std::span<const char* const> Get() {
+        static constexpr const char* names[] = {"Rect", "Disc"};
+        return names;
+    }
+};
+
 class Image final : public Component {
 public:
     // Kept within 0..1 (a NaN reads as 0): a full bar stays full, an empty one empty.
@@ -122,6 +135,8 @@ public:
     void FillAmount(float value);
     ImageFillMethod FillMethod() const { return _fillMethod; }
     void FillMethod(ImageFillMethod value) { _fillMethod = value; }
+    ImageShape Shape() const { return _shape; }
+    void Shape(ImageShape value) { _shape = value; }
     engine::Color Color() const { return _color; }
     void Color(engine::Color value) { _color = value; }
 
@@ -134,6 +149,7 @@ private:
     engine::Color _color;
     float _fillAmount = 1;
     ImageFillMethod _fillMethod = ImageFillMethod::Horizontal;
+    ImageShape _shape = ImageShape::Rect;
 };
 
 class Button final : public Component {

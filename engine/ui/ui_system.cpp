@@ -36,6 +36,12 @@ void UiSystem::Step(World& world, float /*deltaTime*/) {
     HandlePointer(world.Input(), world.FrameCount());
 }
 
+void UiSystem::SceneBuilt(World& /*world*/) {
+    const std::size_t count = _canvases.size();
+    for (std::size_t i = 0; i < count && i < _canvases.size(); ++i)
+        if (_canvases[i]->IsActiveAndEnabled()) ShowPanels(*_canvases[i]);
+}
+
 void UiSystem::ShowPanels(Canvas& canvas) {
     const Animator* animator = canvas.StateAnimator();
     if (!animator || !animator->ControllerData()) return;

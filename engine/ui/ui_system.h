@@ -19,6 +19,9 @@ public:
     void Remove(Canvas& canvas) { std::erase(_canvases, &canvas); }
 
     void Step(World& world, float deltaTime) override;
+    // A scene just built shows its panels as its animators' first states say before anything draws
+    // it: a scene reloaded at the end of a frame is drawn in that same frame, before any UI phase.
+    void SceneBuilt(World& world) override;
 
     // The topmost live, interactable button under a screen point, or nullptr.
     Button* HitTest(Vector2 pixels, Vector2 screenSize);

@@ -26,6 +26,7 @@ void Image::Reflect(Fields<Image>& fields) {
     fields.Add("_color", &Image::_color);
     fields.Add("_fillAmount", &Image::_fillAmount);
     fields.Add("_fillMethod", &Image::_fillMethod);
+    fields.Add("_shape", &Image::_shape);
 }
 
 void Image::FillAmount(float value) { _fillAmount = value >= 0 ? std::min(value, 1.0f) : 0.0f; }

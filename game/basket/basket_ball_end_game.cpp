@@ -7,6 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
+#include "game/flow/game_manager.h"
 #include "game/services/sound.h"
 
 void BasketBallEndGame::Reflect(engine::Fields<BasketBallEndGame>& fields) {
@@ -47,6 +48,7 @@ void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabol
         if (!self) return;
         if (!intoBasket) Sound::Play(engine::SoundEffect::Miss);
         self->Drop();
+        if (LevelTally* tally = GameManager::CurrentTally()) ++tally->landed;
         // Also when the shrink already began during a long flight: the timer is past its mark, so the
         // next frame starts the shrink again and the ball still goes back to the pool once.
         self->_moveToPool = false;

@@ -3,6 +3,7 @@
 #include "engine/core/component_registry.h"
 #include "game/basket/animation_event_handler.h"
 #include "game/basket/basket_area_trigger.h"
+#include "game/basket/basket_camera_framing.h"
 #include "game/basket/basket_ball_end_game.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/basket/basket_end_game.h"
@@ -30,4 +31,5 @@ void RegisterBasketComponents() {
     registry.Register<BasketBallEndGame>("BasketBallEndGame");
     registry.Register<BasketBallEndGamePool>("BasketBallEndGamePool");
     registry.Register<SuccesParticleHandler>("SuccesParticleHandler");
+    registry.Register<BasketCameraFraming>("BasketCameraFraming");
 }

@@ -27,7 +27,8 @@ bool CanvasFillScreen::IsSuccessfulUnTouch(float threshold) {
     const float target = TargetValue();
     const float fill = FillAmount();
     SetTargetPos();
-    return judged && std::fabs(target - fill) <= threshold;
+    _lastReleaseGap = judged ? std::fabs(target - fill) : 1.0f;
+    return judged && _lastReleaseGap <= threshold;
 }
 
 void CanvasFillScreen::HoldPressDown(float deltaTime) {

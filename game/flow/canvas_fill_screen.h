@@ -30,9 +30,17 @@ struct CanvasFillScreen {
     // "0 : 60". Formats on the stack: the finale calls it every frame.
     void SetFillBarText(float time);
 
+    // How far the last judged release lay from the target, on the 0..1 scale (1 before any, and for a
+    // bar that could not judge): the HUD tells a release near the target's centre from one at the
+    // window's edge.
+    float LastReleaseGap() const { return _lastReleaseGap; }
+
     float FillAmount() const;
     // The marker's place as a fill value, clamped to 0..1.
     float TargetValue() const;
 
     static void Reflect(engine::Fields<CanvasFillScreen>& fields);
+
+private:
+    float _lastReleaseGap = 1;
 };

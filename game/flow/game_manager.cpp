@@ -13,6 +13,7 @@
 #include "game/flow/finale_view.h"
 #include "game/flow/player_view.h"
 #include "game/save/save_manager.h"
+#include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
 #include "game/services/sound.h"
 #include "game/util/registered.h"
@@ -138,6 +139,7 @@ void GameManager::DoEndGame() {
 
 void GameManager::Won() {
     Haptic::Success();
+    EffectCues::LevelWon();
     Sound::Play(engine::SoundEffect::Win);
     if (SaveManager* save = SaveManager::Instance.Get())
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));

@@ -9,6 +9,7 @@ struct LevelTally {
     int racked = 0;      // balls that reached the rack
     int shots = 0;       // balls thrown at the basket
     int made = 0;        // of those, the ones released within the window
+    int landed = 0;      // thrown balls that have come down at the basket (made or not), in throw order
     int slot = -1;       // the landing slot's index; -1 while the finale has not jumped
 
     // Balls taken by the machine that have not reached the rack yet.

@@ -8,6 +8,7 @@
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
+#include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
 #include "game/services/sound.h"
 #include "game/util/clamp_handler.h"
@@ -159,6 +160,7 @@ void StackController::AddItem(engine::GameObject& item) {
         }
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
+        EffectCues::BallJoined(slot->GetTransform().TransformPoint(_properties.ObjectsLocalPosition));
         Sound::Play(engine::SoundEffect::Join);
         break;
     }
@@ -200,6 +202,7 @@ void StackController::RemoveFurthestItem() {
     // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
     // never fill the column again.
     if (!top || top->IsPlayerView()) return;
+    EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
     Sound::Play(engine::SoundEffect::Hit);
     RemoveItemFromSlot(top->GetGameObject());

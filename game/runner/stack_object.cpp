@@ -10,6 +10,7 @@
 #include "game/flow/game_manager.h"
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_slot.h"
+#include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
 #include "game/services/sound.h"
 
@@ -139,6 +140,7 @@ void StackObject::OnTriggerEnter(engine::Collider& other) {
     if (_isControlled) {
         if (otherObject.CompareTag("Obstacle") && _mySlot) {
             Haptic::LightImpact();
+            EffectCues::ObstacleHit();
             if (controller) controller->HitObstacle(_mySlot.Get());
             return;
         }

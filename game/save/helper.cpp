@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +12,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 bool Fail(std::string& problem, std::string text) {
     problem = std::move(text);
@@ -63,7 +66,7 @@ std::optional<std::string> Helper::Decrypt(std::string_view text, std::string* e
 
 template <typename T>
 std::string Helper::Serialize(const T& record) {
-    return ToJson(record).dump();
+    return ToJson(record);
 }
 
 template <typename T>
@@ -84,54 +87,75 @@ std::optional<T> Helper::Deserialize(std::string_view text, std::string* error) 
     return std::nullopt;
 }
 
-Json Helper::ToJson(const GameSaveState& record) {
-    Json json = Json::object();
-    json["LastLevel"] = record._lastLevel;
-    json["PlayerLevel"] = record._playerLevel;
-    json["CurrentPowerLevel"] = record._currentPowerLevel;
-    return json;
-}
+namespace {
 
-Json Helper::ToJson(const SettingsSaveState& record) {
-    Json json = Json::object();
-    json["IsSoundOn"] = record.isSoundOn;
-    json["IsVibrationOn"] = record.isVibrationOn;
-    return json;
-}
-
-Json Helper::ToJson(const StoreItemState& record) {
-    Json items = Json::array();
-    for (const StoreItemState::Item& item : record.items) {
-        Json pair = Json::object();
-        pair["Item1"] = item.first;
-        pair["Item2"] = item.second;
-        items.push_back(std::move(pair));
+// Compact JSON text of a record's members, in the order they are written: the stored texts keep that
+// order, which a JSON object type would sort.
+class MemberWriter {
+public:
+    MemberWriter& Int(std::string_view name, std::int32_t value) {
+        Name(name);
+        _text += std::to_string(value);
+        return *this;
     }
-    Json json = Json::object();
-    json["Items"] = std::move(items);
-    return json;
-}
-
-Json Helper::ToJson(const DataSaveState& record) {
-    Json json = Json::object();
-    json["EventSent"] = record._eventSent;
-    json["IsAdRemoved"] = record._isAdRemoved;
-    json["IsConsentGiven"] = record._isConsentGiven;
-    json["ShownReviewUs"] = record._shownReviewUs;
-    return json;
-}
-
-Json Helper::ToJson(const BestScoreState& record) {
-    Json scores = Json::array();
-    for (const BestScoreState::Entry& entry : record.scores) {
-        Json pair = Json::object();
-        pair["Level"] = entry.first;
-        pair["Score"] = entry.second;
-        scores.push_back(std::move(pair));
+    MemberWriter& Bool(std::string_view name, bool value) {
+        Name(name);
+        _text += value ? "true" : "false";
+        return *this;
     }
-    Json json = Json::object();
-    json["Scores"] = std::move(scores);
-    return json;
+    // "name":[{"first":a,"second":b},...]
+    MemberWriter& Pairs(std::string_view name, std::string_view first, std::string_view second,
+                        const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
+        Name(name);
+        _text += '[';
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (i > 0) _text += ',';
+            _text += MemberWriter().Int(first, pairs[i].first).Int(second, pairs[i].second).Text();
+        }
+        _text += ']';
+        return *this;
+    }
+    std::string Text() const { return _text.empty() ? "{}" : _text + '}'; }
+
+private:
+    void Name(std::string_view name) {
+        _text += _text.empty() ? '{' : ',';
+        _text += '"';
+        _text += name;  // member names are ours: plain ASCII, nothing to escape
+        _text += "\":";
+    }
+    std::string _text;
+};
+
+}  // namespace
+
+std::string Helper::ToJson(const GameSaveState& record) {
+    return MemberWriter()
+        .Int("LastLevel", record._lastLevel)
+        .Int("PlayerLevel", record._playerLevel)
+        .Int("CurrentPowerLevel", record._currentPowerLevel)
+        .Text();
+}
+
+std::string Helper::ToJson(const SettingsSaveState& record) {
+    return MemberWriter().Bool("IsSoundOn", record.isSoundOn).Bool("IsVibrationOn", record.isVibrationOn).Text();
+}
+
+std::string Helper::ToJson(const StoreItemState& record) {
+    return MemberWriter().Pairs("Items", "Item1", "Item2", record.items).Text();
+}
+
+std::string Helper::ToJson(const DataSaveState& record) {
+    return MemberWriter()
+        .Bool("EventSent", record._eventSent)
+        .Bool("IsAdRemoved", record._isAdRemoved)
+        .Bool("IsConsentGiven", record._isConsentGiven)
+        .Bool("ShownReviewUs", record._shownReviewUs)
+        .Text();
+}
+
+std::string Helper::ToJson(const BestScoreState& record) {
+    return MemberWriter().Pairs("Scores", "Level", "Score", record.scores).Text();
 }
 
 bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& problem) {

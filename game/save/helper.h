@@ -41,16 +41,16 @@ private:
     // The pass phrase, fixed on first use (see ResolveSavePassphrase).
     static const std::string& hash();
 
-    static nlohmann::ordered_json ToJson(const GameSaveState& record);
-    static nlohmann::ordered_json ToJson(const SettingsSaveState& record);
-    static nlohmann::ordered_json ToJson(const StoreItemState& record);
-    static nlohmann::ordered_json ToJson(const DataSaveState& record);
-    static nlohmann::ordered_json ToJson(const BestScoreState& record);
-    static bool FromJson(const nlohmann::ordered_json& json, GameSaveState& record, std::string& problem);
-    static bool FromJson(const nlohmann::ordered_json& json, SettingsSaveState& record, std::string& problem);
-    static bool FromJson(const nlohmann::ordered_json& json, StoreItemState& record, std::string& problem);
-    static bool FromJson(const nlohmann::ordered_json& json, DataSaveState& record, std::string& problem);
-    static bool FromJson(const nlohmann::ordered_json& json, BestScoreState& record, std::string& problem);
+    static std::string ToJson(const GameSaveState& record);
+    static std::string ToJson(const SettingsSaveState& record);
+    static std::string ToJson(const StoreItemState& record);
+    static std::string ToJson(const DataSaveState& record);
+    static std::string ToJson(const BestScoreState& record);
+    static bool FromJson(const nlohmann::json& json, GameSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, SettingsSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, StoreItemState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, DataSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, BestScoreState& record, std::string& problem);
 };
 
 extern template std::string Helper::Serialize(const GameSaveState&);

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "game/services/attribution_connector.h"
+#include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
 #include "game/services/usage_analytics_starter.h"
 
@@ -10,4 +11,5 @@ void RegisterServiceComponents() {
     registry.Register<Haptic>("Haptic");
     registry.Register<AttributionConnector>("AttributionConnector");
     registry.Register<UsageAnalyticsStarter>("UsageAnalyticsStarter");
+    registry.Register<EffectCues>("EffectCues");
 }

@@ -17,6 +17,7 @@
 #include "game/basket/basket_ball_end_game.h"
 #include "game/basket/basket_holder.h"
 #include "game/basket/basket_holder_ball_pool.h"
+#include "engine/render/figure_model.h"
 #include "game/basket/player_view_controller.h"
 #include "game/game_components.h"
 #include "game/runner/oil_obstacle.h"
@@ -25,8 +26,8 @@
 namespace shipped {
 namespace {
 
-// The figure the renderer draws for the character: 1.8 tall on its origin, limbs within 0.36 of its
-// middle (engine/render DrawCharacter); a little room around it.
+// The figure the renderer draws for the character: 1.8 tall on its origin, limbs within 0.4 of its
+// middle (engine/render/figure_model.h), a ball in its hands included.
 constexpr float kFigureHalfWidth = 0.4f;
 constexpr float kFigureHalfDepth = 0.3f;
 constexpr float kFigureHeight = 1.8f;
@@ -114,8 +115,11 @@ private:
         Box hand = figure;
         const engine::MeshRenderer* handBall = player->Properties().PlayerBallMeshRenderer.Get();
         if (handBall && handBall->Enabled()) {
+            // Where the renderer draws it: in the figure's hands.
             const float radius = 0.5f * handBall->GetTransform().LossyScale().x;
-            hand = Around(handBall->GetTransform().Position(), {radius, radius, radius});
+            const engine::Transform& body = player->GetTransform();
+            const engine::Vector3 drawn = body.TransformPoint(engine::render::HeldBallCentre(engine::render::FigureFor(player->GetGameObject())));
+            hand = Around(drawn, {radius, radius, radius});
         }
         for (const engine::Ref<engine::GameObject>& ref : _blocks) {
             const engine::GameObject* block = ref.Get();

@@ -1,10 +1,12 @@
-// The finale's and the HUD's text as a player sees it on a 540x960 screen and on a 390x844 phone: the
-// shipped scene played by a sure computer player through the first six levels, and at every frame from
-// the finale to a second into the win screen, the screen rectangle of every text drawn (HUD text, slot
-// labels) laid out glyph by glyph as the renderer lays it out. No two overlap, and HUD text stays on the
-// screen. Slot labels count while the game shows through, not behind an outcome screen's backdrop. The
-// finale bar, which has no target, shows no target marker.
+// The game's text as a player sees it on a 540x960 screen and on a 390x844 phone: the shipped scene
+// played by a sure computer player through the first six levels, and at every frame from the scene's
+// load (the start screen, the run, the shooting, the finale) to a second into the win screen, the screen
+// rectangle of every text drawn (HUD text, slot labels) laid out glyph by glyph as the renderer lays it
+// out. No two overlap, and HUD text stays on the screen. Slot labels count while the game shows through,
+// not behind an outcome screen's backdrop. The finale bar, which has no target, shows no target marker.
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,8 @@ std::vector<Drawn> TextsOnScreen(engine::World& world, const engine::render::Fon
         if (const engine::Text* text = object->GetComponent<engine::Text>(); text && text->IsActiveAndEnabled()) {
             const engine::UIElement* element = object->GetComponent<engine::UIElement>();
             const engine::Canvas* canvas = element ? element->GetCanvas() : nullptr;
-            if (canvas && canvas->IsActiveAndEnabled() && engine::render::HudTextBounds(font, *canvas, screen, *element, *text, box))
+            if (canvas && canvas->IsActiveAndEnabled() &&
+                engine::render::HudTextBounds(font, *canvas, screen, *element, *text, box, engine::AnimatedOffsetsOf(world)))
                 hud.push_back({object->Path(), box});
         }
         if (const engine::Text3D* label = object->GetComponent<engine::Text3D>();
@@ -88,9 +91,14 @@ struct ScreenCase {
     int width, height;
 };
 
-class FinaleText : public ::testing::TestWithParam<ScreenCase> {};
+class PlayText : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
+// Whether a HUD text of this path was drawn.
+bool Shows(const std::vector<Drawn>& hud, std::string_view path) {
+    return std::any_of(hud.begin(), hud.end(), [&](const Drawn& d) { return d.what == path; });
+}
+
+TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
     engine::render::AtlasImage atlas;
     std::string error;
     ASSERT_TRUE(engine::render::LoadAtlasImage(atlas, error)) << error;
@@ -101,7 +109,8 @@ TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
     Autoplay player({.skill = 1, .seed = 1});
     LevelRecorder recorder;
     std::vector<std::string> faults;
-    int framesChecked = 0, labelFrames = 0, finales = 0;
+    int framesChecked = 0, labelFrames = 0, finales = 0, runFrames = 0, shootingFrames = 0, wordFrames = 0,
+        meterFrames = 0;
     float checkUntil = -1;
     bool inFinale = false;
 
@@ -125,7 +134,7 @@ TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
         if (game && game->GameState() != GameState::Playing && game->GameState() != GameState::Null && checkUntil < 0)
             checkUntil = now + 1;
         if (game && game->GameState() == GameState::Null) checkUntil = -1;
-        const bool check = finaleOn && (checkUntil < 0 || now <= checkUntil);
+        const bool check = checkUntil < 0 || now <= checkUntil;
         if (finaleOn && faults.size() < 20)
             if (CanvasController* canvas = CanvasController::Instance.Get())
                 if (const engine::Image* marker = canvas->CanvasFillScreenEndGame().TargetImage.Get();
@@ -136,6 +145,11 @@ TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
             const std::vector<Drawn> hud = TextsOnScreen(world, font, screen, labels);
             ++framesChecked;
             labelFrames += labels.empty() ? 0 : 1;
+            const bool shootingHud = Shows(hud, "Canvas/HudPanel/Hud/TopLeft/Score");
+            runFrames += Shows(hud, "Canvas/HudPanel/Hud/TopLeft/Level") && !shootingHud ? 1 : 0;
+            shootingFrames += shootingHud && !finaleOn ? 1 : 0;
+            wordFrames += Shows(hud, "Canvas/HudPanel/Hud/Word") ? 1 : 0;
+            meterFrames += Shows(hud, "Canvas/FinalePanel/Bar/Tap") && Shows(hud, "Canvas/FinalePanel/Bar/Slot") ? 1 : 0;
             const std::string when = "level " + std::to_string(game->LevelIndex() + 1) + " at " + std::to_string(now) + " s: ";
             for (std::size_t i = 0; i < hud.size(); ++i) {
                 const Rect& a = hud[i].box;
@@ -165,10 +179,15 @@ TEST_P(FinaleText, NoTwoTextsOverlapFromTheFinaleToTheWinScreen) {
     EXPECT_EQ(finales, 6);
     EXPECT_GT(framesChecked, 6 * 120);
     EXPECT_GT(labelFrames, 6 * 60) << "the slot labels were hardly ever on the screen";
+    // Every part of the HUD was on the screen for a good while, so the checks above saw it.
+    EXPECT_GT(runFrames, 6 * 600) << "the run's HUD";
+    EXPECT_GT(shootingFrames, 6 * 300) << "the shooting HUD";
+    EXPECT_GT(wordFrames, 6 * 60) << "the shot words";
+    EXPECT_GT(meterFrames, 6 * 120) << "the finale's tap meter";
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FinaleText, ::testing::Values(ScreenCase{540, 960}, ScreenCase{390, 844}),
+INSTANTIATE_TEST_SUITE_P(Screens, PlayText, ::testing::Values(ScreenCase{540, 960}, ScreenCase{390, 844}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -25,6 +25,10 @@ const desktopProgram = resolve(root, process.env.HOOPSTACK_EXE || join("build", 
 const picturesDir = resolve(root, process.env.HOOPSTACK_PICTURES || join("build", "pictures"));
 const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
+const { brotli, gzip, weightTable } = await import(join(root, "web", "tools", "compress_site.mjs"));
+
+// What the page may weigh, gzip-compressed as a server sends it: 300 KB.
+const pageBudgetBytes = 300 * 1000;
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const prefix = "hoopstack.";
@@ -187,10 +191,17 @@ test("the page loads, fills a portrait phone's screen in device pixels and draws
   await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
   const firstFrameMs = await page.evaluate(() => window.hoopstackFirstFrame);
   const files = await Promise.all(loads);
-  const total = files.reduce((sum, f) => sum + f.bytes, 0);
-  console.log(`hoopstack web: the page loads ${files.length} files, ${(total / 1024).toFixed(1)} KiB gzip ` +
-              `(${files.map((f) => `${f.url.substring(siteUrl.length) || "/"} ${(f.bytes / 1024).toFixed(1)}`).join(", ")})`);
+  // Each file the page loaded, weighed as the build's files (the server may have sent brotli).
+  const rows = files.map((f) => {
+    const name = f.url.substring(siteUrl.length) || "index.html";
+    const bytes = readFileSync(join(buildDir, "site", name));
+    return { name, raw: bytes.length, gzip: gzip(bytes).length, brotli: brotli(bytes).length };
+  });
+  const weight = rows.reduce((sum, r) => sum + r.gzip, 0);
+  console.log(`hoopstack web: the page loads ${files.length} files:\n${weightTable(rows)}`);
   console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);
+  assert.ok(weight <= pageBudgetBytes,
+            `the page weighs ${weight} bytes gzip, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
   assert.ok(files.some((f) => f.url.endsWith(".wasm")), "the program was not loaded");
 
   const s = await status(page);
@@ -491,4 +502,33 @@ test("a lost WebGL context comes back: the page draws again and the game plays o
   await assertNotBlank(page, "the win screen after a restored context");
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("cold loads fetch the program and its content at once, each file once, and draw; the first frame's time printed", async () => {
+  // Each load in a fresh context, so nothing is cached. The time is printed, not judged: it depends on the machine.
+  const times = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+    const load = await page.evaluate(() => ({
+      first: window.hoopstackFirstFrame,
+      files: performance.getEntriesByType("resource").map((r) => ({
+        name: r.name.split("/").pop(), start: r.startTime, end: r.responseEnd })),
+    }));
+    await context.close();
+    assert.deepEqual(errors, []);
+    const names = load.files.map((f) => f.name).sort();
+    assert.deepEqual(names, ["hoopstack.data", "hoopstack.js", "hoopstack.wasm"], "each file is fetched once");
+    const script = load.files.find((f) => f.name === "hoopstack.js");
+    for (const f of load.files)
+      assert.ok(f.start < script.end, `${f.name} was asked for only after the script had loaded`);
+    times.push(load.first);
+  }
+  times.sort((a, b) => a - b);
+  console.log(`hoopstack web: first frame after a cold load, ms: ${times.map((t) => t.toFixed(0)).join(" ")} ` +
+              `(median ${times[2].toFixed(0)})`);
 });

@@ -5,11 +5,12 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
 import { request as httpRequest } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const serveScript = join(root, "web", "tools", "serve.mjs");
@@ -19,12 +20,15 @@ const secret = "outside the site: never served";
 let folder, server, port;
 
 // One request as a browser (or an attacker) sends it: the target goes out byte for byte.
-function get(path, { method = "GET", to = port } = {}) {
+function get(path, { method = "GET", to = port, headers = {} } = {}) {
   return new Promise((done, fail) => {
-    const req = httpRequest({ host: "127.0.0.1", port: to, path, method, timeout: 5000 }, (res) => {
+    const req = httpRequest({ host: "127.0.0.1", port: to, path, method, headers, timeout: 5000 }, (res) => {
       const chunks = [];
       res.on("data", (c) => chunks.push(c));
-      res.on("end", () => done({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
+      res.on("end", () => {
+        const bytes = Buffer.concat(chunks);
+        done({ status: res.statusCode, headers: res.headers, bytes, body: bytes.toString() });
+      });
     });
     req.on("timeout", () => req.destroy(new Error(`${method} ${path}: no answer in 5 s`)));
     req.on("error", fail);
@@ -72,6 +76,17 @@ before(async () => {
   symlinkSync("/etc/passwd", join(site, "passwd"));
   symlinkSync("loop", join(site, "loop"));
   symlinkSync("site", join(folder, "site-link"));
+  // Build-time copies: the wasm's are current, the stale script's are older than the script (and say so).
+  writeFileSync(join(site, "game.wasm"), "wasm bytes");
+  writeFileSync(join(site, "game.wasm.br"), "brotli copy");
+  writeFileSync(join(site, "game.wasm.gz"), "gzip copy");
+  writeFileSync(join(site, "stale.js"), "the script as it is now");
+  writeFileSync(join(site, "stale.js.br"), "an old copy");
+  writeFileSync(join(site, "stale.js.gz"), "an old copy");
+  const past = new Date(Date.now() - 3600 * 1000);
+  utimesSync(join(site, "stale.js.br"), past, past);
+  utimesSync(join(site, "stale.js.gz"), past, past);
+  writeFileSync(join(site, "game.0123abcd.wasm"), "hashed");
   ({ server, port } = await startServer(join(folder, "site-link"), 0));
 });
 
@@ -104,6 +119,36 @@ test("files inside the site are served; links out of it, and anything absent, ar
     if (answer.status !== status || (body !== undefined && answer.body !== body)) wrong.push(`GET ${path}: ${answer.status} ${answer.body}`);
   }
   assert.deepEqual(wrong, []);
+});
+
+test("the build's compressed copies are sent as the browser takes them; stale or refused ones are not", async () => {
+  const cases = [
+    // [path, accept-encoding, encoding sent, body after decoding]
+    ["/game.wasm", "gzip, deflate, br", "br", "brotli copy"],
+    ["/game.wasm", "gzip", "gzip", "gzip copy"],
+    ["/game.wasm", "br;q=0, gzip", "gzip", "gzip copy"],
+    ["/game.wasm", "", undefined, "wasm bytes"],
+    ["/stale.js", "gzip, br", "gzip", "the script as it is now"],
+    ["/inside.txt", "gzip", "gzip", "inside"],
+  ];
+  for (const [path, accept, encoding, text] of cases) {
+    const what = `${path} with "${accept}"`;
+    const answer = await get(path, { headers: { "Accept-Encoding": accept } });
+    assert.equal(answer.status, 200, what);
+    assert.equal(answer.headers["content-encoding"], encoding, what);
+    assert.equal(answer.headers.vary, "Accept-Encoding", what);
+    // The copies here are plain text standing for compressed bytes; what the server compresses itself decodes.
+    const fromBuild = answer.body === text;
+    const decoded = fromBuild ? text : encoding === "gzip" ? gunzipSync(answer.bytes).toString()
+                  : encoding === "br" ? brotliDecompressSync(answer.bytes).toString() : answer.body;
+    assert.equal(decoded, text, what);
+  }
+});
+
+test("a name carrying its content's hash may be kept a year; other names are checked on each load", async () => {
+  assert.equal((await get("/game.0123abcd.wasm")).headers["cache-control"], "public, max-age=31536000, immutable");
+  for (const path of ["/game.wasm", "/", "/inside.txt"])
+    assert.equal((await get(path)).headers["cache-control"], "no-cache", path);
 });
 
 test("a path that does not decode, or holds a NUL, is a bad request", async () => {

@@ -1,4 +1,6 @@
-// Serves the built page on this machine only (127.0.0.1), gzip-compressed as a web server would send it.
+// Serves the built page on this machine only (127.0.0.1), compressed as a web server would send it: the
+// brotli (.br) or gzip (.gz) copy made at build time (web/tools/compress_site.mjs) when the browser takes it
+// and the copy is not older than its file, else gzip made here once per file version.
 //
 //   node web/tools/serve.mjs SITE_FOLDER [PORT]      (no PORT: 8080; 0: a free one, printed)
 //
@@ -7,6 +9,9 @@
 // Only GET and HEAD (405 otherwise). A path that does not decode, or holds a NUL, is a bad request (400).
 // A file is served only when its real path, after every link is followed, lies inside the site's real
 // folder: a link out of the site reads as missing (404), as does anything absent.
+//
+// A name that carries its content's hash (hoopstack.3f9a1c0d.wasm) never changes, so the browser may keep it
+// a year; anything else is checked with the server on each load.
 import { createServer } from "node:http";
 import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -32,6 +37,33 @@ class HttpError extends Error {
     super(text);
     this.status = status;
     this.headers = headers;
+  }
+}
+
+// Eight or more hex digits between two dots of the name.
+const hashedName = /\.[0-9a-f]{8,}\.[^./]+$/;
+export const cacheControl = (path) => (hashedName.test(path) ? "public, max-age=31536000, immutable" : "no-cache");
+
+// The encodings a request accepts (q=0 refuses one).
+function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of (header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.substring(2)) === 0)) accepted.add(name);
+  }
+  return accepted;
+}
+
+// The build's compressed copy of a file, when there is one at least as new as the file.
+async function prebuilt(file, suffix, info) {
+  try {
+    const copy = await stat(file + suffix);
+    if (!copy.isFile() || copy.mtimeMs < info.mtimeMs) return null;
+    return { key: `${copy.mtimeMs}:${copy.size}`, path: file + suffix };
+  } catch (error) {
+    if (missingCodes.has(error?.code)) return null;
+    throw error;
   }
 }
 
@@ -71,34 +103,51 @@ export async function startServer(folder, port = 0) {
   // The real folder, so that containment is judged on real paths only.
   const root = await realpath(resolve(folder));
   if (!(await stat(root)).isDirectory()) throw new Error(`${folder} is not a folder`);
-  // Compressed once per file version.
+  // What is sent for each file and encoding, read or compressed once per file version.
   const cache = new Map();
+  async function cached(key, slot, make) {
+    const held = cache.get(slot);
+    if (held && held.key === key) return held.bytes;
+    const bytes = await make();
+    cache.set(slot, { key, bytes });
+    return bytes;
+  }
   const server = createServer(async (request, response) => {
     try {
       if (request.method !== "GET" && request.method !== "HEAD")
         throw new HttpError(405, "method not allowed\n", { Allow: allowed });
       const file = await siteFile(root, requestPath(request.url));
-      let info, body;
+      let info, sent, encoding;
       try {
         info = await stat(file);
         if (!info.isFile()) throw new HttpError(404, "not found\n");
-        const key = `${file}:${info.mtimeMs}:${info.size}`;
-        body = cache.get(file);
-        if (!body || body.key !== key) {
-          const bytes = await readFile(file);
-          body = { key, bytes, gzipped: gzipSync(bytes, { level: 9 }) };
-          cache.set(file, body);
+        const accepted = acceptedEncodings(request.headers["accept-encoding"]);
+        for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
+          if (!accepted.has(name)) continue;
+          const copy = await prebuilt(file, suffix, info);
+          if (!copy) continue;
+          sent = await cached(`${copy.path}:${copy.key}`, copy.path, () => readFile(copy.path));
+          encoding = name;
+          break;
+        }
+        if (!sent) {
+          const gzip = accepted.has("gzip");
+          const key = `${file}:${info.mtimeMs}:${info.size}:${gzip}`;
+          sent = await cached(key, file + (gzip ? "#gzip" : ""), async () => {
+            const bytes = await readFile(file);
+            return gzip ? gzipSync(bytes, { level: 9 }) : bytes;
+          });
+          encoding = gzip ? "gzip" : undefined;
         }
       } catch (error) {
         if (missingCodes.has(error?.code)) throw new HttpError(404, "not found\n");
         throw error;
       }
-      const gzip = /\bgzip\b/.test(request.headers["accept-encoding"] || "");
-      const sent = gzip ? body.gzipped : body.bytes;
       response.writeHead(200, {
         "Content-Type": types[extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
-        ...(gzip ? { "Content-Encoding": "gzip" } : {}),
+        "Cache-Control": cacheControl(file),
+        Vary: "Accept-Encoding",
+        ...(encoding ? { "Content-Encoding": encoding } : {}),
         "Content-Length": sent.length,
       });
       response.end(request.method === "HEAD" ? undefined : sent);

@@ -3,6 +3,7 @@
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
+#include "engine/render/figure_model.h"
 #include "engine/render/gl.h"
 #include "engine/render/shaders.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -125,7 +126,13 @@ TEST_F(RendererTest, TheCharacterTakesItsAnimatorsPose) {
          "components": [{"type": "MeshRenderer", "_shape": "Character", "_material": {"color": [0, 0, 1]}},
                         {"type": "Animator", "_controller": "sample.json"}]})"));
     const Picture idle = Frames();
-    EXPECT_EQ(renderer->LastStats().meshes, 6) << "legs, body, arms and head";
+    struct Count final : engine::render::PartSink {
+        int parts = 0;
+        void Add(const engine::render::ModelPart&) override { ++parts; }
+    } figure;
+    engine::render::BuildFigure({}, {0, 0, 1, 1}, figure);
+    EXPECT_GE(figure.parts, 6) << "legs, body, arms and head at least";
+    EXPECT_EQ(renderer->LastStats().meshes, figure.parts) << "every part of the figure is drawn";
     // Arms hang at the sides while idle; a shot raises them above the head.
     const Color aboveHead = Under(idle, {0.3f, 0.75f, 4});
     EXPECT_TRUE(Near(aboveHead, kBlack));
@@ -168,6 +175,24 @@ TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
     EXPECT_EQ(renderer->LastStats().hudQuads, 3);
     if (!renderer->HasFont()) GTEST_SKIP() << "no font installed";
     EXPECT_EQ(renderer->LastStats().glyphs, 4);
+}
+
+TEST_F(RendererTest, ADiscImageIsTheRoundInsideItsBox) {
+    // As above: canvas (x, y) is pixel 135 + x/4, 240 + y/4.
+    Load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Ball", "components": [{"type": "UIElement", "_size": [400, 400]},
+                                        {"type": "Image", "_color": [1, 0, 0], "_shape": "Disc"}]}]}]})");
+    const Picture p = Frames();
+    auto pixel = [&](float canvasX, float canvasY) {
+        return p.At(static_cast<int>(135 + canvasX / 4), kHeight - 1 - static_cast<int>(240 + canvasY / 4));
+    };
+    for (const engine::Vector2 inside : {engine::Vector2{0, 0}, {180, 0}, {0, -180}, {120, 120}})
+        EXPECT_TRUE(Near(pixel(inside.x, inside.y), {1, 0, 0, 1})) << inside.x << " " << inside.y;
+    const Color background = pixel(450, 450);
+    EXPECT_FALSE(Near(background, {1, 0, 0, 1}));
+    for (const engine::Vector2 corner : {engine::Vector2{190, 190}, {-190, 190}, {-190, -190}, {190, -190}})
+        EXPECT_TRUE(Near(pixel(corner.x, corner.y), background)) << "the box's corner " << corner.x << " " << corner.y;
+    EXPECT_EQ(renderer->LastStats().hudQuads, 1);
 }
 
 // What a browser's context loss leaves: every object of the context gone. The names are freed, so the

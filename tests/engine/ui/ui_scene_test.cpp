@@ -65,6 +65,25 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
     EXPECT_NE(trace.find(R"("event":"ui_trigger","name":"Shoot"})"), std::string::npos) << trace;
 }
 
+TEST(UiScene, AReloadedSceneShowsOnlyItsFirstStatesPanelsBeforeItIsFirstDrawn) {
+    testing::QuietLog log;
+    RegisterAnimComponents();
+    RegisterUiComponents();
+    World world;
+    // Both panels active in the file, as a scene is written: only the animator's first state's may show.
+    std::string text = kHud;
+    const std::string hidden = R"("name": "Bar", "active": false)";
+    text.replace(text.find(hidden), hidden.size(), R"("name": "Bar")");
+    world.SetSceneBuilder([&](World& w, int) { return LoadSceneText(w, text, "hud.json").Ok(); }, {"Hud"});
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    world.Frame(1.0f / 60.0f);
+    // The reload happens at the end of a frame and the picture of that frame shows the new scene.
+    world.LoadScene(0);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(world.Find("Menu")->ActiveSelf());
+    EXPECT_FALSE(world.FindByPath("Canvas/Bar")->ActiveSelf()) << "a panel of another state shows in the reload's picture";
+}
+
 TEST(UiScene, UnknownUiFieldIsALoadErrorNamingIt) {
     RegisterUiComponents();
     World world;

@@ -1,0 +1,31 @@
+// The headless program compiled to WebAssembly for node: the desktop program's headless runs (autoplay
+// or script, trace, data folder) built by the page's compiler with the page's flags, so that builds of
+// two optimisation levels can be played side by side and their traces compared
+// (tests/web/optimisation_levels_test.mjs). Files are the machine's own (NODERAWFS).
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/headless_run.h"
+#include "engine/core/trace.h"
+
+int main(int argc, char** argv) {
+    CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Ok()) {
+        std::cerr << "hoopstack_node: " << parsed.error << "\n";
+        return kExitUsage;
+    }
+    const CommandLine& c = parsed.options;
+    if (!c.headless || c.save || !c.screenshot.empty()) {
+        std::cerr << "hoopstack_node: only headless runs (--headless) are built in\n";
+        return kExitUsage;
+    }
+    int status = RunHeadless(c);
+    if (const std::string& error = engine::Trace::WriteError(); !error.empty()) {
+        std::cerr << "hoopstack_node: cannot write the trace file " << error << "\n";
+        if (status == EXIT_SUCCESS) status = EXIT_FAILURE;
+    }
+    return status;
+}
