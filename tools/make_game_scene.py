@@ -253,9 +253,12 @@ SKIN = [1, 0.84, 0.7, 1]
 OUTLINE = [0.15, 0.12, 0.12, 0.9]
 
 
-def rect(name, x, y, width, height, color):
-    """A flat rectangle of the HUD, centred at (x, y) in its parent's canvas units."""
-    return obj(name, position=(x, y, 0), components=[ui_element(width, height), {"type": "Image", "_color": color}])
+def rect(name, x, y, width, height, color, shape=None):
+    """A flat rectangle (or the disc inside it) of the HUD, centred at (x, y) in its parent's canvas units."""
+    image = {"type": "Image", "_color": color}
+    if shape:
+        image["_shape"] = shape
+    return obj(name, position=(x, y, 0), components=[ui_element(width, height), image])
 
 
 def outlined(name, x, y, width, height, color, edge=8):
@@ -263,13 +266,14 @@ def outlined(name, x, y, width, height, color, edge=8):
 
 
 def steer_finger():
-    """The run's hint on the first level: a pointing hand (finger up, fist, thumb) that SteerHint swings
-    left and right under the hint text, with a touch mark at the fingertip. Shown in the UI animator's
-    hint state of the run only."""
-    hand = (outlined("Finger", 0, 40, 34, 100, SKIN) + outlined("Fist", 10, -40, 96, 84, SKIN) +
-            outlined("Thumb", -44, -20, 30, 44, SKIN) + [rect("Touch", 0, 104, 70, 16, [1, 1, 1, 0.6])])
+    """The run's hint on the first level: a pointing hand (finger up with a round tip, fist, thumb) that
+    SteerHint swings left and right under the hint text, with a round touch mark at the fingertip. Shown
+    in the UI animator's hint state of the run only."""
+    hand = ([rect("Touch", 0, 100, 86, 86, [1, 1, 1, 0.45], "Disc"), rect("TipEdge", 0, 88, 42, 42, OUTLINE, "Disc")] +
+            outlined("Finger", 0, 40, 34, 100, SKIN) + outlined("Fist", 10, -40, 96, 84, SKIN) +
+            outlined("Thumb", -44, -20, 30, 44, SKIN) + [rect("Tip", 0, 88, 34, 34, SKIN, "Disc")])
     return panel("SteerFinger", ["RunHint"], [
-        obj("Hand", position=(0, -810, 0), components=[ui_element(130, 200)], children=hand)])
+        obj("Hand", position=(0, -830, 0), components=[ui_element(130, 200)], children=hand)])
 
 
 def bar_entry(path):
@@ -323,20 +327,19 @@ def canvas():
 
 
 def gear(name, size):
-    """A gear drawn from rectangles: a rounded body (a square and a cross), eight teeth round it and a
-    dark hole in the middle."""
+    """A gear drawn from the HUD's shapes: a round body, eight square teeth round it and a dark round hole
+    in the middle."""
     light = [0.96, 0.96, 0.96, 1]
     body = size * 0.5
     tooth = size * 0.2
     reach = body * 0.5 + tooth * 0.35
     diagonal = reach * 0.75
-    parts = [rect("BodyA", 0, 0, body, body, light), rect("BodyB", 0, 0, body * 1.2, body * 0.7, light),
-             rect("BodyC", 0, 0, body * 0.7, body * 1.2, light)]
+    parts = [rect("Body", 0, 0, body * 1.25, body * 1.25, light, "Disc")]
     for k, (dx, dy) in enumerate(((0, 1), (1, 0), (0, -1), (-1, 0))):
         parts.append(rect(f"Tooth{k}", dx * reach, dy * reach, tooth, tooth, light))
     for k, (dx, dy) in enumerate(((1, 1), (1, -1), (-1, -1), (-1, 1))):
         parts.append(rect(f"Tooth{k + 4}", dx * diagonal, dy * diagonal, tooth * 0.9, tooth * 0.9, light))
-    parts.append(rect("Hole", 0, 0, body * 0.4, body * 0.4, [0.16, 0.18, 0.24, 1]))
+    parts.append(rect("Hole", 0, 0, body * 0.5, body * 0.5, [0.16, 0.18, 0.24, 1], "Disc"))
     return obj(name, components=[ui_element(size, size)], children=parts)
 
 
