@@ -23,6 +23,9 @@ add_compile_options(${web_opt} -g0)
 # LerpUnclamped did this, and the game played differently. The routines' handovers, which must be tail
 # calls, still are: the language requires them (musttail) and they pass no struct.
 add_compile_options(-fno-optimize-sibling-calls)
+# Link-time optimisation: code the page never reaches goes, across libraries (about 6 KB of the gzip'd wasm).
+add_compile_options(-flto)
+add_link_options(-flto)
 # The scene and controller loaders catch the JSON parser's errors: WebAssembly's own exceptions, which cost
 # neither code size nor a call into JavaScript at every call that may throw (browsers since 2022).
 add_compile_options(-fwasm-exceptions)
@@ -99,18 +102,18 @@ target_include_directories(engine_render PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(engine_render PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(engine_render PUBLIC engine_runtime engine_platform)
 
-# The crypto library's part the save codec uses, bundled for the page (web/tools/bundle_forge.mjs).
-find_program(HOOPSTACK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set(web_forge_lib ${PROJECT_SOURCE_DIR}/web/node_modules/node-forge/lib)
-if(NOT EXISTS ${web_forge_lib}/forge.js)
-  message(FATAL_ERROR "node-forge is missing from web/node_modules: run 'npm ci --prefix web' (scripts/web.sh does)")
-endif()
-add_custom_command(OUTPUT ${web_generated}/forge_subset.js
-  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/bundle_forge.mjs ${web_forge_lib} ${web_generated}/forge_subset.js
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/bundle_forge.mjs ${web_forge_lib}/des.js ${web_forge_lib}/md5.js
-          ${PROJECT_SOURCE_DIR}/web/package-lock.json
-  COMMENT "Bundling MD5 and Triple DES from node-forge")
-add_custom_target(web_forge DEPENDS ${web_generated}/forge_subset.js)
+# The save codec's MD5 and Triple DES, bundled for the page from web/node_modules (web/tools/bundle_crypto.mjs).
+set(web_node_modules ${PROJECT_SOURCE_DIR}/web/node_modules)
+foreach(package des.js js-md5 inherits minimalistic-assert)
+  if(NOT EXISTS ${web_node_modules}/${package}/package.json)
+    message(FATAL_ERROR "${package} is missing from web/node_modules: run 'npm ci --prefix web' (scripts/web.sh does)")
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${web_generated}/crypto.js
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/bundle_crypto.mjs ${web_node_modules} ${web_generated}/crypto.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/tools/bundle_crypto.mjs ${PROJECT_SOURCE_DIR}/web/package-lock.json
+  COMMENT "Bundling MD5 and Triple DES")
+add_custom_target(web_crypto DEPENDS ${web_generated}/crypto.js)
 
 # The content as the page loads it: JSON minified (web/tools/pack_content.mjs).
 file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
@@ -128,12 +131,12 @@ add_executable(hoopstack_web ${PROJECT_SOURCE_DIR}/app/web_main.cpp ${PROJECT_SO
                ${PROJECT_SOURCE_DIR}/app/command_line.cpp ${PROJECT_SOURCE_DIR}/app/web_no_file_store.cpp)
 target_compile_options(hoopstack_web PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(hoopstack_web PRIVATE game engine_render)
-add_dependencies(hoopstack_web web_forge web_content)
+add_dependencies(hoopstack_web web_crypto web_content)
 set_target_properties(hoopstack_web PROPERTIES
   OUTPUT_NAME hoopstack
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${web_site}
-  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js;${web_generated}/content.stamp")
+  LINK_DEPENDS "${web_glue};${web_generated}/crypto.js;${web_generated}/content.stamp")
 target_link_options(hoopstack_web PRIVATE
   ${web_opt} -g0
   -sENVIRONMENT=web
@@ -141,8 +144,11 @@ target_link_options(hoopstack_web PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  # What the page runs on anyway (tail calls: Chrome 112, Firefox 121, Safari 18.2): no code for older ones.
+  -sMIN_CHROME_VERSION=112 -sMIN_FIREFOX_VERSION=121 -sMIN_SAFARI_VERSION=180200 -sTEXTDECODER=2
+  -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0 -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   --js-library ${web_glue}
-  --pre-js ${web_generated}/forge_subset.js
+  --pre-js ${web_generated}/crypto.js
   --preload-file ${web_packed_content}@/content)
 
 add_custom_command(TARGET hoopstack_web POST_BUILD
@@ -174,14 +180,14 @@ add_executable(hoopstack_node EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/app/node_ma
                ${PROJECT_SOURCE_DIR}/app/headless_run.cpp ${PROJECT_SOURCE_DIR}/app/command_line.cpp)
 target_compile_options(hoopstack_node PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(hoopstack_node PRIVATE game engine_runtime engine_store_files)
-add_dependencies(hoopstack_node web_forge)
+add_dependencies(hoopstack_node web_crypto)
 set_target_properties(hoopstack_node PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
-  LINK_DEPENDS "${web_glue};${web_generated}/forge_subset.js")
+  LINK_DEPENDS "${web_glue};${web_generated}/crypto.js")
 target_link_options(hoopstack_node PRIVATE
   ${web_opt} -g0
   -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   --js-library ${web_glue}
-  --pre-js ${web_generated}/forge_subset.js)
+  --pre-js ${web_generated}/crypto.js)

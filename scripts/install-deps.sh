@@ -13,8 +13,9 @@ packages=(
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    # The browser build and its test (scripts/web.sh): Emscripten, node and npm, Chromium.
-    web) packages+=(emscripten nodejs chromium)
+    # The browser build and its test (scripts/web.sh): Emscripten, node and npm, Chromium, and zopfli for
+    # the page's gzip copies.
+    web) packages+=(emscripten nodejs chromium zopfli)
          command -v npm >/dev/null || packages+=(npm) ;;  # some node packages bring their own npm
     *) echo "install-deps.sh: unknown package group '$group' (fuzz, web)" >&2; exit 2 ;;
   esac

@@ -1,5 +1,5 @@
 // The two ciphers' building blocks of the browser build, from the page's JavaScript crypto library
-// (node-forge, bundled into the page's script). Same results as libcrypto for the same bytes.
+// (js-md5 and des.js, bundled into the page's script). Same results as libcrypto for the same bytes.
 #pragma once
 
 #include <array>

@@ -25,7 +25,7 @@ const desktopProgram = resolve(root, process.env.HOOPSTACK_EXE || join("build", 
 const picturesDir = resolve(root, process.env.HOOPSTACK_PICTURES || join("build", "pictures"));
 const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
-const { brotli, gzip, weightTable } = await import(join(root, "web", "tools", "compress_site.mjs"));
+const { siteWeights, weightTable } = await import(join(root, "web", "tools", "compress_site.mjs"));
 
 // What the page may weigh, gzip-compressed as a server sends it: 300 KB.
 const pageBudgetBytes = 300 * 1000;
@@ -191,12 +191,8 @@ test("the page loads, fills a portrait phone's screen in device pixels and draws
   await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
   const firstFrameMs = await page.evaluate(() => window.hoopstackFirstFrame);
   const files = await Promise.all(loads);
-  // Each file the page loaded, weighed as the build's files (the server may have sent brotli).
-  const rows = files.map((f) => {
-    const name = f.url.substring(siteUrl.length) || "index.html";
-    const bytes = readFileSync(join(buildDir, "site", name));
-    return { name, raw: bytes.length, gzip: gzip(bytes).length, brotli: brotli(bytes).length };
-  });
+  // Each file the page loaded, weighed by the build's compressed copies, which the server sends.
+  const rows = siteWeights(join(buildDir, "site"), files.map((f) => f.url.substring(siteUrl.length) || "index.html"));
   const weight = rows.reduce((sum, r) => sum + r.gzip, 0);
   console.log(`hoopstack web: the page loads ${files.length} files:\n${weightTable(rows)}`);
   console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);

@@ -1,47 +1,44 @@
-// C-callable glue of the browser build (an Emscripten JS library): the save codec's MD5 and Triple DES
-// from node-forge, and the sound effects' Web Audio output. The forge subset is bundled as `hoopstackForge` by web/tools/bundle_forge.mjs and
-// put ahead of this code in the page's script. Bytes cross as forge's binary strings (one char a byte).
+// C-callable glue of the browser build (an Emscripten JS library): the save codec's MD5 (js-md5) and
+// Triple DES (des.js), bundled as `hoopstackCrypto` by web/tools/bundle_crypto.mjs and put ahead of this
+// code in the page's script, and the sound effects' Web Audio output.
 mergeInto(LibraryManager.library, {
-  $hoopstackBytes: function (pointer, length) {
-    var parts = [];
-    for (var start = 0; start < length; start += 8192) {
-      parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(pointer + start, pointer + Math.min(length, start + 8192))));
-    }
-    return parts.join("");
-  },
-
-  hoopstack_md5__deps: ["$hoopstackBytes"],
   hoopstack_md5: function (bytes, length, digest) {
     try {
-      var md = hoopstackForge.md.md5.create();
-      md.update(hoopstackBytes(bytes, length));
-      var out = md.digest().getBytes();
+      var out = hoopstackCrypto.md5.array(HEAPU8.subarray(bytes, bytes + length));
       if (out.length !== 16) return 1;
-      for (var i = 0; i < 16; ++i) HEAPU8[digest + i] = out.charCodeAt(i);
+      HEAPU8.set(out, digest);
       return 0;
     } catch (e) {
       return 1;
     }
   },
 
+  // Two-key Triple DES (K3 = K1), ECB, PKCS#7 padding checked as OpenSSL checks it.
   // 0: done; 1: the library would not start; 2: the input's length or its padding is wrong (decrypting).
-  hoopstack_des_ede__deps: ["$hoopstackBytes"],
   hoopstack_des_ede: function (key, input, length, encrypt, output, outputLength) {
     var cipher;
     try {
-      var k = hoopstackBytes(key, 16);
-      // Two-key Triple DES is three-key with K3 = K1.
-      var buffer = hoopstackForge.util.createBuffer(k + k.substring(0, 8));
-      cipher = encrypt ? hoopstackForge.cipher.createCipher("3DES-ECB", buffer)
-                       : hoopstackForge.cipher.createDecipher("3DES-ECB", buffer);
-      cipher.start();
+      var k = Array.from(HEAPU8.subarray(key, key + 16));
+      cipher = hoopstackCrypto.EDE.create({ type: encrypt ? "encrypt" : "decrypt", key: k.concat(k.slice(0, 8)),
+                                            padding: false });
     } catch (e) {
       return 1;
     }
-    cipher.update(hoopstackForge.util.createBuffer(hoopstackBytes(input, length)));
-    if (!cipher.finish()) return 2;
-    var out = cipher.output.getBytes();
-    for (var i = 0; i < out.length; ++i) HEAPU8[output + i] = out.charCodeAt(i);
+    var data = Array.from(HEAPU8.subarray(input, input + length));
+    if (encrypt) {
+      var pad = 8 - (length % 8);
+      for (var i = 0; i < pad; ++i) data.push(pad);
+    } else if (length === 0 || length % 8 !== 0) {
+      return 2;
+    }
+    var out = cipher.final(data);
+    if (!encrypt) {
+      var last = out[out.length - 1];
+      if (last < 1 || last > 8) return 2;
+      for (var j = out.length - last; j < out.length; ++j) if (out[j] !== last) return 2;
+      out = out.slice(0, out.length - last);
+    }
+    HEAPU8.set(out, output);
     HEAPU32[outputLength >> 2] = out.length;
     return 0;
   },

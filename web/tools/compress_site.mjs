@@ -1,18 +1,29 @@
 // Writes a gzip (.gz) and a brotli (.br) copy next to every file the page loads, at the best settings, so the
-// server sends them as they are instead of compressing on each request; then prints the page's weight.
+// server sends them as they are instead of compressing on each request; then prints the page's weight. The
+// gzip copies are zopfli's (about 4% smaller than zlib's best, and read by every gzip reader).
 //
 //   node web/tools/compress_site.mjs SITE_FOLDER
 //
-// Also a module: siteWeights(folder) gives each file's raw, gzip and brotli sizes.
+// Also a module: compressSite(folder) writes the copies and gives each file's raw, gzip and brotli sizes;
+// siteWeights(folder, names) reads them back.
+import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { brotliCompressSync, constants, gzipSync } from "node:zlib";
+import { brotliCompressSync, constants } from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 // What the page loads; other files in the folder (pictures of tests, the copies themselves) are left alone.
 const pageFile = /\.(html|js|wasm|data)$/;
 
-export const gzip = (bytes) => gzipSync(bytes, { level: 9 });
+// zopfli (Debian's package, scripts/install-deps.sh web) compresses a file to its standard output.
+function zopfli(path) {
+  try {
+    return execFileSync("zopfli", ["-c", path], { maxBuffer: 1 << 30 });
+  } catch (error) {
+    const why = error?.code === "ENOENT" ? "zopfli is not installed (scripts/install-deps.sh web)" : error?.message;
+    throw new Error(`cannot gzip ${path}: ${why}`);
+  }
+}
 export const brotli = (bytes) =>
   brotliCompressSync(bytes, {
     params: {
@@ -30,11 +41,20 @@ export function pageFiles(folder) {
 export function compressSite(folder) {
   return pageFiles(folder).map((name) => {
     const bytes = readFileSync(join(folder, name));
-    const gz = gzip(bytes), br = brotli(bytes);
+    const gz = zopfli(join(folder, name)), br = brotli(bytes);
     writeFileSync(join(folder, name + ".gz"), gz);
     writeFileSync(join(folder, name + ".br"), br);
     return { name, raw: bytes.length, gzip: gz.length, brotli: br.length };
   });
+}
+
+export function siteWeights(folder, names) {
+  return names.map((name) => ({
+    name,
+    raw: statSync(join(folder, name)).size,
+    gzip: statSync(join(folder, name + ".gz")).size,
+    brotli: statSync(join(folder, name + ".br")).size,
+  }));
 }
 
 export function weightTable(rows) {
