@@ -16,3 +16,5 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 echo "== browser test"
 scripts/web.sh test
 # ---- end of browser build ----
+# The reference pictures of the release tests (ReferencePictures) and the browser test, to look at.
+echo "== reference pictures in build/pictures/: $(cd build/pictures && echo *.png)"

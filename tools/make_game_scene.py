@@ -267,7 +267,7 @@ def play_hud():
             "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
             "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
             "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
-    panel_ = panel("HudPanel", ["Run", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
+    panel_ = panel("HudPanel", ["Run", "RunHint", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
                    [obj("Hud", active=False, children=[top_left, top_centre, word])])
     return panel_, view
 
@@ -281,6 +281,33 @@ def backdrop():
     """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
     screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
     return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
+
+
+SKIN = [1, 0.84, 0.7, 1]
+OUTLINE = [0.15, 0.12, 0.12, 0.9]
+
+
+def rect(name, x, y, width, height, color, shape=None):
+    """A flat rectangle (or the disc inside it) of the HUD, centred at (x, y) in its parent's canvas units."""
+    image = {"type": "Image", "_color": color}
+    if shape:
+        image["_shape"] = shape
+    return obj(name, position=(x, y, 0), components=[ui_element(width, height), image])
+
+
+def outlined(name, x, y, width, height, color, edge=8):
+    return [rect(name + "Edge", x, y, width + edge, height + edge, OUTLINE), rect(name, x, y, width, height, color)]
+
+
+def steer_finger():
+    """The run's hint on the first level: a pointing hand (finger up with a round tip, fist, thumb) that
+    SteerHint swings left and right under the hint text, with a round touch mark at the fingertip. Shown
+    in the UI animator's hint state of the run only."""
+    hand = ([rect("Touch", 0, 100, 86, 86, [1, 1, 1, 0.45], "Disc"), rect("TipEdge", 0, 88, 42, 42, OUTLINE, "Disc")] +
+            outlined("Finger", 0, 40, 34, 100, SKIN) + outlined("Fist", 10, -40, 96, 84, SKIN) +
+            outlined("Thumb", -44, -20, 30, 44, SKIN) + [rect("Tip", 0, 88, 34, 34, SKIN, "Disc")])
+    return panel("SteerFinger", ["RunHint"], [
+        obj("Hand", position=(0, -830, 0), components=[ui_element(130, 200)], children=hand)])
 
 
 def bar_entry(path):
@@ -297,13 +324,15 @@ def canvas():
         {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
+        {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
     ], children=[
         hud_panel,
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
         panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
         # The hint goes below the character: the road ahead holds the basket and the landing slots.
-        panel("HintPanel", ["FillBarHint", "FillBarEndHint"], [
-            obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)])]),
+        panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
+            obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)]),
+            steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
             obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
@@ -327,6 +356,72 @@ def canvas():
                 components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 220), text("Retry", 72)])]),
+        ]),
+    ])
+
+
+def gear(name, size):
+    """A gear drawn from the HUD's shapes: a round body, eight square teeth round it and a dark round hole
+    in the middle."""
+    light = [0.96, 0.96, 0.96, 1]
+    body = size * 0.5
+    tooth = size * 0.2
+    reach = body * 0.5 + tooth * 0.35
+    diagonal = reach * 0.75
+    parts = [rect("Body", 0, 0, body * 1.25, body * 1.25, light, "Disc")]
+    for k, (dx, dy) in enumerate(((0, 1), (1, 0), (0, -1), (-1, 0))):
+        parts.append(rect(f"Tooth{k}", dx * reach, dy * reach, tooth, tooth, light))
+    for k, (dx, dy) in enumerate(((1, 1), (1, -1), (-1, -1), (-1, 1))):
+        parts.append(rect(f"Tooth{k + 4}", dx * diagonal, dy * diagonal, tooth * 0.9, tooth * 0.9, light))
+    parts.append(rect("Hole", 0, 0, body * 0.5, body * 0.5, [0.16, 0.18, 0.24, 1], "Disc"))
+    return obj(name, components=[ui_element(size, size)], children=parts)
+
+
+def switch_row(name, label, y, handler):
+    """A setting's row: its name on the left, an on/off switch on the right (SettingsPanel colours and
+    labels it)."""
+    return obj(name, position=(0, y, 0), children=[
+        obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        obj("Switch", position=(220, 0, 0),
+            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler}],
+            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+    ])
+
+
+def settings_canvas():
+    """The settings button in the top right corner and the panel it opens, on a canvas of their own that
+    lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
+    beside the card closes it; one on the card does nothing)."""
+    root = "SettingsCanvas"
+    size, margin = 110, 24
+    # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
+    # the canvas's own shape.
+    corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
+    return obj(root, components=[
+        {"type": "Canvas"},
+        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
+         "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
+         "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+    ], children=[
+        obj("SettingsButton", position=(corner[0], corner[1], 0),
+            components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
+                        {"type": "Button", "_onClick": "btn_Settings"}],
+            children=[gear("Gear", size * 0.8)]),
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
+                                        {"type": "Button", "_onClick": "btn_SettingsClose"}]),
+            obj("Card", components=[ui_element(820, 760), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
+                                    {"type": "Button", "_onClick": ""}], children=[
+                obj("Title", position=(0, 270, 0), components=[ui_element(700, 140), text("Settings", 88)]),
+                switch_row("Sound", "Sound", 90, "btn_Sound"),
+                switch_row("Vibration", "Vibration", -80, "btn_Vibration"),
+                obj("CloseButton", position=(0, -270, 0),
+                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                                {"type": "Button", "_onClick": "btn_SettingsClose"}],
+                    children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
+            ]),
         ]),
     ])
 
@@ -372,6 +467,7 @@ def runner():
     # ready pose, and the run's first animation takes it away.
     start_panel = panel("StartPanel", ["Ready"], [
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
+        obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
             components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
@@ -887,6 +983,7 @@ def scene():
     objects.append(camera())
     objects.append(canvas())
     objects.append(runner())
+    objects.append(settings_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))

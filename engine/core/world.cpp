@@ -469,7 +469,7 @@ void World::RunStarts() {
 }
 
 void World::Frame(float frameTime) {
-    const float dt = std::clamp(frameTime, 0.0f, kMaxFrameTime);
+    const float dt = std::clamp(frameTime, 0.0f, kMaxFrameTime) * _timeScale;
     ++_frameCount;
     _deltaTime = dt;
     _time += dt;

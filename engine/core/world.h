@@ -132,6 +132,11 @@ public:
     float FixedDeltaTime() const { return kFixedDeltaTime; }
     double Time() const { return _time; }
     float TimeSinceLevelLoad() const { return static_cast<float>(_timeSinceLevelLoad); }
+    // Game time per frame time (1: normal). At 0 the game stands still: no fixed steps, and routines,
+    // tweens, animators and effects advance by nothing, while input, Update and the UI still run, so a
+    // panel over a paused game keeps working. The frame count goes on.
+    float TimeScale() const { return _timeScale; }
+    void TimeScale(float value) { _timeScale = value > 0 ? value : 0.0f; }
     std::int64_t FrameCount() const { return _frameCount; }
     engine::Random& Random() { return _random; }
     // Grows whenever an object gains or loses a child or a component, so that what is worked out from a
@@ -214,6 +219,7 @@ private:
     int _requestedScene = -1;
 
     float _deltaTime = 0;
+    float _timeScale = 1;
     double _time = 0;
     double _timeSinceLevelLoad = 0;
     double _accumulator = 0;

@@ -10,10 +10,27 @@ std::unique_ptr<HapticsBackend>& Installed() {
     return backend;
 }
 
+VibrationSwitch& InstalledSwitch() {
+    static VibrationSwitch isVibrationOn = nullptr;
+    return isVibrationOn;
+}
+
 }  // namespace
 
 void TraceHapticsBackend::Pulse(std::string_view operationName, HapticPreset /*preset*/) {
     if (Trace::Enabled()) Trace::Event("haptic").Field("name", operationName);
+}
+
+void SetVibrationSwitch(VibrationSwitch isVibrationOn) { InstalledSwitch() = isVibrationOn; }
+
+bool VibrationOn() {
+    const VibrationSwitch isVibrationOn = InstalledSwitch();
+    return !isVibrationOn || isVibrationOn();
+}
+
+void DeviceHapticsBackend::Pulse(std::string_view operationName, HapticPreset preset) {
+    _trace.Pulse(operationName, preset);
+    if (VibrationOn()) Play(preset);
 }
 
 void SetHapticsBackend(std::unique_ptr<HapticsBackend> backend) {

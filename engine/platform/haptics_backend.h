@@ -1,7 +1,8 @@
 // Where haptic pulses go. The game names a pulse by its operation and the library preset it plays; a
 // backend turns that into whatever the device can do. The default records each pulse in the trace
 // (headless runs); a device backend (e.g. an SDL rumble) is installed by the platform at start-up and
-// maps each preset to its own pattern.
+// maps each preset to its own pattern. The player's vibration setting is applied only there, at the
+// device: every pulse is traced whether or not the device then moves.
 #pragma once
 
 #include <memory>
@@ -34,6 +35,25 @@ public:
 class TraceHapticsBackend final : public HapticsBackend {
 public:
     void Pulse(std::string_view operationName, HapticPreset preset) override;
+};
+
+// Whether the device may vibrate now; asked at every pulse, so a change of the setting takes effect
+// at once. The game installs it (the saved settings); none installed, or null: always.
+using VibrationSwitch = bool (*)();
+void SetVibrationSwitch(VibrationSwitch isVibrationOn);
+bool VibrationOn();
+
+// A backend that moves a device: traces each pulse as the trace backend does, then plays it on the
+// device unless vibration is off.
+class DeviceHapticsBackend : public HapticsBackend {
+public:
+    void Pulse(std::string_view operationName, HapticPreset preset) final;
+
+protected:
+    virtual void Play(HapticPreset preset) = 0;
+
+private:
+    TraceHapticsBackend _trace;
 };
 
 // Installs the backend that plays every later pulse; null puts the trace backend back.

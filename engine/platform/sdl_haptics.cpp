@@ -38,8 +38,7 @@ SdlHapticsBackend::~SdlHapticsBackend() {
     if (SDL_WasInit(SDL_INIT_HAPTIC)) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
-void SdlHapticsBackend::Pulse(std::string_view operationName, HapticPreset preset) {
-    _trace.Pulse(operationName, preset);
+void SdlHapticsBackend::Play(HapticPreset preset) {
     if (!_device) return;
     const RumblePattern pattern = RumbleFor(preset);
     if (pattern.milliseconds > 0) SDL_HapticRumblePlay(_device, pattern.strength, pattern.milliseconds);

@@ -1,5 +1,5 @@
-// Haptic pulses as an SDL rumble on the first haptic device SDL finds; without one nothing plays. Every
-// pulse is still written to the trace, as headless runs do.
+// Haptic pulses as an SDL rumble on the first haptic device SDL finds; without one, or with vibration
+// off, nothing plays. Every pulse is still written to the trace, as headless runs do.
 #pragma once
 
 #include <memory>
@@ -11,19 +11,20 @@ struct _SDL_Haptic;
 
 namespace engine {
 
-class SdlHapticsBackend final : public HapticsBackend {
+class SdlHapticsBackend final : public DeviceHapticsBackend {
 public:
     SdlHapticsBackend();
     ~SdlHapticsBackend() override;
     SdlHapticsBackend(const SdlHapticsBackend&) = delete;
     SdlHapticsBackend& operator=(const SdlHapticsBackend&) = delete;
 
-    void Pulse(std::string_view operationName, HapticPreset preset) override;
     bool HasDevice() const { return _device != nullptr; }
+
+protected:
+    void Play(HapticPreset preset) override;
 
 private:
     _SDL_Haptic* _device = nullptr;
-    TraceHapticsBackend _trace;
 };
 
 // Strength 0..1 and length in milliseconds of the rumble that stands for a preset.

@@ -50,8 +50,7 @@ std::span<const int> VibrationPattern(HapticPreset preset) {
     return {};
 }
 
-void WebHapticsBackend::Pulse(std::string_view operationName, HapticPreset preset) {
-    _trace.Pulse(operationName, preset);
+void WebHapticsBackend::Play(HapticPreset preset) {
     const std::span<const int> pattern = VibrationPattern(preset);
     if (!pattern.empty()) hoopstack_vibrate(pattern.data(), static_cast<int>(pattern.size()));
 }

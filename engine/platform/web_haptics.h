@@ -1,6 +1,7 @@
 // Haptic pulses as navigator.vibrate patterns in the browser. Where the page has no vibration (many
 // desktop and some phone browsers), or before the first tap (browsers refuse vibration until then),
-// nothing plays and nothing is reported. Every pulse is still written to the trace, as headless runs do.
+// nothing plays and nothing is reported; nor with vibration off. Every pulse is still written to the
+// trace, as headless runs do.
 #pragma once
 
 #include <span>
@@ -10,12 +11,9 @@
 
 namespace engine {
 
-class WebHapticsBackend final : public HapticsBackend {
-public:
-    void Pulse(std::string_view operationName, HapticPreset preset) override;
-
-private:
-    TraceHapticsBackend _trace;
+class WebHapticsBackend final : public DeviceHapticsBackend {
+protected:
+    void Play(HapticPreset preset) override;
 };
 
 // Milliseconds of vibration and pause, alternating and starting with vibration; empty for None.

@@ -4,7 +4,10 @@
 #include "engine/ui/ui.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_label.h"
 #include "game/flow/level_tuning.h"
+#include "game/flow/settings_panel.h"
+#include "game/flow/steer_hint.h"
 
 namespace {
 
@@ -15,6 +18,13 @@ void BindButton(const char* name) {
     });
 }
 
+template <void (SettingsPanel::*Handler)()>
+void BindSettingsButton(const char* name) {
+    engine::RegisterButtonHandler(name, [](engine::Button&) {
+        if (SettingsPanel* settings = SettingsPanel::Instance.Get()) (settings->*Handler)();
+    });
+}
+
 }  // namespace
 
 void RegisterFlowComponents() {
@@ -22,8 +32,16 @@ void RegisterFlowComponents() {
     registry.Register<GameManager>("GameManager");
     registry.Register<CanvasController>("CanvasController");
     registry.Register<LevelTuning>("LevelTuning");
+    registry.Register<SettingsPanel>("SettingsPanel");
+    registry.Register<SteerHint>("SteerHint");
+    registry.Register<LevelLabel>("LevelLabel");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");
     BindButton<&CanvasController::btn_Retry>("btn_Retry");
+
+    BindSettingsButton<&SettingsPanel::Open>("btn_Settings");
+    BindSettingsButton<&SettingsPanel::Close>("btn_SettingsClose");
+    BindSettingsButton<&SettingsPanel::ToggleSound>("btn_Sound");
+    BindSettingsButton<&SettingsPanel::ToggleVibration>("btn_Vibration");
 }

@@ -3,7 +3,9 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/input/input_gate.h"
 #include "game/input/touch_rules.h"
+#include "game/util/registered.h"
 
 namespace Ortelune {
 namespace {
@@ -62,8 +64,10 @@ Vector3 UserInput::MousePosition() const {
 void UserInput::Update() {
     const engine::InputState& input = GetWorld().Input();
     const bool touched = AnyTouch(input);
+    const bool pressBegins = input.pointerDown || (touched && input.firstTouchPhase == TouchPhase::Began);
+    if (PressTakenByGate(input, pressBegins)) return;
 
-    if (input.pointerDown || (touched && input.firstTouchPhase == TouchPhase::Began)) {
+    if (pressBegins) {
         isPressing = true;
         PressDownStep();
     }
@@ -76,6 +80,17 @@ void UserInput::Update() {
         isPressing = false;
         ReleaseStep();
     }
+}
+
+bool UserInput::PressTakenByGate(const engine::InputState& input, bool pressBegins) {
+    if (pressBegins && !isPressing) {
+        const InputGate* gate = Registered<InputGate>::Get();
+        const engine::Vector2 at = AnyTouch(input) ? input.firstTouchPosition : input.pointerPosition;
+        _pressTaken = gate && gate->TakesPress(at);
+    }
+    if (!_pressTaken) return false;
+    if (input.pointerUp || TouchesLifted(input)) _pressTaken = false;
+    return true;
 }
 
 void UserInput::PressDownStep() {

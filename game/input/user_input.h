@@ -5,6 +5,7 @@
 //   UserInput::Instance->TouchEvent.Add([this](Ortelune::TouchType type) { OnTouch(type); });
 //
 // Each event is ordered multicast: a handler added twice runs twice, Remove(token) takes one off.
+// A press that an InputGate takes (a tap on the settings panel) raises none of them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
@@ -68,11 +70,14 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Whether the press seen this frame is the gate's; a taken press stays taken until its release.
+    bool PressTakenByGate(const engine::InputState& input, bool pressBegins);
     void PressDownStep();
     void HoldStep();
     void ReleaseStep();
 
     bool isPressing = false;
+    bool _pressTaken = false;  // the press in progress belongs to what lies over the game (InputGate)
     Vector3 startPos;  // sampled at the end of the last press-down or hold step
     Vector3 endPos;
     Vector3 movement;  // kept after a release until the next hold step

@@ -1,6 +1,7 @@
 // One static call per kind of haptic pulse, each playing one preset of the haptics library at once.
-// The pulses consult neither the instance nor the saved vibration setting. The component exists only
-// to be placed once in the first scene and kept for the whole run.
+// The pulses consult neither the instance nor the saved vibration setting: that one is applied where
+// a pulse reaches the device (engine/platform/haptics_backend.h), and every pulse is traced either way.
+// The component exists only to be placed once in the first scene and kept for the whole run.
 #pragma once
 
 #include "engine/core/component.h"

@@ -6,20 +6,23 @@
 // HOOPSTACK_WEB_BUILD names the web build folder (default build-web); its site/ is served and its
 // CMakeCache.txt gives the save codec's pass phrase, which only ever reaches openssl through its input.
 // HOOPSTACK_EXE names the desktop program the page's trace is compared with (default build/app/hoopstack).
+// The reference pictures of the phone's page go to HOOPSTACK_PICTURES (default build/pictures), beside the
+// desktop's.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { decodePng, pictureSpread } from "./png.mjs";
+import { brightest, decodePng, dominantShare, pictureSpread } from "./png.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
 const desktopProgram = resolve(root, process.env.HOOPSTACK_EXE || join("build", "app", "hoopstack"));
+const picturesDir = resolve(root, process.env.HOOPSTACK_PICTURES || join("build", "pictures"));
 const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
 const { siteWeights, weightTable } = await import(join(root, "web", "tools", "compress_site.mjs"));
@@ -96,6 +99,25 @@ async function screenSpread(page, what) {
 async function assertNotBlank(page, what) {
   const spread = await screenSpread(page, what);
   assert.ok(spread.deviation > 12 && spread.colours > 20, `${what} looks blank: ${JSON.stringify(spread)}`);
+}
+
+// A reference picture of the phone's page, kept to be looked at and checked for what pixels can tell: a
+// picture (brightness spread, several hues), and each button the game lays out drawn where it lies, one
+// flat colour over most of it (the label aside).
+async function referencePicture(page, name) {
+  mkdirSync(picturesDir, { recursive: true });
+  const png = decodePng(await page.screenshot({ path: join(picturesDir, `${name}.png`) }));
+  const spread = pictureSpread(png);
+  assert.ok(spread.deviation > 12 && spread.hues >= 3, `${name} is hardly a picture: ${JSON.stringify(spread)}`);
+  const s = await status(page);
+  const dpr = png.width / s.canvas.width;
+  const shown = s.buttons.filter((b) => b.interactable && b.width * b.height > 100);
+  assert.ok(shown.length > 0, `${name}: no button on the screen`);
+  for (const b of shown) {
+    const share = dominantShare(png, b.x * dpr, b.y * dpr, (b.x + b.width) * dpr, (b.y + b.height) * dpr);
+    assert.ok(share > 0.3, `${name}: the ${b.handler} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
+  }
+  return s;
 }
 
 const storedKeys = (page) =>
@@ -192,6 +214,8 @@ test("the page loads, fills a portrait phone's screen in device pixels and draws
   });
   assert.deepEqual(page_, { buffer: [780, 1688], css: [390, 844], touchAction: ["none", "none"], userSelect: "none", scrolls: false });
   await assertNotBlank(page, "the start screen");
+  const start = await referencePicture(page, "page-start");
+  assert.ok(start.buttons.some((b) => b.handler === "btn_Start") && start.buttons.some((b) => b.handler === "btn_Settings"));
   assert.deepEqual(errors, []);
   playPage = { context, page, errors };
 });
@@ -202,6 +226,14 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
   await waitForStatus(page, "(s) => s.canvas.width === 450");
   const s = await status(page);
   assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: 900, pixelHeight: 1600 });
+  // Nothing is drawn beside the game: the bands left and right stay black.
+  mkdirSync(picturesDir, { recursive: true });
+  const wide = decodePng(await page.screenshot({ path: join(picturesDir, "page-wide.png") }));
+  const dpr = wide.width / 1000;
+  assert.ok(brightest(wide, 0, 0, 275 * dpr - 1, wide.height) <= 8, "something is drawn left of the game");
+  assert.ok(brightest(wide, 725 * dpr + 1, 0, wide.width, wide.height) <= 8, "something is drawn right of the game");
+  assert.ok(pictureSpread(decodePng(await page.screenshot({ clip: { x: 275, y: 0, width: 450, height: 800 } }))).hues >= 3,
+            "the game is not drawn in the middle");
   await page.setViewportSize(phone.viewport);
   await waitForStatus(page, "(s) => s.canvas.width === 390");
 });
@@ -319,6 +351,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
   await assertNotBlank(page, "the win screen");
+  await referencePicture(page, "page-win");
   const won = await status(page);
   assert.match(won.levels[0], /^level 1: .* Won in /);
   assert.ok(log.includes(won.levels[0]), "the level's line was not printed");
@@ -343,6 +376,29 @@ test("the computer wins a level, the win screen shows, and the progress is saved
 
   // The same codec writes and reads the same texts as openssl.
   await checkCodec(page);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("with vibration off in the saved settings the page never vibrates, and the pulses are still traced", async () => {
+  const settings = encryptWithOpenssl('{"IsSoundOn":true,"IsVibrationOn":false}', keyHex());
+  const init = (stored) => {
+    window.vibrations = [];
+    navigator.vibrate = (pattern) => (window.vibrations.push(Array.from(pattern)), true);
+    if (!localStorage.getItem("hoopstack.SettingsSave")) localStorage.setItem("hoopstack.SettingsSave", stored);
+  };
+  const context = await browser.newContext(phone);
+  await context.addInitScript(init, settings);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + "?autoplay&speed=16&levels=1&trace");
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  await page.touchscreen.tap(195, 40);  // the page may vibrate from the first tap on
+  await waitForStatus(page, "(s) => s.wins >= 1 && s.state === 'Won'", 90000);
+  const pulses = (await page.evaluate(() => window.hoopstack.trace())).split("\n").filter((l) => l.includes('"event":"haptic"'));
+  assert.ok(pulses.length > 5, `the level traced ${pulses.length} haptic pulses`);
+  assert.deepEqual(await page.evaluate(() => window.vibrations), []);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -51,11 +51,13 @@ export function decodePng(buffer) {
   return { width, height, channels, pixels };
 }
 
-// Standard deviation of the brightness and the number of distinct colours (to 4 bits a channel).
+// Standard deviation of the brightness, the number of distinct colours (to 4 bits a channel) and of hues
+// (15 degrees each, among pixels neither dark nor grey) that hold at least 0.1% of the pixels looked at.
 export function pictureSpread(png) {
   const { pixels, channels } = png;
   let sum = 0, sumSquares = 0, n = 0;
   const colours = new Set();
+  const hueCounts = new Array(24).fill(0);
   for (let i = 0; i + 2 < pixels.length; i += channels * 3) {
     const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
     const luma = 0.299 * r + 0.587 * g + 0.114 * b;
@@ -63,7 +65,41 @@ export function pictureSpread(png) {
     sumSquares += luma * luma;
     ++n;
     colours.add(((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+    const hi = Math.max(r, g, b), lo = Math.min(r, g, b);
+    if (hi < 38 || hi - lo < 0.25 * hi) continue;
+    let hue = hi === r ? (g - b) / (hi - lo) : hi === g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo);
+    hue = (hue + 6) % 6;
+    ++hueCounts[Math.min(23, Math.floor(hue * 4))];
   }
   const mean = sum / n;
-  return { deviation: Math.sqrt(Math.max(0, sumSquares / n - mean * mean)), colours: colours.size };
+  const hues = hueCounts.filter((count) => count >= n / 1000).length;
+  return { deviation: Math.sqrt(Math.max(0, sumSquares / n - mean * mean)), colours: colours.size, hues };
+}
+
+// The share of a rectangle's pixels (device pixels, from the top-left) held by its commonest colour (to 4
+// bits a channel): a flat button under its label shows one colour over most of it.
+export function dominantShare(png, x0, y0, x1, y1) {
+  const { pixels, channels, width, height } = png;
+  const counts = new Map();
+  let n = 0;
+  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(height, Math.ceil(y1)); ++y)
+    for (let x = Math.max(0, Math.floor(x0)); x < Math.min(width, Math.ceil(x1)); ++x) {
+      const i = (y * width + x) * channels;
+      const key = ((pixels[i] >> 4) << 8) | ((pixels[i + 1] >> 4) << 4) | (pixels[i + 2] >> 4);
+      counts.set(key, (counts.get(key) || 0) + 1);
+      ++n;
+    }
+  return n ? Math.max(...counts.values()) / n : 0;
+}
+
+// The brightest channel value of any pixel in a rectangle (device pixels, from the top-left).
+export function brightest(png, x0, y0, x1, y1) {
+  const { pixels, channels, width, height } = png;
+  let most = 0;
+  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(height, Math.ceil(y1)); ++y)
+    for (let x = Math.max(0, Math.floor(x0)); x < Math.min(width, Math.ceil(x1)); ++x) {
+      const i = (y * width + x) * channels;
+      most = Math.max(most, pixels[i], pixels[i + 1], pixels[i + 2]);
+    }
+  return most;
 }

@@ -1,0 +1,13 @@
+#include "game/flow/level_label.h"
+
+#include "engine/core/fields.h"
+#include "engine/ui/ui.h"
+#include "game/save/save_manager.h"
+
+void LevelLabel::Reflect(engine::Fields<LevelLabel>& fields) { fields.Add("_prefix", &LevelLabel::_prefix); }
+
+void LevelLabel::Start() {
+    const SaveManager* save = SaveManager::Instance.Get();
+    const int level = save ? save->GameSaveState.LastLevel() : 1;
+    if (engine::Text* text = GetComponent<engine::Text>()) text->Value(_prefix + std::to_string(level));
+}

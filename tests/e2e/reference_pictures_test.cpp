@@ -1,0 +1,334 @@
+// The reference pictures: the real program's --screenshot of the first level at 540x960 at its start,
+// in the run, at the vacuum machine, while shooting, in the finale, on the win screen and, played by a
+// finger that keeps the column against the left edge (which racks no ball), on the lose screen. They are kept in
+// build/pictures/ to be looked at, and checked for what pixels can tell whatever the game's look:
+//   - a picture, not a flat fill: spread in brightness and several distinct hues;
+//   - the HUD is there: the same play run in this process at the same frame gives the HUD's layout
+//     (each shown image and text, where the renderer puts it, in draw order), and each opaque image
+//     shows its colour over most of what nothing later covers, each text its colour inside its glyphs'
+//     box, which lies on the picture.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/text_layout.h"
+#include "engine/runtime/runtime.h"
+#include "engine/ui/ui.h"
+#include "game/autoplay/autoplay.h"
+#include "game/game_components.h"
+#include "tests/engine/render/png_reader.h"
+#include "tests/engine/render/virtual_display.h"
+#include "tests/engine/store/store_fixture.h"
+#include "tests/support/program_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr std::uint32_t kSeed = 1;
+constexpr float kSkill = 1;
+
+// What the HUD draws at one frame, in draw order.
+struct Drawn {
+    std::string path;
+    Rect box;  // pixels, origin bottom-left
+    Color color;
+    bool text = false;
+};
+
+// The HUD as the renderer walks it: top canvases in object order, each depth first, an element's image
+// (or a plain button) under its text.
+void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canvas, const engine::Transform& node,
+             std::vector<Drawn>& out) {
+    const engine::GameObject& object = node.GetGameObject();
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    const Vector2 screen{kWidth, kHeight};
+    if (const engine::UIElement* element = object.GetComponent<engine::UIElement>(); element && element->IsActiveAndEnabled()) {
+        const Rect box = engine::render::HudBox(canvas, screen, *element);
+        if (const engine::Image* image = object.GetComponent<engine::Image>(); image && image->IsActiveAndEnabled()) {
+            Rect filled = box;
+            if (image->FillMethod() == engine::ImageFillMethod::Horizontal) filled.max.x = box.min.x + box.Size().x * image->FillAmount();
+            else filled.max.y = box.min.y + box.Size().y * image->FillAmount();
+            if (image->FillAmount() > 0) out.push_back({object.Path(), filled, image->Color()});
+        } else if (const engine::Button* button = object.GetComponent<engine::Button>(); button && button->IsActiveAndEnabled()) {
+            out.push_back({object.Path(), box, {0.95f, 0.95f, 0.95f, button->Interactable() ? 1.0f : 0.5f}});
+        }
+        const engine::Text* text = object.GetComponent<engine::Text>();
+        Rect glyphs;
+        if (text && text->IsActiveAndEnabled() && !text->Value().empty() &&
+            engine::render::HudTextBounds(font, canvas, screen, *element, *text, glyphs))
+            out.push_back({object.Path() + " \"" + text->Value() + "\"", glyphs, text->Color(), true});
+    }
+    for (const engine::Transform* child : node.Children()) Collect(font, canvas, *child, out);
+}
+
+std::vector<Drawn> HudOf(const engine::render::FontMetrics& font, engine::World& world) {
+    std::vector<Drawn> out;
+    for (const auto& object : world.Objects()) {
+        if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+        const engine::Canvas* canvas = object->GetComponent<engine::Canvas>();
+        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
+        const engine::Transform* parent = object->GetTransform().Parent();
+        if (parent && parent->GetGameObject().GetComponentInParent<engine::Canvas>()) continue;
+        Collect(font, *canvas, object->GetTransform(), out);
+    }
+    return out;
+}
+
+struct Moment {
+    std::string name;
+    long frame = 0;
+    std::vector<Drawn> hud;
+};
+
+// One play of the first level in this process, as the program plays it with the same options; `at`
+// names the frame of each moment from what has happened so far (-1: not yet). The HUD of each moment
+// is kept at its frame.
+struct Play {
+    std::uint32_t seed = kSeed;
+    std::string script;  // empty: the autoplay
+    std::vector<std::pair<std::string, std::function<long(engine::World&, long frame)>>> moments;
+};
+
+// The frame at which `happened` first held, plus `after`.
+std::function<long(engine::World&, long)> After(std::function<bool(engine::World&)> happened, long after) {
+    auto first = std::make_shared<long>(-1);
+    return [happened = std::move(happened), after, first](engine::World& world, long frame) {
+        if (*first < 0 && happened(world)) *first = frame;
+        return *first < 0 ? -1 : *first + after;
+    };
+}
+
+std::string StateOf(engine::World& world, const std::string& path) {
+    const engine::GameObject* object = world.FindByPath(path);
+    const engine::Animator* animator = object ? object->GetComponent<engine::Animator>() : nullptr;
+    return animator ? animator->CurrentStateName() : "";
+}
+
+bool Holds(engine::World& world, const std::string& path) {
+    const engine::GameObject* object = world.FindByPath(path);
+    return object && object->ActiveInHierarchy();
+}
+
+std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+    engine::RuntimeOptions options;
+    options.seed = play.seed;
+    options.dataDir = (dir / "rehearsal-data").string();
+    options.screenSize = {kWidth, kHeight};
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.scriptPath = play.script;
+    Autoplay player({.skill = kSkill, .seed = play.seed});
+    if (play.script.empty()) options.autoplay = [&player](engine::World& world) { player.BeforeFrame(world); };
+    options.maxSeconds = 200;
+    std::vector<Moment> moments;
+    engine::Runtime runtime(std::move(options));
+    if (!runtime.Start(error)) return moments;
+    std::map<std::string, bool> taken;
+    long frame = 0;
+    while (moments.size() < play.moments.size() && runtime.Step()) {
+        ++frame;
+        for (const auto& [name, at] : play.moments)
+            if (!taken[name] && at(runtime.GetWorld(), frame) == frame) {
+                taken[name] = true;
+                moments.push_back({name, frame, HudOf(font, runtime.GetWorld())});
+            }
+    }
+    if (moments.size() < play.moments.size()) error = "the play ended before every moment came";
+    return moments;
+}
+
+// RehearseHere in a child process, so that the play starts as the program's does, from nothing left
+// behind by earlier runs in this process; the moments come back as JSON.
+std::vector<Moment> Rehearse(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+    const fs::path file = dir / "rehearsal.json";
+    fs::remove(file);
+    fs::remove_all(dir / "rehearsal-data");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string why;
+        nlohmann::json out = {{"error", ""}, {"moments", nlohmann::json::array()}};
+        for (const Moment& m : RehearseHere(font, play, dir, why)) {
+            nlohmann::json hud = nlohmann::json::array();
+            for (const Drawn& d : m.hud)
+                hud.push_back({d.path, d.box.min.x, d.box.min.y, d.box.max.x, d.box.max.y, d.color.r, d.color.g, d.color.b,
+                               d.color.a, d.text});
+            out["moments"].push_back({{"name", m.name}, {"frame", m.frame}, {"hud", hud}});
+        }
+        out["error"] = why;
+        std::ofstream(file) << out.dump();
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::vector<Moment> moments;
+    std::ifstream in(file);
+    if (!in) return error = "the rehearsal wrote nothing", moments;
+    const nlohmann::json got = nlohmann::json::parse(in);
+    error = got.at("error");
+    for (const nlohmann::json& m : got.at("moments")) {
+        Moment moment{m.at("name"), m.at("frame"), {}};
+        for (const nlohmann::json& d : m.at("hud"))
+            moment.hud.push_back({d[0], {{d[1], d[2]}, {d[3], d[4]}}, {d[5], d[6], d[7], d[8]}, d[9]});
+        moments.push_back(std::move(moment));
+    }
+    return moments;
+}
+
+// Brightness spread and the hues that hold a share of the picture's colourful pixels.
+struct Spread {
+    double brightnessDeviation = 0;
+    int hues = 0;
+};
+
+Spread SpreadOf(const render_test::Picture& p) {
+    double sum = 0, squares = 0;
+    int hueCount[24] = {};
+    const std::size_t n = p.rgba.size() / 4;
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+        const double r = p.rgba[i] / 255.0, g = p.rgba[i + 1] / 255.0, b = p.rgba[i + 2] / 255.0;
+        const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+        sum += luma, squares += luma * luma;
+        const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+        if (hi < 0.15 || hi - lo < 0.25 * hi) continue;  // dark or grey
+        double hue = hi == r ? (g - b) / (hi - lo) : hi == g ? 2 + (b - r) / (hi - lo) : 4 + (r - g) / (hi - lo);
+        hue = std::fmod(hue + 6, 6);
+        ++hueCount[std::min(23, static_cast<int>(hue * 4))];  // 15 degrees each
+    }
+    Spread s;
+    const double mean = sum / static_cast<double>(n);
+    s.brightnessDeviation = std::sqrt(std::max(0.0, squares / static_cast<double>(n) - mean * mean));
+    for (int count : hueCount) s.hues += count >= static_cast<int>(n / 1000) ? 1 : 0;  // 0.1% of the picture
+    return s;
+}
+
+// What the picture shows of the HUD at its moment; faults in words.
+std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vector<Drawn>& hud) {
+    std::vector<std::string> faults;
+    const auto covers = [](const Rect& r, int x, int y) {
+        return x + 0.5f >= r.min.x && x + 0.5f < r.max.x && y + 0.5f >= r.min.y && y + 0.5f < r.max.y;
+    };
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+        const Drawn& d = hud[i];
+        if (d.text && (d.box.min.x < -0.5f || d.box.min.y < -0.5f || d.box.max.x > kWidth + 0.5f || d.box.max.y > kHeight + 0.5f))
+            faults.push_back(d.path + " leaves the picture");
+        if (d.color.a < 0.9f) continue;  // see-through: its pixels are its colour and what lies below
+        int seen = 0, matching = 0;
+        const int x0 = std::max(0, static_cast<int>(d.box.min.x)), x1 = std::min(kWidth, static_cast<int>(std::ceil(d.box.max.x)));
+        const int y0 = std::max(0, static_cast<int>(d.box.min.y)), y1 = std::min(kHeight, static_cast<int>(std::ceil(d.box.max.y)));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (!covers(d.box, x, y)) continue;
+                bool hidden = false;
+                for (std::size_t j = i + 1; j < hud.size() && !hidden; ++j)
+                    hidden = !hud[j].text && covers(hud[j].box, x, y);
+                // A text's own glyphs are what is looked for; other texts only hide an image's pixels.
+                for (std::size_t j = i + 1; j < hud.size() && !hidden && !d.text; ++j)
+                    hidden = hud[j].text && covers(hud[j].box, x, y);
+                if (hidden) continue;
+                ++seen;
+                matching += render_test::Near(p.At(x, kHeight - 1 - y), d.color, 0.1f) ? 1 : 0;
+            }
+        if (seen < 30) continue;  // too little of it shows to tell
+        const float share = static_cast<float>(matching) / static_cast<float>(seen);
+        if (d.text ? share < 0.02f : share < 0.5f)
+            faults.push_back(d.path + ": " + std::to_string(static_cast<int>(share * 100)) + "% of its " + std::to_string(seen) +
+                             " pixels in its colour");
+    }
+    return faults;
+}
+
+class ReferencePictures : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        ProgramFolderTest::SetUp();
+        pictures = fs::path(HOOPSTACK_BINARY_DIR) / "pictures";
+        fs::create_directories(pictures);
+    }
+    // The program's picture at `frame`, from a new player's save.
+    render_test::Picture Shoot(const Moment& moment, const Play& play) {
+        const std::string& script = play.script;
+        const fs::path file = pictures / (moment.name + ".png");
+        fs::remove(file);
+        fs::remove_all(dir / "data");
+        std::vector<std::string> args{"--screenshot", file.string(), "--frames", std::to_string(moment.frame),
+                                      "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                      "--seed", std::to_string(play.seed), "--data-dir", (dir / "data").string()};
+        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(kSkill)});
+        else args.insert(args.end(), {"--script", script});
+        // The display stays: the picture is drawn in a hidden window.
+        const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        const testsupport::ProgramOutcome o = Exec(args, "DISPLAY='" + display + "'");
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        render_test::Picture p;
+        EXPECT_TRUE(p.Load(file)) << file;
+        return p;
+    }
+    fs::path pictures;
+};
+
+TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
+    engine::render::AtlasImage atlas;
+    std::string error;
+    ASSERT_TRUE(engine::render::LoadAtlasImage(atlas, error)) << error;
+    const engine::render::FontMetrics font(atlas);
+
+    const auto playing = [](engine::World& w) { return Holds(w, "Runner") && StateOf(w, "Runner/Character") == "Run"; };
+    const auto ui = [](std::string state) { return [state](engine::World& w) { return StateOf(w, "Canvas") == state; }; };
+    const auto machineTakes = [](engine::World& w) {
+        for (const auto& o : w.Objects())
+            if (!o->IsDestroyed() && o->ActiveInHierarchy() && o->Name() == "Machine")
+                if (const engine::Animator* a = o->GetComponent<engine::Animator>();
+                    a && a->ControllerData() && a->CurrentStateIndex() != a->ControllerData()->defaultState)
+                    return true;
+        return false;
+    };
+    const auto shooting = [](engine::World& w) { return StateOf(w, "Runner/Character") == "Shoot"; };
+    Play level;
+    level.moments = {{"start", [](engine::World&, long frame) { return frame == 10 ? 10L : -1L; }},
+                     {"run", After(playing, 120)},
+                     {"machine", After(machineTakes, 20)},
+                     {"shooting", After(shooting, 30)},
+                     {"finale", After([](engine::World& w) { return StateOf(w, "Canvas").rfind("FillBarEnd", 0) == 0; }, 60)},
+                     {"win", After(ui("WinShown"), 40)}};
+    Play lose;
+    lose.seed = 0;  // with this seed, no ball of a column kept at the edge reaches the rack
+    lose.script = Write("left-edge.txt", "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n1.2 move 20 300\n").string();
+    lose.moments = {{"lose", After(ui("Lose"), 60)}};
+
+    for (const Play* play : {&level, &lose}) {
+        const std::vector<Moment> moments = Rehearse(font, *play, dir, error);
+        ASSERT_EQ(moments.size(), play->moments.size()) << error;
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(moment.name + " at frame " + std::to_string(moment.frame));
+            const render_test::Picture p = Shoot(moment, *play);
+            ASSERT_EQ(p.width, kWidth);
+            ASSERT_EQ(p.height, kHeight);
+            const Spread spread = SpreadOf(p);
+            EXPECT_GT(spread.brightnessDeviation, 0.05) << "next to no light and dark";
+            EXPECT_GE(spread.hues, 3) << "hardly any colours";
+            EXPECT_GE(moment.hud.size(), 3u) << "the HUD shows next to nothing";
+            for (const std::string& fault : CheckHud(p, moment.hud)) ADD_FAILURE() << fault;
+        }
+    }
+}
+
+}  // namespace
