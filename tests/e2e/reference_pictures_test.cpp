@@ -47,7 +47,7 @@ constexpr std::uint32_t kSeed = 1;
 constexpr float kSkill = 1;
 
 // What the HUD draws at one frame, in draw order.
-struct Drawn {
+struct HudPiece {
     std::string path;
     Rect box;  // pixels, origin bottom-left
     Color color;
@@ -57,7 +57,7 @@ struct Drawn {
 // The HUD as the renderer walks it: top canvases in object order, each depth first, an element's image
 // (or a plain button) under its text.
 void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canvas, const engine::Transform& node,
-             std::vector<Drawn>& out) {
+             std::vector<HudPiece>& out) {
     const engine::GameObject& object = node.GetGameObject();
     if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     const Vector2 screen{kWidth, kHeight};
@@ -80,8 +80,8 @@ void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canv
     for (const engine::Transform* child : node.Children()) Collect(font, canvas, *child, out);
 }
 
-std::vector<Drawn> HudOf(const engine::render::FontMetrics& font, engine::World& world) {
-    std::vector<Drawn> out;
+std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::World& world) {
+    std::vector<HudPiece> out;
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         const engine::Canvas* canvas = object->GetComponent<engine::Canvas>();
@@ -96,7 +96,7 @@ std::vector<Drawn> HudOf(const engine::render::FontMetrics& font, engine::World&
 struct Moment {
     std::string name;
     long frame = 0;
-    std::vector<Drawn> hud;
+    std::vector<HudPiece> hud;
 };
 
 // One play of the first level in this process, as the program plays it with the same options; `at`
@@ -167,7 +167,7 @@ std::vector<Moment> Rehearse(const engine::render::FontMetrics& font, const Play
         nlohmann::json out = {{"error", ""}, {"moments", nlohmann::json::array()}};
         for (const Moment& m : RehearseHere(font, play, dir, why)) {
             nlohmann::json hud = nlohmann::json::array();
-            for (const Drawn& d : m.hud)
+            for (const HudPiece& d : m.hud)
                 hud.push_back({d.path, d.box.min.x, d.box.min.y, d.box.max.x, d.box.max.y, d.color.r, d.color.g, d.color.b,
                                d.color.a, d.text});
             out["moments"].push_back({{"name", m.name}, {"frame", m.frame}, {"hud", hud}});
@@ -220,13 +220,13 @@ Spread SpreadOf(const render_test::Picture& p) {
 }
 
 // What the picture shows of the HUD at its moment; faults in words.
-std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vector<Drawn>& hud) {
+std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vector<HudPiece>& hud) {
     std::vector<std::string> faults;
     const auto covers = [](const Rect& r, int x, int y) {
         return x + 0.5f >= r.min.x && x + 0.5f < r.max.x && y + 0.5f >= r.min.y && y + 0.5f < r.max.y;
     };
     for (std::size_t i = 0; i < hud.size(); ++i) {
-        const Drawn& d = hud[i];
+        const HudPiece& d = hud[i];
         if (d.text && (d.box.min.x < -0.5f || d.box.min.y < -0.5f || d.box.max.x > kWidth + 0.5f || d.box.max.y > kHeight + 0.5f))
             faults.push_back(d.path + " leaves the picture");
         if (d.color.a < 0.9f) continue;  // see-through: its pixels are its colour and what lies below
