@@ -1,11 +1,13 @@
 // Frame time of the game drawn at 540x960 into an off-screen target while the computer player plays it
 // from level 1: the whole frame (game, physics, UI) plus drawing, with glFinish so the GPU's part is
-// counted. A minute of play is sampled, which is about a whole level. Needs an X display; run it under
-// Xvfb with Mesa's software renderer:
+// counted. A minute of play is sampled, which is about a whole level: the run, the machine, shooting and
+// the finale. Needs an X display; run it under Xvfb with Mesa's software renderer, on two of its threads
+// as on a two-core phone-class machine:
 //
-//   xvfb-run -a build/bench/bench_render
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_render
 //
-// Besides the mean, it reports the median, 99th percentile and worst of single frames (ms).
+// Besides the mean, it reports the median, 99th percentile and worst of single frames (ms), and the
+// meshes and triangles of the last frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -77,6 +79,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     state.counters["over_16.7ms"] =
         static_cast<double>(samples.end() - std::upper_bound(samples.begin(), samples.end(), 1000.0 / 60.0));
     state.counters["meshes"] = renderer->LastStats().meshes;
+    state.counters["triangles"] = renderer->LastStats().triangles;
 }
 // 65 simulated seconds after the warm-up: the first level (about 61 s) from the start button to its win screen.
 BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(65 * 60)->UseRealTime();

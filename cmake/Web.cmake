@@ -103,6 +103,7 @@ target_compile_options(engine_render PRIVATE ${HOOPSTACK_WARNINGS})
 target_link_libraries(engine_render PUBLIC engine_runtime engine_platform)
 
 # The save codec's MD5 and Triple DES, bundled for the page from web/node_modules (web/tools/bundle_crypto.mjs).
+find_program(HOOPSTACK_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(web_node_modules ${PROJECT_SOURCE_DIR}/web/node_modules)
 foreach(package des.js js-md5 inherits minimalistic-assert)
   if(NOT EXISTS ${web_node_modules}/${package}/package.json)

@@ -36,13 +36,14 @@ for program in "$dir"/bench/bench_*; do
   echo "== $name"
   run=("$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@")
   case "$name" in
-    # The render tests' screen: Xvfb's default 8-bit one has no visual for a GL context.
+    # The render tests' screen: Xvfb's default 8-bit one has no visual for a GL context. Mesa's software
+    # renderer gets two threads, as on a two-core machine, unless LP_NUM_THREADS says otherwise.
     *render*)
       if ! command -v xvfb-run >/dev/null; then
         echo "skipped: no xvfb-run (install xvfb)"
         continue
       fi
-      run=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${run[@]}") ;;
+      run=(env LP_NUM_THREADS="${LP_NUM_THREADS:-2}" xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${run[@]}") ;;
   esac
   "${run[@]}" || status=1
 done

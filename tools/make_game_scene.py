@@ -44,6 +44,40 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+GROUND_Y = 0.5  # the land beside the road, under the band that runs at X 6
+
+# The look of each pair of layouts (1-2, 3-4, 5-6; the cycle past the last repeats them): the sky and
+# light on the layout's Environment, and the colours of its road, kerbs, ground and scenery.
+PALETTES = [
+    {  # summer park
+        "environment": {"_skyTop": [0.25, 0.52, 0.92], "_horizon": [0.8, 0.9, 0.97],
+                        "_ambientSky": [0.52, 0.58, 0.66], "_ambientGround": [0.3, 0.34, 0.22],
+                        "_lightColor": [0.72, 0.7, 0.62], "_fogStart": 90, "_fogEnd": 300},
+        "road": [0.33, 0.34, 0.4, 1], "kerb": [0.86, 0.18, 0.16, 1], "ground": [0.42, 0.66, 0.3, 1],
+        "leaves": [[0.22, 0.55, 0.22, 1], [0.3, 0.62, 0.2, 1]], "trunk": [0.45, 0.3, 0.18, 1],
+        "stand": [0.2, 0.45, 0.85, 1], "hill": [0.36, 0.58, 0.3, 1],
+    },
+    {  # desert at sunset
+        "environment": {"_skyTop": [0.45, 0.3, 0.62], "_horizon": [1.0, 0.76, 0.55],
+                        "_ambientSky": [0.6, 0.5, 0.55], "_ambientGround": [0.4, 0.3, 0.2],
+                        "_lightColor": [0.8, 0.62, 0.45], "_fogStart": 80, "_fogEnd": 280},
+        "road": [0.42, 0.3, 0.3, 1], "kerb": [0.15, 0.45, 0.85, 1], "ground": [0.86, 0.68, 0.42, 1],
+        "leaves": [[0.35, 0.55, 0.28, 1], [0.55, 0.6, 0.25, 1]], "trunk": [0.5, 0.36, 0.22, 1],
+        "stand": [0.9, 0.55, 0.15, 1], "hill": [0.8, 0.55, 0.35, 1],
+    },
+    {  # snow at dusk
+        "environment": {"_skyTop": [0.1, 0.14, 0.38], "_horizon": [0.62, 0.66, 0.86],
+                        "_ambientSky": [0.5, 0.55, 0.72], "_ambientGround": [0.38, 0.4, 0.48],
+                        "_lightColor": [0.6, 0.6, 0.7], "_fogStart": 70, "_fogEnd": 250},
+        "road": [0.24, 0.26, 0.36, 1], "kerb": [0.95, 0.62, 0.1, 1], "ground": [0.86, 0.9, 0.96, 1],
+        "leaves": [[0.12, 0.38, 0.34, 1], [0.16, 0.44, 0.3, 1]], "trunk": [0.35, 0.26, 0.22, 1],
+        "stand": [0.7, 0.2, 0.45, 1], "hill": [0.75, 0.8, 0.9, 1],
+    },
+]
+
+
+def palette_of(layout_index):
+    return PALETTES[min(layout_index // 2, len(PALETTES) - 1)]
 # Raycasts pass through this layer: the net's volume only listens for balls.
 IGNORE_RAYCAST = 2
 # The run's follow camera against the runner: high and close enough, looking down steeply enough, that
@@ -322,7 +356,8 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
     return obj(name, tag=tag, position=position,
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
-                   obj("Visual", components=[mesh("Basketball", ORANGE), {"type": "Animator", "_controller": "ball.json"}]),
+                   obj("Visual", components=[mesh("Basketball", ORANGE, _castShadow=True),
+                                             {"type": "Animator", "_controller": "ball.json"}]),
                    obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
                ])
@@ -354,7 +389,7 @@ def runner():
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
     character = obj("Character", components=[
-        mesh("Character", [0.25, 0.45, 0.9, 1]),
+        mesh("Character", [0.25, 0.45, 0.9, 1], _castShadow=True),
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "player.json"},
         {"type": "AnimationEventHandler"},
@@ -395,7 +430,7 @@ def pools():
 
 def shot_ball(name, path, active=True):
     return obj(name, tag="Ball", active=active, scale=(0.5, 0.5, 0.5), components=[
-        mesh("Basketball", ORANGE),
+        mesh("Basketball", ORANGE, _castShadow=True),
         {"type": "SphereCollider", "_radius": 0.5, "_bounciness": 0.5},
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
@@ -567,6 +602,9 @@ class Level:
         self.slots_z = self.finale_z + 8
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
+        self.palette = palette_of(index)
+        # Scenery has a generator of its own, so placing it never moves a gameplay position.
+        self.scenery_rng = random.Random(31337 + index * 7331)
 
     def path(self, *parts):
         return "/".join((self.root,) + parts)
@@ -578,13 +616,18 @@ class Level:
         self.basket()
         self.finale()
         self.props()
-        return obj(self.name, active=False, components=[dict({"type": "LevelTuning"}, **self.tuning)],
+        self.scenery()
+        return obj(self.name, active=False, components=[dict({"type": "LevelTuning"}, **self.tuning),
+                                                       dict({"type": "Environment"}, **self.palette["environment"])],
                    children=self.objects)
 
     def road(self):
         length = self.end_z + 10
+        # Lane stripes every 4 units along the road (the striped surface repeats its pattern 4 times a unit of V).
         self.objects.append(obj("Road", position=(0, ROAD_TOP - 0.25, length / 2 - 8), scale=(10, 0.5, length),
-                                components=[mesh("Box", [0.3, 0.3, 0.34, 1], _castShadow=False)]))
+                                components=[{"type": "MeshRenderer", "_shape": "Box", "_castShadow": False,
+                                             "_material": {"color": self.palette["road"], "striped": True,
+                                                           "textureScale": [1, round(length / 16, 3)]}}]))
 
     def run_section(self):
         """Rows every 4 units from z 14 to 16 before the machine: ball runs, obstacles with a gap, oil."""
@@ -796,13 +839,75 @@ class Level:
             side = -1 if i % 2 == 0 else 1
             z = 20 + i * (self.area_z - 20) / (4 + self.index)
             self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
-                                    components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1]),
+                                    components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1], _castShadow=True),
                                                 {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
         for i in range(3):
             self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
-                                    components=[mesh("Basketball", ORANGE),
+                                    components=[mesh("Basketball", ORANGE, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
+
+    def scenery(self):
+        """What stands beside the road, to look at only: no collider anywhere under it.
+
+        The land lies below the road at GROUND_Y, so the band and the rack beside the road stay above it.
+        Trees and bushes keep clear of the band's side near the machine and the basket, and of the
+        balloons' line at X 8; stands face the basket from both sides."""
+        p, rng = self.palette, self.scenery_rng
+        length = self.end_z + 10
+        items = []
+        for name, x in (("KerbLeft", -5.15), ("KerbRight", 5.15)):
+            items.append(obj(name, position=(x, ROAD_TOP - 0.05, length / 2 - 8), scale=(0.3, 0.3, length),
+                             components=[{"type": "MeshRenderer", "_shape": "Box",
+                                          "_material": {"color": p["kerb"], "banded": True,
+                                                        "textureScale": [1, round(length / 1.5, 3)]}}]))
+        band_side = (self.machine_z, self.basket_z + 12)
+        trees = 0
+        z = 4.0
+        while z < self.end_z + 30:
+            for side in (-1, 1):
+                x = side * rng.uniform(10.5, 17)
+                tz = z + rng.uniform(-3, 3)
+                if side == 1 and band_side[0] - 4 < tz < band_side[1] and x < 12:
+                    x = 12.5
+                height = rng.uniform(1.6, 2.6)
+                crown = rng.uniform(2.2, 3.2)
+                leaves = p["leaves"][trees % len(p["leaves"])]
+                items.append(obj(f"Tree{trees}", position=(x, GROUND_Y, tz), children=[
+                    obj("Trunk", position=(0, height / 2, 0), scale=(0.4, height / 2, 0.4),
+                        components=[mesh("Cylinder", p["trunk"])]),
+                    obj("Crown", position=(0, height + crown * 0.38, 0), scale=(crown, crown * 0.9, crown),
+                        components=[mesh("Sphere", leaves)]),
+                ]))
+                trees += 1
+            z += rng.uniform(13, 18)
+        # Low bushes along the left edge, where nothing else stands.
+        bushes = 0
+        z = 10.0
+        while z < self.end_z:
+            size = rng.uniform(1.0, 1.6)
+            items.append(obj(f"Bush{bushes}", position=(rng.uniform(-7.5, -6.2), GROUND_Y + size * 0.3, z),
+                             scale=(size * 1.3, size * 0.8, size),
+                             components=[mesh("Sphere", p["leaves"][bushes % len(p["leaves"])])]))
+            bushes += 1
+            z += rng.uniform(9, 14)
+        # Stands either side of the basket: steps rising away from the road, and a podium under each
+        # outer juggler.
+        for side_name, side in (("Left", -1), ("Right", 1)):
+            steps = [obj(f"Step{k}", position=(side * (12.5 + 1.2 * k), (1.2 + k) / 2, 0),
+                         scale=(1.2, 1.2 + k, 10), components=[mesh("Box", p["stand"] if k % 2 == 0 else WHITE)])
+                     for k in range(3)]
+            items.append(obj(f"Stand{side_name}", position=(0, GROUND_Y, self.basket_z + 6), children=steps))
+            items.append(obj(f"Podium{side_name}", position=(side * 9, (GROUND_Y + ROAD_TOP) / 2, self.basket_z + 6),
+                             scale=(2.2, ROAD_TOP - GROUND_Y, 2.2), components=[mesh("Box", p["stand"])]))
+        # Far hills give the horizon a shape.
+        for k, (x, size) in enumerate(((-70, 60), (45, 80), (110, 50))):
+            items.append(obj(f"Hill{k}", position=(x, GROUND_Y, self.end_z + 90 + 20 * k),
+                             scale=(size, size * 0.35, size * 0.6), components=[mesh("Sphere", p["hill"])]))
+        # The land goes last: drawn after what stands on it, it skips the pixels they cover.
+        items.append(obj("Ground", position=(0, GROUND_Y, length / 2), scale=(400, 1, length + 420),
+                         components=[mesh("Plane", p["ground"])]))
+        self.objects.append(obj("Scenery", children=items))
 
 
 def scene():

@@ -34,6 +34,7 @@ struct Material {
     Vector2 textureOffset{0, 0};
     Vector2 textureScale{1, 1};
     bool striped = false;  // the road's lane stripes
+    bool banded = false;   // bands of the colour and white along the texture's V (kerbs), one per unit
 
     static void Reflect(Fields<Material>& fields);
 };
@@ -53,6 +54,32 @@ private:
     MeshShape _shape = MeshShape::Box;
     Material _material;
     bool _castShadow = false;
+};
+
+// The light of the layout it sits on: a sky from the horizon's colour up to the top's, ambient light
+// from the sky above and the ground below, the key light's colour, and the distance over which things
+// fade into the horizon. The renderer uses the first one active; with none it clears to the camera's
+// background colour under a plain grey ambient.
+class Environment final : public Component {
+public:
+    Color SkyTop() const { return _skyTop; }
+    Color Horizon() const { return _horizon; }
+    Color AmbientSky() const { return _ambientSky; }
+    Color AmbientGround() const { return _ambientGround; }
+    Color LightColor() const { return _lightColor; }
+    float FogStart() const { return _fogStart; }
+    float FogEnd() const { return _fogEnd; }
+
+    static void Reflect(Fields<Environment>& fields);
+
+private:
+    Color _skyTop{0.3f, 0.55f, 0.9f, 1};
+    Color _horizon{0.75f, 0.87f, 0.97f, 1};
+    Color _ambientSky{0.5f, 0.55f, 0.62f, 1};
+    Color _ambientGround{0.3f, 0.28f, 0.25f, 1};
+    Color _lightColor{0.7f, 0.68f, 0.62f, 1};
+    float _fogStart = 80;
+    float _fogEnd = 260;
 };
 
 void RegisterGraphicsComponents();

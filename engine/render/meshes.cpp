@@ -6,6 +6,11 @@ namespace engine::render {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+// Round shapes are drawn many times a frame (every ball, every limb), so they stay coarse: smooth
+// normals make 16 sides read as round at the sizes they appear on a phone.
+constexpr int kRoundSides = 16;
+constexpr int kSphereRows = 10;      // latitude steps pole to pole
+constexpr int kCapsuleHalfRows = 4;  // latitude steps of each end cap
 
 class Builder {
 public:
@@ -24,8 +29,15 @@ public:
         _data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {u, v}});
         return static_cast<std::uint32_t>(_data.vertices.size() - 1);
     }
+    // Two triangles, counter-clockwise seen from the side the normals face (the renderer culls the
+    // other side); one that a pole folds to a line is left out.
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-        _data.indices.insert(_data.indices.end(), {a, b, c, a, c, d});
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (Same(a, b) || Same(b, c) || Same(c, a)) return;
+        _data.indices.insert(_data.indices.end(), {a, b, c});
     }
     // A grid of (rows + 1) x (columns + 1) vertices from `at(u, v)`, joined into quads.
     template <typename At>
@@ -43,11 +55,17 @@ public:
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < columns; ++j) {
                 const std::uint32_t a = base + static_cast<std::uint32_t>(i) * stride + static_cast<std::uint32_t>(j);
-                Quad(a, a + 1, a + 1 + stride, a + stride);
+                Quad(a, a + stride, a + 1 + stride, a + 1);
             }
     }
 
 private:
+    bool Same(std::uint32_t a, std::uint32_t b) const {
+        const float* p = _data.vertices[a].position;
+        const float* q = _data.vertices[b].position;
+        return std::fabs(p[0] - q[0]) < 1e-6f && std::fabs(p[1] - q[1]) < 1e-6f && std::fabs(p[2] - q[2]) < 1e-6f;
+    }
+
     MeshData& _data;
     UnitShape _shape = UnitShape::Sphere;
     std::uint32_t _first = 0;
@@ -66,7 +84,10 @@ void Disc(Builder& b, float y, float radius, float normalY, int segments) {
         const float a = static_cast<float>(i) / static_cast<float>(segments) * 2 * kPi;
         const float c = std::cos(a), s = std::sin(a);
         const std::uint32_t v = b.Vertex({c * radius, y, s * radius}, {0, normalY, 0}, 0.5f + 0.5f * c, 0.5f + 0.5f * s);
-        if (i > 0) b.Quad(centre, previous, v, v);
+        if (i > 0) {
+            if (normalY > 0) b.Triangle(centre, v, previous);
+            else b.Triangle(centre, previous, v);
+        }
         previous = v;
     }
 }
@@ -78,7 +99,7 @@ MeshData BuildUnitShapes() {
     Builder b(data);
 
     b.Begin(UnitShape::Sphere);
-    b.Grid(16, 32, [](float u, float v, Vector3& p, Vector3& n) {
+    b.Grid(kSphereRows, kRoundSides, [](float u, float v, Vector3& p, Vector3& n) {
         n = SpherePoint(u, v);
         p = n * 0.5f;
     });
@@ -99,28 +120,30 @@ MeshData BuildUnitShapes() {
     b.End();
 
     b.Begin(UnitShape::Cylinder);
-    b.Grid(1, 32, [](float u, float v, Vector3& p, Vector3& n) {
+    b.Grid(1, 24, [](float u, float v, Vector3& p, Vector3& n) {
         const float a = u * 2 * kPi;
         n = {std::cos(a), 0, std::sin(a)};
         p = {n.x * 0.5f, v * 2 - 1, n.z * 0.5f};
     });
-    Disc(b, 1, 0.5f, 1, 32);
-    Disc(b, -1, 0.5f, -1, 32);
+    Disc(b, 1, 0.5f, 1, 24);
+    Disc(b, -1, 0.5f, -1, 24);
     b.End();
 
-    // Two half spheres of radius 0.5 joined by a tube of height 1.
+    // Two half spheres of radius 0.5 joined by a tube of height 1: the middle row of quads is the tube.
     b.Begin(UnitShape::Capsule);
-    b.Grid(17, 32, [](float u, float v, Vector3& p, Vector3& n) {
-        const int row = static_cast<int>(std::lround(v * 17));
-        const float latitude = row <= 8 ? static_cast<float>(row) / 16.0f : static_cast<float>(row - 1) / 16.0f;
+    constexpr int kCapsuleRows = 2 * kCapsuleHalfRows + 1;
+    b.Grid(kCapsuleRows, kRoundSides, [](float u, float v, Vector3& p, Vector3& n) {
+        const int row = static_cast<int>(std::lround(v * kCapsuleRows));
+        const bool lower = row <= kCapsuleHalfRows;
+        const float latitude = static_cast<float>(lower ? row : row - 1) / (2.0f * kCapsuleHalfRows);
         n = SpherePoint(u, latitude);
-        p = n * 0.5f + Vector3{0, row <= 8 ? -0.5f : 0.5f, 0};
+        p = n * 0.5f + Vector3{0, lower ? -0.5f : 0.5f, 0};
     });
     b.End();
 
     b.Begin(UnitShape::Ring);
     constexpr float kTube = 0.04f, kMajor = 0.5f - kTube;
-    b.Grid(12, 40, [](float u, float v, Vector3& p, Vector3& n) {
+    b.Grid(8, 32, [](float u, float v, Vector3& p, Vector3& n) {
         const float a = u * 2 * kPi, t = v * 2 * kPi;
         const Vector3 out{std::cos(a), 0, std::sin(a)};
         n = out * std::cos(t) + Vector3{0, std::sin(t), 0};

@@ -1,7 +1,7 @@
 // Unit shapes generated once at start-up into one vertex and index buffer. Sizes follow the usual
 // primitives: sphere diameter 1, box 1x1x1, cylinder and capsule radius 0.5 and height 2, ring (a torus
 // in the XZ plane) outer diameter 1, plane 1x1 in XZ facing +Y, disc (for shadows) diameter 1 in XZ.
-// Every shape is centred on its origin.
+// Every shape is centred on its origin; its triangles wind counter-clockwise seen from outside.
 #pragma once
 
 #include <cstdint>

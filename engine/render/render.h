@@ -8,9 +8,11 @@
 //   world.Frame(dt);                                     // draws at the end of the frame
 //
 // What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
-// (Character is a primitive figure posed by the Animator on its object), a shadow blob on the ground
-// under those that cast one, live particles as camera-facing dots, Text3D labels, and then every
-// canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the
+// (Character is a primitive figure posed by the Animator on its object) unless it lies wholly outside the
+// view, lit by one key light and a sky-to-ground ambient; a soft shadow blob under those that cast one, on
+// the highest upright box or plane below them; the first active Environment's sky where no shape is (the
+// camera's background colour without one); live particles as camera-facing dots, Text3D labels, and then
+// every canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the
 // overlay message if one is set.
 #pragma once
 
@@ -27,6 +29,7 @@ namespace engine {
 
 struct RenderStats {
     int meshes = 0;     // shapes drawn, character parts included
+    int triangles = 0;  // of the 3D shapes, shadows and sky included
     int shadows = 0;
     int particles = 0;
     int glyphs = 0;     // HUD and 3D text

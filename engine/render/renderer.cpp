@@ -15,15 +15,20 @@ namespace {
 
 // Every GPU resource the renderer draws with, made in the current context; false with the reason.
 bool MakeGpuResources(Renderer::State& s, std::string& error) {
-    s.meshProgram = BuildProgram(MeshShaders(), kBuildDialect, error);
-    if (!s.meshProgram) return false;
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+        const GLuint p = BuildProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect, error);
+        if (!p) return false;
+        s.meshPrograms[kind] = {p,
+                                {glGetUniformLocation(p, "uModel"), glGetUniformLocation(p, "uViewProjection"),
+                                 glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
+                                 glGetUniformLocation(p, "uTextureOffset"), glGetUniformLocation(p, "uTextureScale"),
+                                 glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+                                 glGetUniformLocation(p, "uAmbientSky"), glGetUniformLocation(p, "uAmbientGround"),
+                                 glGetUniformLocation(p, "uSkyTop"), glGetUniformLocation(p, "uHorizon"),
+                                 glGetUniformLocation(p, "uFog")}};
+    }
     s.spriteProgram = BuildProgram(SpriteShaders(), kBuildDialect, error);
     if (!s.spriteProgram) return false;
-    const GLuint p = s.meshProgram;
-    s.mesh = {glGetUniformLocation(p, "uModel"),         glGetUniformLocation(p, "uViewProjection"),
-              glGetUniformLocation(p, "uNormalMatrix"),  glGetUniformLocation(p, "uColor"),
-              glGetUniformLocation(p, "uKind"),          glGetUniformLocation(p, "uTextureOffset"),
-              glGetUniformLocation(p, "uTextureScale"),  glGetUniformLocation(p, "uLightDirection")};
 
     if (s.shapes.vertices.empty()) s.shapes = BuildUnitShapes();
     glGenVertexArrays(1, &s.meshVao);
@@ -60,8 +65,9 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
 // Drops every GPU name without deleting it: the context it belonged to is gone, and a new context
 // hands out the same numbers for objects of its own.
 void ForgetGpuResources(Renderer::State& s) {
-    s.meshProgram = s.spriteProgram = 0;
-    s.mesh = {};
+    for (MeshProgram& m : s.meshPrograms) m = {};
+    s.spriteProgram = 0;
+    s.meshKindInUse = -1;
     s.meshVao = s.meshVbo = s.meshIbo = 0;
     s.sprites.Forget();
     s.glowSprites.Forget();
@@ -82,7 +88,8 @@ Renderer::~Renderer() {
     if (s.meshVao) glDeleteVertexArrays(1, &s.meshVao);
     if (s.meshVbo) glDeleteBuffers(1, &s.meshVbo);
     if (s.meshIbo) glDeleteBuffers(1, &s.meshIbo);
-    if (s.meshProgram) glDeleteProgram(s.meshProgram);
+    for (const MeshProgram& m : s.meshPrograms)
+        if (m.program) glDeleteProgram(m.program);
     if (s.spriteProgram) glDeleteProgram(s.spriteProgram);
 }
 

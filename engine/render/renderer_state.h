@@ -1,6 +1,7 @@
 // What the renderer keeps on the GPU and between frames; shared by its passes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/render/meshes.h"
 #include "engine/render/render.h"
 #include "engine/render/render_math.h"
+#include "engine/render/shaders.h"
 #include "engine/render/sprite_batch.h"
 
 namespace engine {
@@ -18,9 +20,35 @@ class MeshRenderer;
 
 namespace render {
 
+// A plane n.p + d = 0 with n pointing into the view.
+struct FrustumPlane {
+    Vector3 n;
+    float d;
+};
+
 struct MeshUniforms {
-    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, kind = -1, textureOffset = -1,
-          textureScale = -1, lightDirection = -1;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textureOffset = -1, textureScale = -1,
+          lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1, horizon = -1,
+          fog = -1;
+};
+
+// One mesh program per surface kind (shaders.h), with its uniforms.
+struct MeshProgram {
+    GLuint program = 0;
+    MeshUniforms uniforms;
+};
+
+// Something that casts a contact shadow: the point under its lowest part and the blob's width.
+struct ShadowCaster {
+    Vector3 base;
+    float size;
+};
+
+// A flat top that shadows fall on: an upright box or plane, as seen this frame.
+struct ShadowReceiver {
+    Vector3 centre;
+    Vector3 axisX, axisZ;  // unit directions of its sides
+    float halfX, halfZ, top;
 };
 
 // A shape to draw later in the frame (see-through ones go after the solid ones).
@@ -35,8 +63,12 @@ struct PendingMesh {
 }  // namespace render
 
 struct Renderer::State {
-    GLuint meshProgram = 0, spriteProgram = 0;
-    render::MeshUniforms mesh;
+    render::MeshProgram meshPrograms[render::kMeshKindCount];
+    GLuint spriteProgram = 0;
+    int meshKindInUse = -1;  // whose program is bound, -1 none
+    bool frontFaceMirrored = false;  // the front face is turned round for a mirroring model
+    // Solid shapes of this frame by kind, drawn one kind after another (one program switch per kind).
+    std::vector<render::PendingMesh> solids[render::kMeshKindCount];
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     render::MeshData shapes;
     render::SpriteBatch sprites;
@@ -48,6 +80,9 @@ struct Renderer::State {
     RenderStats stats;
     std::vector<render::PendingMesh> seeThrough;  // reused every frame
     std::vector<render::PendingMesh> shadows;
+    std::vector<render::ShadowCaster> shadowCasters;
+    std::vector<render::ShadowReceiver> shadowReceivers;
+    std::array<render::FrustumPlane, 6> frustum{};  // this frame's view, for skipping what lies outside it
     const AnimatedOffsets* animated = nullptr;  // this frame's curve offsets (DrawScene sets it)
     std::string overlay;  // drawn over the picture when not empty
     bool contextLost = false;  // between ContextLost and ContextRestored: nothing is drawn

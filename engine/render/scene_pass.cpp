@@ -25,8 +25,8 @@ const Vector3 kTowardLight = Vector3{0.35f, 1.0f, -0.55f}.Normalized();
 constexpr Color kBasketballOrange{0.93f, 0.42f, 0.12f, 1};
 
 // Normals go through the cofactor matrix of the model's 3x3 part (the inverse transpose up to a scale,
-// which the shader's normalize removes).
-void NormalMatrix(const Mat4& m, float out[9]) {
+// which the shader's normalize removes). True when the model mirrors (its triangles turn round).
+bool NormalMatrix(const Mat4& m, float out[9]) {
     auto a = [&](int r, int c) { return m.At(r, c); };
     float c[3][3];
     for (int r = 0; r < 3; ++r)
@@ -38,6 +38,7 @@ void NormalMatrix(const Mat4& m, float out[9]) {
     const float sign = det < 0 ? -1.0f : 1.0f;
     for (int col = 0; col < 3; ++col)
         for (int r = 0; r < 3; ++r) out[col * 3 + r] = c[r][col] * sign;
+    return det < 0;
 }
 
 bool SeeThrough(Color c) { return c.a < 0.999f; }
@@ -56,10 +57,12 @@ UnitShape ShapeOf(MeshShape shape) {
     return UnitShape::Box;
 }
 
+// Queued for this frame: solid shapes by kind, see-through ones after them.
 void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 offset = {0, 0},
             Vector2 scale = {1, 1}) {
-    if (SeeThrough(color)) s.seeThrough.push_back({model, shape, color, kind, offset, scale});
-    else DrawMesh(s, model, shape, color, kind, offset, scale);
+    const bool valid = kind >= 0 && kind < kMeshKindCount;
+    if (SeeThrough(color) || !valid) s.seeThrough.push_back({model, shape, color, valid ? kind : kPlain, offset, scale});
+    else s.solids[kind].push_back({model, shape, color, kind, offset, scale});
 }
 
 // Hands each model part to Submit, under the object's pose.
@@ -116,40 +119,102 @@ void DrawModel(Renderer::State& s, const Mat4& shown, const MeshRenderer& render
     BuildModel(renderer.Shape(), input, sink);
 }
 
-// The ground under a caster: the first solid collider straight below its lowest point.
-bool GroundBelow(Vector3 from, Vector3& ground) {
-    RaycastHit hit;
-    for (int tries = 0; tries < 4; ++tries) {
-        if (!Physics::Raycast(from, {0, -1, 0}, hit, 40)) return false;
-        if (hit.collider && !hit.collider->IsTrigger()) {
-            ground = hit.point;
-            return true;
-        }
-        from = hit.point - Vector3{0, 0.01f, 0};
+// How far a unit shape reaches from its origin, for the view test.
+float UnitRadius(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Sphere:
+        case MeshShape::Basketball:
+        case MeshShape::Ring: return 0.51f;
+        case MeshShape::Box: return 0.867f;
+        case MeshShape::Cylinder: return 1.119f;
+        case MeshShape::Capsule: return 1.0f;
+        case MeshShape::Plane: return 0.708f;
+        case MeshShape::Character: return 1.4f;  // around its middle, arms raised included
+        case MeshShape::HeldBall: return 2.5f;   // drawn in the figure's hands, away from its own place
+        default: return 3.0f;
     }
-    return false;
 }
 
-void QueueShadow(Renderer::State& s, const Transform& t, MeshShape shape) {
-    const Vector3 position = t.Position();
-    const Vector3 scale = t.LossyScale();
-    // A figure stands on its origin, so its ray starts a little above the feet; a shape is centred on it.
+// False when a sphere lies wholly outside the view.
+bool InView(const Renderer::State& s, Vector3 centre, float radius) {
+    for (const FrustumPlane& p : s.frustum)
+        if (Vector3::Dot(p.n, centre) + p.d < -radius) return false;
+    return true;
+}
+
+// The six planes of a view-projection matrix, normalised so that distances are in world units.
+void TakeFrustum(Renderer::State& s, const Mat4& m) {
+    for (int i = 0; i < 6; ++i) {
+        const int row = i / 2;
+        const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+        Vector3 n{m.At(3, 0) + sign * m.At(row, 0), m.At(3, 1) + sign * m.At(row, 1), m.At(3, 2) + sign * m.At(row, 2)};
+        float d = m.At(3, 3) + sign * m.At(row, 3);
+        const float length = n.Magnitude();
+        if (length > 0) {
+            n = n * (1 / length);
+            d /= length;
+        }
+        s.frustum[static_cast<std::size_t>(i)] = {n, d};
+    }
+}
+
+Vector3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)}; }
+
+// Upright boxes and planes are where shadows land; a caster moves, so it is no ground.
+void NoteReceiver(Renderer::State& s, const Mat4& model, MeshShape shape, const MeshRenderer& renderer) {
+    if ((shape != MeshShape::Box && shape != MeshShape::Plane) || renderer.CastsShadow() ||
+        SeeThrough(renderer.GetMaterial().color))
+        return;
+    const Vector3 x = Column(model, 0), y = Column(model, 1), z = Column(model, 2);
+    const float height = y.Magnitude(), width = x.Magnitude(), depth = z.Magnitude();
+    if (height <= 0 || width <= 0 || depth <= 0 || std::fabs(y.y) < 0.999f * height) return;
+    const Vector3 centre = Column(model, 3);
+    const float top = centre.y + (shape == MeshShape::Box ? height * 0.5f : 0.0f);
+    s.shadowReceivers.push_back({centre, x * (1 / width), z * (1 / depth), width * 0.5f, depth * 0.5f, top});
+}
+
+void QueueShadow(Renderer::State& s, const Mat4& model, MeshShape shape) {
+    const Vector3 position = Column(model, 3);
+    // A figure stands on its origin; a shape is centred on it.
     const bool standing = shape == MeshShape::Character;
-    const float halfHeight = standing ? -0.05f : std::fabs(scale.y) * 0.5f + 0.02f;
-    Vector3 ground;
-    if (!GroundBelow(position - Vector3{0, halfHeight, 0}, ground)) return;
-    const float height = std::max(position.y - halfHeight - ground.y, 0.0f);
-    const float size = (standing ? 0.8f : std::max(std::fabs(scale.x), std::fabs(scale.z)) * 1.1f) *
-                       std::clamp(1.0f - height / 8.0f, 0.35f, 1.0f);
-    s.shadows.push_back({Mat4::Translation(ground + Vector3{0, 0.015f, 0}) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
-                         Color{0, 0, 0, 0.5f}, kShadowBlob, {0, 0}, {1, 1}});
+    const float bottom = standing ? 0.0f : Column(model, 1).Magnitude() * 0.5f;
+    // Wider than the caster: seen from above and behind, the blob shows around it.
+    const float size =
+        standing ? 1.1f : std::max(Column(model, 0).Magnitude(), Column(model, 2).Magnitude()) * 1.5f;
+    s.shadowCasters.push_back({position - Vector3{0, bottom, 0}, size});
+}
+
+// Each caster's blob on the highest flat top at or below its lowest point, shrinking and fading with
+// the height above it.
+void PlaceShadows(Renderer::State& s) {
+    for (const ShadowCaster& caster : s.shadowCasters) {
+        float ground = -1e30f;
+        for (const ShadowReceiver& r : s.shadowReceivers) {
+            if (r.top > caster.base.y + 0.05f || r.top <= ground) continue;
+            const Vector3 d = caster.base - r.centre;
+            if (std::fabs(Vector3::Dot(d, r.axisX)) <= r.halfX && std::fabs(Vector3::Dot(d, r.axisZ)) <= r.halfZ)
+                ground = r.top;
+        }
+        if (ground < -1e29f) continue;
+        const float height = std::max(caster.base.y - ground, 0.0f);
+        const float near = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+        if (near <= 0) continue;
+        const float size = caster.size * (0.6f + 0.4f * near);
+        // Nudged away from the key light, so that a blob peeks out from under its caster.
+        const Vector3 at{caster.base.x - kTowardLight.x * size * 0.18f, ground + 0.015f,
+                         caster.base.z - kTowardLight.z * size * 0.18f};
+        if (!InView(s, at, size * 0.5f)) continue;
+        s.shadows.push_back({Mat4::Translation(at) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
+                             Color{0, 0, 0, 0.5f * near}, kShadowBlob, {0, 0}, {1, 1}});
+    }
 }
 
 void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
     const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
-    if (renderer.CastsShadow()) QueueShadow(s, t, renderer.Shape());
+    NoteReceiver(s, model, renderer.Shape(), renderer);
+    if (renderer.CastsShadow()) QueueShadow(s, model, renderer.Shape());
     // An untinted ball is a basketball's orange; a tint replaces it.
     const Color white{1, 1, 1, 1};
     const Color ballColor = material.color == white ? kBasketballOrange : material.color;
@@ -157,12 +222,19 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
         DrawModel(s, model, renderer);
         return;
     }
+    const float reach = std::max({Column(model, 0).Magnitude(), Column(model, 1).Magnitude(), Column(model, 2).Magnitude()});
+    const Vector3 middle =
+        model.TransformPoint(renderer.Shape() == MeshShape::Character ? Vector3{0, 0.9f, 0} : Vector3{0, 0, 0});
+    if (!InView(s, middle, UnitRadius(renderer.Shape()) * reach)) return;
     switch (renderer.Shape()) {
         case MeshShape::Character: DrawCharacter(s, model, renderer); return;
         case MeshShape::Basketball: Submit(s, model, UnitShape::Sphere, ballColor, kBasketball); break;
         case MeshShape::HeldBall: DrawHeldBall(s, renderer, model, ballColor); break;
         default:
-            Submit(s, model, ShapeOf(renderer.Shape()), material.color, material.striped ? kStriped : kPlain,
+            Submit(s, model, ShapeOf(renderer.Shape()), material.color,
+                   material.striped  ? kStriped
+                   : material.banded ? kBanded
+                                     : kPlain,
                    material.textureOffset, material.textureScale);
             break;
     }
@@ -177,19 +249,100 @@ void QueueText3D(Renderer::State& s, const Text3D& text) {
     });
 }
 
+void SetColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }
+
+void UseKind(Renderer::State& s, int kind) {
+    if (s.meshKindInUse == kind) return;
+    glUseProgram(s.meshPrograms[kind].program);
+    s.meshKindInUse = kind;
+}
+
+// The frame's view and light, into every mesh program.
+void SetFrameUniforms(Renderer::State& s, const Mat4& viewProjection, const Environment* environment) {
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+        UseKind(s, kind);
+        const MeshUniforms& u = s.meshPrograms[kind].uniforms;
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
+        glUniform3f(u.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+        if (!environment) {
+            // No sky: an even grey ambient and a white key light.
+            SetColor(u.lightColor, {0.68f, 0.68f, 0.68f, 1});
+            SetColor(u.ambientSky, {0.42f, 0.42f, 0.42f, 1});
+            SetColor(u.ambientGround, {0.42f, 0.42f, 0.42f, 1});
+            glUniform2f(u.fog, 1e30f, 2e30f);
+            continue;
+        }
+        SetColor(u.lightColor, environment->LightColor());
+        SetColor(u.ambientSky, environment->AmbientSky());
+        SetColor(u.ambientGround, environment->AmbientGround());
+        SetColor(u.skyTop, environment->SkyTop());
+        SetColor(u.horizon, environment->Horizon());
+        glUniform2f(u.fog, environment->FogStart(), std::max(environment->FogEnd(), environment->FogStart() + 1));
+    }
+}
+
+// The plane drawn as the whole screen; its normal matrix holds the camera's axes scaled to the view's
+// half extents, so each corner carries the world direction it looks along.
+void DrawSky(Renderer::State& s, Vector3 right, Vector3 up, Vector3 forward, float fieldOfView, float aspect) {
+    const float tanY = std::tan(fieldOfView * kDeg2Rad * 0.5f), tanX = tanY * aspect;
+    const Vector3 columns[3] = {right * tanX, up * tanY, forward};
+    float rays[9];
+    for (int c = 0; c < 3; ++c) {
+        rays[c * 3 + 0] = columns[c].x;
+        rays[c * 3 + 1] = columns[c].y;
+        rays[c * 3 + 2] = columns[c].z;
+    }
+    UseKind(s, kSky);
+    glDepthMask(GL_FALSE);
+    glUniformMatrix3fv(s.meshPrograms[kSky].uniforms.normalMatrix, 1, GL_FALSE, rays);
+    const MeshRange& range = s.shapes.Range(UnitShape::Plane);
+    s.stats.triangles += static_cast<int>(range.indexCount / 3);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
+    glDepthMask(GL_TRUE);
+}
+
+// Small shapes first, so that the large surfaces under them skip the pixels they cover.
+constexpr int kSolidOrder[] = {kBasketball, kBanded, kPlain, kStriped};
+
+// Solid shapes are closed, so their far sides are never seen and are not drawn. The view keeps the
+// engine's axes (X right, Y up, Z ahead), which turns the shapes' counter-clockwise triangles clockwise
+// on the screen.
+void DrawSolids(Renderer::State& s) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    s.frontFaceMirrored = false;
+    for (const int kind : kSolidOrder) {
+        for (const PendingMesh& m : s.solids[kind])
+            DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
+        s.solids[kind].clear();
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    s.frontFaceMirrored = false;
+}
+
 }  // namespace
 
 void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 textureOffset,
               Vector2 textureScale) {
     float normal[9];
-    NormalMatrix(model, normal);
-    glUniformMatrix4fv(s.mesh.model, 1, GL_FALSE, model.Data());
-    glUniformMatrix3fv(s.mesh.normalMatrix, 1, GL_FALSE, normal);
-    glUniform4f(s.mesh.color, color.r, color.g, color.b, color.a);
-    glUniform1i(s.mesh.kind, kind);
-    glUniform2f(s.mesh.textureOffset, textureOffset.x, textureOffset.y);
-    glUniform2f(s.mesh.textureScale, textureScale.x, textureScale.y);
+    const bool mirrored = NormalMatrix(model, normal);
+    if (mirrored != s.frontFaceMirrored) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        s.frontFaceMirrored = mirrored;
+    }
+    if (kind < 0 || kind >= kMeshKindCount) kind = kPlain;
+    UseKind(s, kind);
+    const MeshUniforms& u = s.meshPrograms[kind].uniforms;
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, model.Data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(u.color, color.r, color.g, color.b, color.a);
+    glUniform2f(u.textureOffset, textureOffset.x, textureOffset.y);
+    glUniform2f(u.textureScale, textureScale.x, textureScale.y);
     const MeshRange& range = s.shapes.Range(shape);
+    s.stats.triangles += static_cast<int>(range.indexCount / 3);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
 }
@@ -197,6 +350,7 @@ void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color colo
 bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     Camera* camera = Camera::Main(world);
     if (!camera) return false;
+    const Environment* environment = world.FindObjectOfType<Environment>();
     const Color background = camera->BackgroundColor();
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -204,22 +358,25 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     s.animated = AnimatedOffsetsOf(world);
     const Transform& eye = camera->GetTransform();
     const Vector3 right = eye.Right(), up = eye.Up(), forward = eye.Forward();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float fieldOfView = ShownFieldOfView(s.animated, *camera);
     const Mat4 viewProjection =
-        Mat4::Perspective(ShownFieldOfView(s.animated, *camera), static_cast<float>(width) / static_cast<float>(height),
-                          camera->NearClipPlane(), camera->FarClipPlane()) *
+        Mat4::Perspective(fieldOfView, aspect, camera->NearClipPlane(), camera->FarClipPlane()) *
         Mat4::View(eye.Position() + CameraShake::OffsetOf(*camera), right, up, forward);
+    TakeFrustum(s, viewProjection);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(s.meshProgram);
-    glUniformMatrix4fv(s.mesh.viewProjection, 1, GL_FALSE, viewProjection.Data());
-    glUniform3f(s.mesh.lightDirection, kTowardLight.x, kTowardLight.y, kTowardLight.z);
+    s.meshKindInUse = -1;
+    SetFrameUniforms(s, viewProjection, environment);
     glBindVertexArray(s.meshVao);
 
     s.seeThrough.clear();
     s.shadows.clear();
+    s.shadowCasters.clear();
+    s.shadowReceivers.clear();
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         for (const auto& component : object->Components()) {
@@ -230,6 +387,11 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
             else if (const auto* text = dynamic_cast<const Text3D*>(component.get())) QueueText3D(s, *text);
         }
     }
+
+    DrawSolids(s);
+    // The sky fills what no solid shape covered, at the far plane.
+    if (environment) DrawSky(s, right, up, forward, fieldOfView, aspect);
+    PlaceShadows(s);
 
     // Blended layers: shadows lie on the ground, then glass-like shapes, then sprites; none hides another.
     glEnable(GL_BLEND);
@@ -243,6 +405,7 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glBindVertexArray(0);
     s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
     FlushSceneParticles(s, viewProjection);
+    s.meshKindInUse = -1;
     glDepthMask(GL_TRUE);
     return true;
 }

@@ -5,6 +5,10 @@
 namespace engine::render {
 namespace {
 
+// Each surface kind is its own program (KIND is defined ahead of the text), so a pixel runs only the
+// work of its own kind. The sky (KIND 4) turns the plane's corners into the screen's corners at the far
+// plane; its uNormalMatrix carries the camera's axes scaled to the view's extent, so each corner gets the
+// world direction it looks along.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,26 +16,45 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vWorldNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vLight;
 out vec3 vLocalNormal;
 out vec2 vUv;
+out float vDepth;
 void main() {
-    vLocalNormal = normalize(aNormal);
-    vWorldNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv;
+    vLocalNormal = aNormal;
+#if KIND == 4
+    vec2 corner = aPosition.xz * 2.0;
+    vLight = uNormalMatrix * vec3(corner, 1.0);
+    vDepth = 0.0;
+    gl_Position = vec4(corner, 1.0, 1.0);
+#else
+    // Lit per vertex: the shapes are smooth and small on screen, and the large ones are flat.
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vLight = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * max(dot(n, uLightDirection), 0.0);
     gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vDepth = gl_Position.w;
+#endif
 }
 )";
 
+// One key light plus a sky-to-ground ambient (from the vertices), faded into the horizon's colour with
+// distance. For the sky, vLight is the direction looked along.
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorldNormal;
+in vec3 vLight;
 in vec3 vLocalNormal;
 in vec2 vUv;
+in float vDepth;
 uniform vec4 uColor;
-uniform int uKind;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
-uniform vec3 uLightDirection;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec2 uFog;
 out vec4 fragColor;
 
 float seam(float distanceToLine, float width) {
@@ -40,26 +63,33 @@ float seam(float distanceToLine, float width) {
 
 void main() {
     vec4 color = uColor;
-    if (uKind == 3) {
-        float r = length(vUv - vec2(0.5)) * 2.0;
-        fragColor = vec4(0.0, 0.0, 0.0, 0.45 * (1.0 - smoothstep(0.35, 1.0, r)));
-        return;
-    }
-    if (uKind == 1) {
-        vec3 n = normalize(vLocalNormal);
-        float lines = max(seam(n.x, 0.05), seam(n.y, 0.05));
-        lines = max(lines, seam(abs(n.z) - 0.72 - 0.2 * n.y * n.y, 0.06));
-        color.rgb = mix(color.rgb, vec3(0.08, 0.04, 0.02), lines);
-    } else if (uKind == 2) {
-        vec2 uv = vUv * uTextureScale + uTextureOffset;
-        float bands = step(0.5, fract(uv.y * 4.0));
-        color.rgb *= mix(0.86, 1.0, bands);
-        float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
-        float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
-        color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
-    }
-    float diffuse = max(dot(normalize(vWorldNormal), normalize(uLightDirection)), 0.0);
-    fragColor = vec4(color.rgb * (0.42 + 0.68 * diffuse), color.a);
+#if KIND == 3
+    // A solid core under the caster, fading out softly over the outer part of the disc.
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    fragColor = vec4(0.0, 0.0, 0.0, color.a * (1.0 - smoothstep(0.4, 1.0, r)));
+#elif KIND == 4
+    float up = normalize(vLight).y;
+    fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
+#else
+#if KIND == 1
+    vec3 n = normalize(vLocalNormal);
+    float lines = max(seam(n.x, 0.05), seam(n.y, 0.05));
+    lines = max(lines, seam(abs(n.z) - 0.72 - 0.2 * n.y * n.y, 0.06));
+    color.rgb = mix(color.rgb, vec3(0.08, 0.04, 0.02), lines);
+#elif KIND == 2
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    float bands = step(0.5, fract(uv.y * 4.0));
+    color.rgb *= mix(0.94, 1.0, bands);
+    float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
+    float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
+    color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
+#elif KIND == 5
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
+#endif
+    float fog = smoothstep(uFog.x, uFog.y, vDepth);
+    fragColor = vec4(mix(color.rgb * vLight, uHorizon, fog), color.a);
+#endif
 }
 )";
 
@@ -120,9 +150,16 @@ GLuint Compile(GLenum stage, const std::string& source, const char* programName,
 
 }  // namespace
 
-const ShaderPair& MeshShaders() {
-    static const ShaderPair pair{"mesh", kMeshVertex, kMeshFragment};
-    return pair;
+const ShaderPair& MeshShaders(MeshKind kind) {
+    static const ShaderPair pairs[kMeshKindCount] = {
+        {"mesh (plain)", kMeshVertex, kMeshFragment, "#define KIND 0\n"},
+        {"mesh (basketball)", kMeshVertex, kMeshFragment, "#define KIND 1\n"},
+        {"mesh (striped)", kMeshVertex, kMeshFragment, "#define KIND 2\n"},
+        {"mesh (shadow)", kMeshVertex, kMeshFragment, "#define KIND 3\n"},
+        {"mesh (sky)", kMeshVertex, kMeshFragment, "#define KIND 4\n"},
+        {"mesh (banded)", kMeshVertex, kMeshFragment, "#define KIND 5\n"},
+    };
+    return pairs[kind >= 0 && kind < kMeshKindCount ? kind : kPlain];
 }
 
 const ShaderPair& SpriteShaders() {
@@ -130,17 +167,18 @@ const ShaderPair& SpriteShaders() {
     return pair;
 }
 
-std::string WithVersion(std::string_view body, GlslDialect dialect) {
+std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude) {
     std::string source = dialect == GlslDialect::Es300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                                        : "#version 330 core\n";
+    source += prelude;
     source += body;
     return source;
 }
 
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect), shaders.name, error);
+    GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect, shaders.prelude), shaders.name, error);
     if (!vertex) return 0;
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect), shaders.name, error);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect, shaders.prelude), shaders.name, error);
     if (!fragment) {
         glDeleteShader(vertex);
         return 0;

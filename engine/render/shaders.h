@@ -22,19 +22,23 @@ struct ShaderPair {
     const char* name;
     const char* vertex;
     const char* fragment;
+    const char* prelude = "";  // put after the version line in both stages
 };
 
-// Lit meshes: plain colour, basketball, striped road, shadow blob.
-const ShaderPair& MeshShaders();
+// Surface kinds of the mesh shader: plain colour, basketball, striped road, shadow blob, the sky behind
+// everything, and bands of the colour and white (kerbs).
+enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3, kSky = 4, kBanded = 5 };
+inline constexpr int kMeshKindCount = 6;
+
+// The lit mesh program of one kind.
+const ShaderPair& MeshShaders(MeshKind kind);
 // Coloured quads: flat, font glyphs from the atlas, soft particles, thin rings.
 const ShaderPair& SpriteShaders();
 
-std::string WithVersion(std::string_view body, GlslDialect dialect);
+std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude = {});
 // The linked program, or 0 with the compiler's message naming the program and stage.
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error);
 
-// Surface kinds of the mesh shader (uniform uKind).
-enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3 };
 // Quad kinds of the sprite shader (vertex attribute).
 enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2, kRing = 3 };
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
@@ -54,6 +55,21 @@ TEST_F(RendererTest, ShapesAppearWhereTheCameraSeesThemAndOnlyWhileEnabled) {
     picture = Frames();
     EXPECT_TRUE(Reddish(Under(picture, {0, 1.5f, 6})));
     EXPECT_TRUE(Greenish(Under(picture, {-1.5f, 0, 6}))) << "a tint shows in the next frame";
+}
+
+// Far sides of solid shapes are culled: a shape drawn through a mirroring scale must keep its near side.
+TEST_F(RendererTest, FloorsAndMirroredShapesShowTheSideFacingTheCamera) {
+    Load(Scene(R"(
+        {"name": "Floor", "transform": {"position": [-1.5, -1.5, 6], "scale": [2, 1, 2]},
+         "components": [{"type": "MeshRenderer", "_shape": "Plane", "_material": {"color": [1, 0, 0]}}]},
+        {"name": "MirroredFloor", "transform": {"position": [1.5, -1.5, 6], "scale": [-2, 1, 2]},
+         "components": [{"type": "MeshRenderer", "_shape": "Plane", "_material": {"color": [0, 1, 0]}}]},
+        {"name": "MirroredBall", "transform": {"position": [0, 1.2, 6], "scale": [-1, 1, 1]},
+         "components": [{"type": "MeshRenderer", "_shape": "Sphere", "_material": {"color": [0, 1, 0]}}]})"));
+    const Picture picture = Frames();
+    EXPECT_TRUE(Reddish(Under(picture, {-1.5f, -1.5f, 6})));
+    EXPECT_TRUE(Greenish(Under(picture, {1.5f, -1.5f, 6}))) << "a mirrored floor still faces up";
+    EXPECT_TRUE(Greenish(Under(picture, {0, 1.2f, 6}))) << "a mirrored ball is drawn";
 }
 
 TEST_F(RendererTest, BasketballHasDarkSeamsOnOrangeAndTheRoadScrollsWithItsOffset) {
@@ -260,7 +276,10 @@ TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
                         "GL_ARB_ES3_compatibility") == 0)
             es3 = true;
     if (!es3) GTEST_SKIP() << "this GL cannot compile GLSL ES 3.00";
-    for (const engine::render::ShaderPair* pair : {&engine::render::MeshShaders(), &engine::render::SpriteShaders()}) {
+    std::vector<const engine::render::ShaderPair*> pairs{&engine::render::SpriteShaders()};
+    for (int kind = 0; kind < engine::render::kMeshKindCount; ++kind)
+        pairs.push_back(&engine::render::MeshShaders(static_cast<engine::render::MeshKind>(kind)));
+    for (const engine::render::ShaderPair* pair : pairs) {
         std::string error;
         GLuint program = engine::render::BuildProgram(*pair, engine::render::GlslDialect::Es300, error);
         EXPECT_NE(program, 0u) << error;

@@ -1,0 +1,85 @@
+// The shipped scene's look per level: each pair of layouts has a sky, light and road colours of its own,
+// carried by the layout the game activates, so a later level looks different from the first ones.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/graphics.h"
+#include "engine/runtime/runtime.h"
+#include "game/game_components.h"
+#include "game/save/save_manager.h"
+#include "tests/engine/store/store_fixture.h"
+
+namespace {
+
+struct LevelLook {
+    int level = 0;
+    engine::Color skyTop, horizon, ambientSky, road, kerb, ground;
+};
+
+// The colour of the first active mesh of that name.
+engine::Color ActiveMeshColor(engine::World& world, const std::string& name) {
+    for (const auto& object : world.Objects())
+        if (!object->IsDestroyed() && object->ActiveInHierarchy() && object->Name() == name)
+            if (const auto* mesh = object->GetComponent<engine::MeshRenderer>()) return mesh->GetMaterial().color;
+    ADD_FAILURE() << "no active mesh " << name;
+    return {};
+}
+
+// Plays into each level by its saved number, as a reload after a win does, and reads what is drawn.
+std::vector<LevelLook> LooksOfLevels(int last) {
+    const engine::testing::TempDir dir;
+    engine::RuntimeOptions options;
+    options.dataDir = dir.Path().string();
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    engine::Runtime runtime(std::move(options));
+    std::string error;
+    EXPECT_TRUE(runtime.Start(error)) << error;
+    std::vector<LevelLook> looks;
+    for (int level = 1; level <= last; ++level) {
+        engine::World& world = runtime.GetWorld();
+        SaveManager::Instance->GameSaveState.LastLevel(level);
+        world.LoadScene(0);
+        EXPECT_TRUE(runtime.Step());
+        EXPECT_TRUE(runtime.Step());
+        const auto* environment = world.FindObjectOfType<engine::Environment>();
+        if (!environment) {
+            ADD_FAILURE() << "level " << level << ": no active Environment";
+            return looks;
+        }
+        looks.push_back({level, environment->SkyTop(), environment->Horizon(), environment->AmbientSky(),
+                         ActiveMeshColor(world, "Road"), ActiveMeshColor(world, "KerbLeft"),
+                         ActiveMeshColor(world, "Ground")});
+    }
+    return looks;
+}
+
+bool SameLook(const LevelLook& a, const LevelLook& b) {
+    return a.skyTop == b.skyTop && a.horizon == b.horizon && a.ambientSky == b.ambientSky && a.road == b.road &&
+           a.kerb == b.kerb && a.ground == b.ground;
+}
+
+TEST(LevelLook, EachPairOfLevelsHasItsOwnSkyRoadKerbAndGround) {
+    const std::vector<LevelLook> looks = LooksOfLevels(7);
+    ASSERT_EQ(looks.size(), 7u);
+    // Levels 1-2, 3-4 and 5-6 share a look; level 7 replays the third layout and keeps its look.
+    EXPECT_TRUE(SameLook(looks[0], looks[1]));
+    EXPECT_TRUE(SameLook(looks[2], looks[3]));
+    EXPECT_TRUE(SameLook(looks[4], looks[5]));
+    EXPECT_TRUE(SameLook(looks[6], looks[2])) << "past the list, a level looks like the layout it replays";
+    const int groups[3] = {0, 2, 4};
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) {
+            const LevelLook& a = looks[static_cast<std::size_t>(groups[i])];
+            const LevelLook& b = looks[static_cast<std::size_t>(groups[j])];
+            const std::string pair = "levels " + std::to_string(a.level) + " and " + std::to_string(b.level);
+            EXPECT_NE(a.skyTop, b.skyTop) << pair;
+            EXPECT_NE(a.horizon, b.horizon) << pair;
+            EXPECT_NE(a.road, b.road) << pair;
+            EXPECT_NE(a.kerb, b.kerb) << pair;
+            EXPECT_NE(a.ground, b.ground) << pair;
+        }
+}
+
+}  // namespace
