@@ -188,6 +188,8 @@ def text(value, size=56, color=WHITE):
 
 
 CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+# Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
+BAR_BACK = [0, 0, 0, 0.6]
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -210,7 +212,7 @@ def fill_bar(name, position, marker=True, meter=False):
                                                       text("TAP!", 72)]),
     ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
-                                                    {"type": "Image", "_color": [0, 0, 0, 0.35]}],
+                                                    {"type": "Image", "_color": BAR_BACK}],
                children=bands + [
                    obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
