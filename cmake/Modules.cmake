@@ -1,11 +1,29 @@
-# The heavy headers nearly every file includes, parsed once per target instead of once per file. A target
-# of one or two files gains nothing from it.
+# The heavy headers nearly every file includes, parsed once instead of once per file. One header is
+# precompiled for all the libraries and one for all the test programs, each by a target of its own
+# without definitions (the compiler refuses a header made with a macro its user lacks), and every target
+# reuses it: a copy per target cost a fifth of a clean build. A target of one or two files gains nothing.
 function(hoopstack_precompile name)
   get_target_property(sources ${name} SOURCES)
   list(LENGTH sources count)
-  if(HOOPSTACK_PCH AND count GREATER 2)
-    target_precompile_headers(${name} PRIVATE <functional> <memory> <string> <vector> ${ARGN})
+  if(NOT HOOPSTACK_PCH OR count LESS_EQUAL 2)
+    return()
   endif()
+  # hoopstack_pch for the libraries, hoopstack_pch_gtest_gtest_h for the tests' extra header.
+  set(origin hoopstack_pch)
+  if(ARGN)
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "_" extra "${ARGN}")
+    string(REGEX REPLACE "^_|_$" "" extra "${extra}")
+    set(origin ${origin}_${extra})
+  endif()
+  if(NOT TARGET ${origin})
+    add_library(${origin} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_origin.cpp)
+    target_compile_options(${origin} PRIVATE ${HOOPSTACK_WARNINGS})
+    if("<gtest/gtest.h>" IN_LIST ARGN)
+      target_link_libraries(${origin} PRIVATE GTest::gtest)
+    endif()
+    target_precompile_headers(${origin} PRIVATE <functional> <memory> <string> <vector> ${ARGN})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${origin})
 endfunction()
 
 # hoopstack_module(NAME DIR [DEPS...]): a static library of every .cpp in DIR.

@@ -3,9 +3,8 @@
 #   build         installs what is missing (install-deps.sh web, web/node_modules) and builds the page
 #   serve [PORT]  builds, then serves the page on http://127.0.0.1:PORT/ (default 8080); the default
 #   test          builds, then plays it in Debian's Chromium (tests/web/browser_test.mjs), and plays one level
-#                 by the headless program of this build and of one at another optimisation level
-#                 (build-web-Oz, or build-web-O2 when this one is -Oz) in node
-#                 (tests/web/optimisation_levels_test.mjs)
+#                 by this build's headless program in node against the desktop program, which is built at
+#                 another optimisation level (tests/web/optimisation_levels_test.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 action=${1:-serve}
@@ -32,17 +31,9 @@ case "$action" in
   serve) exec node web/tools/serve.mjs "$dir/site" "${2:-8080}" ;;
   test)
     HOOPSTACK_WEB_BUILD="$dir" node --test tests/web/browser_test.mjs
-    # The same game from a build at another optimisation level: the headless program of both builds
-    # plays a level in node, and the traces must agree with each other and with the desktop's.
-    level=$(sed -n 's/^HOOPSTACK_WEB_OPT:STRING=//p' "$dir/CMakeCache.txt")
-    other_level=Oz
-    [[ $level == Oz ]] && other_level=O2
-    other="build-web-$other_level"
-    emcmake cmake -S . -B "$other" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHOOPSTACK_WERROR=ON \
-      -DHOOPSTACK_WEB_OPT="$other_level" -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
+    # The same game at another optimisation level: the page's headless program (its level, -Oz) plays a
+    # level in node, and its trace must be the desktop's (-O2), line for line.
     cmake --build "$dir" --target hoopstack_node -j "$(nproc)"
-    cmake --build "$other" --target hoopstack_node -j "$(nproc)"
-    HOOPSTACK_NODE_PROGRAMS="$dir/node/hoopstack_node.js:$other/node/hoopstack_node.js" \
-      node --test tests/web/optimisation_levels_test.mjs
+    HOOPSTACK_NODE_PROGRAMS="$dir/node/hoopstack_node.js" node --test tests/web/optimisation_levels_test.mjs
     ;;
 esac

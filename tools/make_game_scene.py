@@ -605,8 +605,8 @@ class Level:
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
         self.palette = palette_of(index)
-        # Scenery has a generator of its own, so placing it never moves a gameplay position.
-        self.scenery_rng = random.Random(31337 + index * 7331)
+        # Scenery grows from a seed of its own, so placing it never moves a gameplay position.
+        self.scenery_seed = 31337 + index * 7331
 
     def path(self, *parts):
         return "/".join((self.root,) + parts)
@@ -855,7 +855,7 @@ class Level:
         The land lies below the road at GROUND_Y, so the band and the rack beside the road stay above it.
         Trees and bushes keep clear of the band's side near the machine and the basket, and of the
         balloons' line at X 8; stands face the basket from both sides."""
-        p, rng = self.palette, self.scenery_rng
+        p = self.palette
         length = self.end_z + 10
         items = []
         for name, x in (("KerbLeft", -5.15), ("KerbRight", 5.15)):
@@ -863,36 +863,15 @@ class Level:
                              components=[{"type": "MeshRenderer", "_shape": "Box",
                                           "_material": {"color": p["kerb"], "banded": True,
                                                         "textureScale": [1, round(length / 1.5, 3)]}}]))
-        band_side = (self.machine_z, self.basket_z + 12)
-        trees = 0
-        z = 4.0
-        while z < self.end_z + 30:
-            for side in (-1, 1):
-                x = side * rng.uniform(10.5, 17)
-                tz = z + rng.uniform(-3, 3)
-                if side == 1 and band_side[0] - 4 < tz < band_side[1] and x < 12:
-                    x = 12.5
-                height = rng.uniform(1.6, 2.6)
-                crown = rng.uniform(2.2, 3.2)
-                leaves = p["leaves"][trees % len(p["leaves"])]
-                items.append(obj(f"Tree{trees}", position=(x, GROUND_Y, tz), children=[
-                    obj("Trunk", position=(0, height / 2, 0), scale=(0.4, height / 2, 0.4),
-                        components=[mesh("Cylinder", p["trunk"])]),
-                    obj("Crown", position=(0, height + crown * 0.38, 0), scale=(crown, crown * 0.9, crown),
-                        components=[mesh("Sphere", leaves)]),
-                ]))
-                trees += 1
-            z += rng.uniform(13, 18)
-        # Low bushes along the left edge, where nothing else stands.
-        bushes = 0
-        z = 10.0
-        while z < self.end_z:
-            size = rng.uniform(1.0, 1.6)
-            items.append(obj(f"Bush{bushes}", position=(rng.uniform(-7.5, -6.2), GROUND_Y + size * 0.3, z),
-                             scale=(size * 1.3, size * 0.8, size),
-                             components=[mesh("Sphere", p["leaves"][bushes % len(p["leaves"])])]))
-            bushes += 1
-            z += rng.uniform(9, 14)
+        # Trees both sides and low bushes along the left edge, where nothing else stands, grown at load
+        # from a seed; on the band's side near the machine and the basket, trees keep back.
+        items.append(obj("Roadside", position=(0, GROUND_Y, 0), components=[{
+            "type": "RoadsideScenery", "_seed": self.scenery_seed,
+            "_treeZ": vec(4, self.end_z + 30), "_treeStep": vec(13, 18), "_treeJitter": 3,
+            "_treeX": vec(10.5, 17), "_trunkHeight": vec(1.6, 2.6), "_crownSize": vec(2.2, 3.2),
+            "_clearZ": vec(self.machine_z - 4, self.basket_z + 12), "_clearX": 12.5,
+            "_bushZ": vec(10, self.end_z), "_bushStep": vec(9, 14), "_bushX": vec(-7.5, -6.2),
+            "_bushSize": vec(1.0, 1.6), "_trunk": p["trunk"], "_leaves": p["leaves"]}]))
         # Stands either side of the basket: steps rising away from the road, and a podium under each
         # outer juggler.
         for side_name, side in (("Left", -1), ("Right", 1)):

@@ -18,4 +18,13 @@ void Component::Enabled(bool value) {
     }
 }
 
+void Component::LacksHook(std::uint8_t hookBit) {
+    _lackedHooks |= hookBit;
+    GetWorld().ListsChanged();
+}
+
+void Component::FixedUpdate() { LacksHook(World::ListBit(World::kFixedUpdateList)); }
+void Component::Update() { LacksHook(World::ListBit(World::kUpdateList)); }
+void Component::LateUpdate() { LacksHook(World::ListBit(World::kLateUpdateList)); }
+
 }  // namespace engine

@@ -46,15 +46,19 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base per-frame hooks do nothing but tell the world that this component's type has no such hook,
+    // so that it is not called again; an override never calls them.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
 private:
     friend class World;
     friend class GameObject;
+
+    void LacksHook(std::uint8_t hookBit);
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
@@ -63,7 +67,10 @@ private:
     bool _started = false;
     bool _removed = false;  // destroyed; gone at the end of the frame
     bool _pendingAwake = false;  // created inside a deferral
+    std::uint8_t _lackedHooks = 0;  // per-frame hooks found to be the base ones (World::kUpdateList, ...)
+    std::uint8_t _listed = 0;       // the world's walk lists that hold this component
     std::uint32_t _enableSerial = 0;
+    std::uint64_t _creationSerial = 0;  // creation order in the world
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/core/fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -25,11 +26,17 @@ std::string JsonTypeName(const Json& value) {
 }
 
 bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader) {
+    return LoadFields(fields, owner, object, reader, {});
+}
+
+bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader,
+                std::initializer_list<std::string_view> skipped) {
     if (!object.is_object()) {
         reader.Error("expected an object, got " + JsonTypeName(object));
         return false;
     }
     for (const auto& [name, value] : object.items()) {
+        if (std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
         const FieldInfo* field = nullptr;
         for (const FieldInfo& f : fields)
             if (f.name == name) { field = &f; break; }

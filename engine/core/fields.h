@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <span>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -198,6 +199,9 @@ const std::vector<FieldInfo>& FieldsOf() {
 
 // Loads a JSON object into a record: unknown member names are errors, absent ones keep their values.
 bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader);
+// The same, passing over the keys in `skipped` (ones the caller has read itself).
+bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader,
+                std::initializer_list<std::string_view> skipped);
 // Writes a record as a JSON object into `out`; the second form returns it (its caller includes the JSON library).
 void SaveFields(const std::vector<FieldInfo>& fields, const void* owner, Json& out);
 Json SaveFields(const std::vector<FieldInfo>& fields, const void* owner);

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_
 
 void Transform::Position(Vector3 value) {
     _localPosition = _parent ? _parent->InverseTransformPoint(value) : value;
+    MarkChanged();
 }
 
 Quaternion Transform::Rotation() const {
@@ -27,6 +29,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::Rotation(Quaternion value) {
     _localRotation = _parent ? (Quaternion::Inverse(_parent->Rotation()) * value).Normalized() : value.Normalized();
+    MarkChanged();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -66,10 +69,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
+    MarkChanged();
+    ++_owner->GetWorld()._hierarchyVersion;
     if (worldPositionStays) {
         Position(position);
         Rotation(rotation);
         _localScale = parent ? Divide(scale, parent->LossyScale()) : scale;
+        MarkChanged();
     }
     _owner->HierarchyActivityMayHaveChanged(wasActive);
 }
@@ -79,6 +85,8 @@ void Transform::DetachFromParent() {
     auto& siblings = _parent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     _parent = nullptr;
+    ++_owner->GetWorld()._hierarchyVersion;
+    MarkChanged();
 }
 
 int Transform::GetSiblingIndex() const {

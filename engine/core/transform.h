@@ -1,7 +1,10 @@
 // A scene object's place: local position, rotation and scale under an optional parent, with ordered
-// children. World values are composed on demand from the parent chain, so there is no cache to go stale.
+// children. World values are composed on demand from the parent chain; a process-wide change count,
+// stamped on a transform whenever it is set or reparented, lets a cache of something placed by the
+// chain (a collider's shape) tell whether it went stale.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +22,13 @@ public:
     GameObject& GetGameObject() const { return *_owner; }
 
     Vector3 LocalPosition() const { return _localPosition; }
-    void LocalPosition(Vector3 value) { _localPosition = value; }
+    void LocalPosition(Vector3 value) { _localPosition = value; MarkChanged(); }
     Quaternion LocalRotation() const { return _localRotation; }
-    void LocalRotation(Quaternion value) { _localRotation = value.Normalized(); }
+    void LocalRotation(Quaternion value) { _localRotation = value.Normalized(); MarkChanged(); }
     Vector3 LocalScale() const { return _localScale; }
-    void LocalScale(Vector3 value) { _localScale = value; }
+    void LocalScale(Vector3 value) { _localScale = value; MarkChanged(); }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void LocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); }
+    void LocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); MarkChanged(); }
 
     Vector3 Position() const;
     void Position(Vector3 value);
@@ -60,9 +63,21 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
+    // The change count now; a later ChangedSince(stamp) says whether this transform or an ancestor has
+    // been set or reparented since.
+    static std::uint64_t ChangeCount() { return s_changes; }
+    bool ChangedSince(std::uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->_parent)
+            if (t->_changedAt > stamp) return true;
+        return false;
+    }
+
 private:
     friend class World;
     void DetachFromParent();
+    void MarkChanged() { _changedAt = ++s_changes; }
+
+    static inline std::uint64_t s_changes = 0;
 
     GameObject* _owner;
     Transform* _parent = nullptr;
@@ -70,6 +85,7 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    std::uint64_t _changedAt = ++s_changes;
 };
 
 }  // namespace engine

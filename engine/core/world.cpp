@@ -49,8 +49,10 @@ bool World::HasCurrent() { return g_current != nullptr; }
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *_objects.back();
+    ++_hierarchyVersion;
     if (parent) {
         object._transform._parent = parent;
+        object._transform.MarkChanged();
         parent->_children.push_back(&object._transform);
         object._activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
     }
@@ -59,6 +61,11 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::ComponentAdded(Component& component) {
     _components.push_back(&component);
+    ++_hierarchyVersion;
+    component._creationSerial = _nextCreationSerial++;
+    // The walk lists never hold more than all components: grown with that list, they allocate only when it does.
+    for (Walk& walk : _walks)
+        if (walk.items.capacity() < _components.capacity()) walk.items.reserve(_components.capacity());
     if (_deferDepth > 0) {
         component._pendingAwake = true;
         _deferred.push_back(&component);
@@ -76,12 +83,14 @@ void World::Awaken(Component& component) {
 
 void World::EnableComponent(Component& component) {
     component._live = true;
+    List(component);
     ++component._enableSerial;
     component.OnEnable();
 }
 
 void World::DisableComponent(Component& component) {
     component._live = false;
+    _listsChanged = true;
     component.OnDisable();
 }
 
@@ -111,6 +120,7 @@ void World::DiscardUnawakened(GameObject& root) {
     }
     std::erase_if(_deferred, [](Component* c) { return c->_removed; });
     _anyRemoved = true;
+    ++_hierarchyVersion;
     RemoveDestroyed();
 }
 
@@ -241,6 +251,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
         copy._transform._localPosition = source._transform._localPosition;
         copy._transform._localRotation = source._transform._localRotation;
         copy._transform._localScale = source._transform._localScale;
+        copy._transform.MarkChanged();
         remap.Add(const_cast<GameObject*>(&source), &copy);
         remap.Add(const_cast<Transform*>(&source._transform), &copy._transform);
         objects.emplace_back(&source, &copy);
@@ -250,6 +261,7 @@ GameObject& World::Instantiate(const GameObject& original, Vector3 position, Qua
     root._transform._localScale = original._transform.LossyScale();
     root._transform._localPosition = position;
     root._transform._localRotation = rotation;
+    root._transform.MarkChanged();
     for (std::size_t i = 0; i < objects.size(); ++i)
         for (const Transform* child : objects[i].first->_transform._children)
             copyObject(child->GetGameObject(), &objects[i].second->_transform);
@@ -314,6 +326,7 @@ void World::DestroyNow(GameObject& root) {
     ReturnScratch();
     root._transform.DetachFromParent();
     _anyRemoved = true;
+    ++_hierarchyVersion;
 }
 
 void World::DestroyNow(Component& component) {
@@ -322,12 +335,14 @@ void World::DestroyNow(Component& component) {
     if (component._awoken) component.OnDestroy();
     component._removed = true;
     _anyRemoved = true;
+    ++_hierarchyVersion;
 }
 
 void World::RemoveDestroyed() {
     if (!_anyRemoved) return;
     _anyRemoved = false;
     std::erase_if(_components, [](Component* c) { return c->_removed; });
+    TidyLists();
     for (auto& o : _objects)
         if (!o->_destroyed) std::erase_if(o->_components, [](const auto& c) { return c->_removed; });
     std::erase_if(_objects, [](const auto& o) { return o->_destroyed; });
@@ -389,10 +404,66 @@ void World::ForEachLive(Hook hook) {
     }
 }
 
+// A walk visits its list as a walk over all components in creation order would: a component that goes
+// live behind the walk, or is created during it, waits for the next one; one ahead of it is visited.
+void World::List(Component& component) {
+    for (std::size_t list = 0; list < kWalkListCount; ++list) {
+        const std::uint8_t bit = ListBit(static_cast<WalkList>(list));
+        if ((component._listed & bit) || (component._lackedHooks & bit)) continue;
+        if (list == kStartList && component._started) continue;
+        component._listed |= bit;
+        Walk& walk = _walks[list];
+        auto at = std::upper_bound(walk.items.begin(), walk.items.end(), component._creationSerial,
+                                   [](std::uint64_t serial, const Component* c) { return serial < c->_creationSerial; });
+        const auto index = static_cast<std::size_t>(at - walk.items.begin());
+        walk.items.insert(at, &component);
+        if (walk.walking && index <= walk.cursor) ++walk.cursor;
+    }
+}
+
+template <typename Visit>
+void World::WalkOver(WalkList list, Visit visit) {
+    Walk& walk = _walks[list];
+    const std::uint64_t createdBefore = _nextCreationSerial;
+    walk.walking = true;
+    for (walk.cursor = 0; walk.cursor < walk.items.size(); ++walk.cursor) {
+        Component& c = *walk.items[walk.cursor];
+        if (c._creationSerial >= createdBefore) break;
+        if (c._live && !c._removed) visit(c);
+    }
+    walk.walking = false;
+    if (_listsChanged) TidyLists();
+}
+
+// Drops what no longer belongs; a component that goes live again is listed again. Safe during a walk:
+// its cursor keeps to the item being visited.
+void World::TidyLists() {
+    _listsChanged = false;
+    for (std::size_t list = 0; list < kWalkListCount; ++list) {
+        const std::uint8_t bit = ListBit(static_cast<WalkList>(list));
+        Walk& walk = _walks[list];
+        std::size_t kept = 0, droppedUpToCursor = 0;
+        for (std::size_t i = 0; i < walk.items.size(); ++i) {
+            Component* c = walk.items[i];
+            const bool stays = c->_live && !c->_removed && !(c->_lackedHooks & bit) && !(list == kStartList && c->_started);
+            if (stays) {
+                walk.items[kept++] = c;
+            } else {
+                c->_listed &= static_cast<std::uint8_t>(~bit);
+                if (walk.walking && i <= walk.cursor) ++droppedUpToCursor;
+            }
+        }
+        walk.items.resize(kept);
+        // Unsigned wrap is fine: the walk's increment brings the cursor back to the next item.
+        if (walk.walking) walk.cursor -= droppedUpToCursor;
+    }
+}
+
 void World::RunStarts() {
-    ForEachLive([](Component& c) {
+    WalkOver(kStartList, [this](Component& c) {
         if (c._started) return;
         c._started = true;
+        _listsChanged = true;
         c.Start();
     });
 }
@@ -413,20 +484,20 @@ void World::Frame(float frameTime) {
     while (_accumulator + kTimeTolerance >= kFixedDeltaTime) {
         _accumulator -= kFixedDeltaTime;
         _inFixedStep = true;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        WalkOver(kFixedUpdateList, [](Component& c) { c.FixedUpdate(); });
         RunSystems(SystemPhase::Physics, kFixedDeltaTime);
         _inFixedStep = false;
     }
 
     // 4. Update
-    ForEachLive([](Component& c) { c.Update(); });
+    WalkOver(kUpdateList, [](Component& c) { c.Update(); });
     // 5.-7. routines, tweens, animators and effects
     RunSystems(SystemPhase::Routines, dt);
     RunSystems(SystemPhase::Tweens, dt);
     RunSystems(SystemPhase::Animators, dt);
     RunSystems(SystemPhase::Effects, dt);
     // 8. LateUpdate
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    WalkOver(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
     // 9. End of frame: destroys, a requested scene load, drawing
     FlushDestroys();

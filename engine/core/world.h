@@ -134,12 +134,27 @@ public:
     float TimeSinceLevelLoad() const { return static_cast<float>(_timeSinceLevelLoad); }
     std::int64_t FrameCount() const { return _frameCount; }
     engine::Random& Random() { return _random; }
+    // Grows whenever an object gains or loses a child or a component, so that what is worked out from a
+    // subtree (a canvas's panels) can be kept until it changes.
+    std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
 
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+
+    // The phases' walks go over short lists instead of every component: the live components that have
+    // not started, and for each per-frame hook the live ones that may have it (a component leaves once
+    // the base hook ran: its type has none). Each list is in creation order.
+    enum WalkList : std::size_t { kStartList, kFixedUpdateList, kUpdateList, kLateUpdateList, kWalkListCount };
+    static constexpr std::uint8_t ListBit(WalkList list) { return static_cast<std::uint8_t>(1u << list); }
+    struct Walk {
+        std::vector<Component*> items;
+        std::size_t cursor = 0;  // the item being visited, while walking
+        bool walking = false;
+    };
 
     struct PendingDestroy {
         Ref<Object> target;
@@ -166,6 +181,11 @@ private:
     void RunStarts();
     template <typename Hook>
     void ForEachLive(Hook hook);
+    void List(Component& component);
+    template <typename Visit>
+    void WalkOver(WalkList list, Visit visit);
+    void ListsChanged() { _listsChanged = true; }
+    void TidyLists();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
@@ -174,6 +194,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order
+    std::uint64_t _nextCreationSerial = 0;
+    Walk _walks[kWalkListCount];
+    bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
+    std::uint64_t _hierarchyVersion = 0;
     std::vector<Component*> _deferred;
     int _deferDepth = 0;
     std::vector<PendingDestroy> _pendingDestroys;

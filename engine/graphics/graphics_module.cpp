@@ -2,6 +2,7 @@
 #include "engine/core/fields.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/net_sway.h"
+#include "engine/graphics/roadside_scenery.h"
 
 namespace engine {
 
@@ -9,6 +10,7 @@ void RegisterGraphicsComponents() {
     ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Instance().Register<Environment>("Environment");
     ComponentRegistry::Instance().Register<NetSway>("NetSway");
+    ComponentRegistry::Instance().Register<RoadsideScenery>("RoadsideScenery");
 }
 
 void Material::Reflect(Fields<Material>& fields) {

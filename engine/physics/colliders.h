@@ -45,6 +45,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    // A size or centre was set: the physics world places the shape again.
+    void ShapeChanged() { _shapeChanged = true; }
 
 private:
     friend class PhysicsSystem;
@@ -54,14 +56,15 @@ private:
     float _friction = 0.6f;
     std::uint32_t _serial = 0;  // registration in the physics world; 0 while outside it
     std::uint32_t _proxy = 0;   // index of its entry there
+    bool _shapeChanged = false;
 };
 
 class SphereCollider final : public Collider {
 public:
     Vector3 Center() const { return _center; }
-    void Center(Vector3 value) { _center = value; }
+    void Center(Vector3 value) { _center = value; ShapeChanged(); }
     float Radius() const { return _radius; }
-    void Radius(float value) { _radius = value; }
+    void Radius(float value) { _radius = value; ShapeChanged(); }
 
     // The radius grows with the largest axis of the lossy scale.
     detail::PlacedShape Placed() const override;
@@ -79,9 +82,9 @@ private:
 class BoxCollider final : public Collider {
 public:
     Vector3 Center() const { return _center; }
-    void Center(Vector3 value) { _center = value; }
+    void Center(Vector3 value) { _center = value; ShapeChanged(); }
     Vector3 Size() const { return _size; }
-    void Size(Vector3 value) { _size = value; }
+    void Size(Vector3 value) { _size = value; ShapeChanged(); }
 
     detail::PlacedShape Placed() const override;
 

@@ -81,8 +81,16 @@ void PhysicsSystem::LinkBody(GameObject& object, Rigidbody* body) {
 }
 
 void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
-    proxy.shape = proxy.collider->Placed();
-    proxy.box = proxy.shape.Aabb();
+    Collider& collider = *proxy.collider;
+    if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().ChangedSince(proxy.placedAt)) {
+        proxy.placedValid = true;
+        proxy.placedAt = Transform::ChangeCount();
+        collider._shapeChanged = false;
+        proxy.placed = collider.Placed();
+        proxy.placedBox = proxy.placed.Aabb();
+    }
+    proxy.shape = proxy.placed;
+    proxy.box = proxy.placedBox;
     proxy.flags = 0;
     if (proxy.collider->IsTrigger()) proxy.flags |= detail::kProxyTrigger;
     if (proxy.body && !proxy.body->IsKinematic()) proxy.flags |= detail::kProxyDynamic;

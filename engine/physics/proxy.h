@@ -26,6 +26,12 @@ struct Proxy {
     std::uint8_t flags = 0;
     PlacedShape shape;
     Bounds box;  // around the shape, grown by this step's motion for dynamic bodies
+    // The shape and its box as the transforms placed them at Transform change count `placedAt`; placed
+    // again only when the collider's transform chain or its size has changed since.
+    bool placedValid = false;
+    std::uint64_t placedAt = 0;
+    PlacedShape placed;
+    Bounds placedBox;
 };
 
 // Two proxies whose boxes overlap. `a` is the one registered first; `key` orders pairs by registration.

@@ -259,14 +259,11 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
     if (auto it = json.find("enabled"); it != json.end())
         if (!ReadField(*it, "enabled", enabled)) return false;
 
-    Json fields = json;
-    fields.erase("type");
-    fields.erase("enabled");
     Component& component = type->add(object);
     // Before Awake: a component loaded disabled never sees OnEnable.
     component.Enabled(enabled);
     // Field declarations address the component through its Component base, as template copies do.
-    return LoadFields(*type->fields, &component, fields, _reader);
+    return LoadFields(*type->fields, &component, json, _reader, {"type", "enabled"});
 }
 
 // Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
@@ -332,14 +329,46 @@ void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::file
     InstallSceneBuilder(world, std::move(scenes), std::move(contentDir), std::move(gameSceneCheck), -1, {});
 }
 
+namespace {
+
+// A scene file as last parsed, kept while the file keeps its size and modification time: every level
+// load builds the same game scene, and reading and parsing it again cost more than building it.
+struct ParsedSceneFile {
+    bool valid = false;
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    Json json;
+};
+
+SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& file, const SceneCheck& check,
+                                  ParsedSceneFile& kept) {
+    std::error_code timeError, sizeError;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, timeError);
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    const bool known = !timeError && !sizeError;
+    SceneLoadResult result;
+    if (!(known && kept.valid && kept.modified == modified && kept.size == size)) {
+        kept.valid = false;
+        std::string text;
+        if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+        if (!detail::ParseJsonText(text, file.string(), kept.json, result.error)) return result;
+        kept = {known, modified, size, std::move(kept.json)};
+    }
+    result.error = BuildScene(world, kept.json, file.string(), check, true, result.roots);
+    return result;
+}
+
+}  // namespace
+
 void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::filesystem::path contentDir,
                          SceneCheck gameSceneCheck, int stagedIndex, std::string stagedText) {
     std::vector<std::string> names;
     names.reserve(scenes.size());
     for (const SceneEntry& entry : scenes) names.push_back(entry.name);
+    std::vector<ParsedSceneFile> parsed(scenes.size());
     world.SetSceneBuilder(
         [scenes = std::move(scenes), contentDir = std::move(contentDir), gameSceneCheck = std::move(gameSceneCheck),
-         stagedIndex, stagedText = std::move(stagedText)](World& target, int buildIndex) mutable {
+         stagedIndex, stagedText = std::move(stagedText), parsed = std::move(parsed)](World& target, int buildIndex) mutable {
             const SceneEntry& entry = scenes[static_cast<std::size_t>(buildIndex)];
             const std::filesystem::path file = contentDir / entry.file;
             const SceneCheck& check = buildIndex == 0 ? gameSceneCheck : SceneCheck{};
@@ -348,7 +377,7 @@ void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::file
                 stagedIndex = -1;
                 result = LoadSceneText(target, std::exchange(stagedText, {}), file.string(), check);
             } else {
-                result = LoadSceneFile(target, file, check);
+                result = LoadSceneFileKept(target, file, check, parsed[static_cast<std::size_t>(buildIndex)]);
             }
             if (!result) LogError(result.error);
             return result.Ok();

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
+
 #include "engine/anim/anim.h"
 
 namespace engine::detail {
@@ -36,6 +38,28 @@ void UiSystem::Step(World& world, float /*deltaTime*/) {
     HandlePointer(world.Input(), world.FrameCount());
 }
 
+// Panels change only with the hierarchy below the canvas: collected again only after the world's
+// hierarchy changed.
+const std::vector<UIPanel*>& UiSystem::PanelsOf(Canvas& canvas) {
+    const std::uint64_t version = canvas.GetWorld().HierarchyVersion();
+    KeptPanels* kept = nullptr;
+    for (KeptPanels& k : _kept)
+        if (k.canvas == &canvas) kept = &k;
+    if (!kept) {
+        for (KeptPanels& k : _kept)
+            if (std::find(_canvases.begin(), _canvases.end(), k.canvas) == _canvases.end()) kept = &k;
+        if (!kept) kept = &_kept.emplace_back();
+        kept->canvas = &canvas;
+        kept->version = version - 1;
+    }
+    if (kept->version != version) {
+        kept->version = version;
+        kept->panels.clear();
+        CollectPanels(canvas.GetTransform(), kept->panels);
+    }
+    return kept->panels;
+}
+
 void UiSystem::SceneBuilt(World& /*world*/) {
     const std::size_t count = _canvases.size();
     for (std::size_t i = 0; i < count && i < _canvases.size(); ++i)
@@ -45,8 +69,9 @@ void UiSystem::SceneBuilt(World& /*world*/) {
 void UiSystem::ShowPanels(Canvas& canvas) {
     const Animator* animator = canvas.StateAnimator();
     if (!animator || !animator->ControllerData()) return;
-    _panels.clear();
-    CollectPanels(canvas.GetTransform(), _panels);
+    // A copy to walk: showing a panel may wake a canvas, and so add a kept list.
+    const std::vector<UIPanel*>& panels = PanelsOf(canvas);
+    _panels.assign(panels.begin(), panels.end());
     const std::string& state = animator->CurrentStateName();
     for (UIPanel* panel : _panels)
         if (panel->Enabled()) panel->GetGameObject().SetActive(panel->ShowsIn(state));

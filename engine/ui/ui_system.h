@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,17 @@ private:
     void ShowPanels(Canvas& canvas);
     void HandlePointer(const InputState& input, std::int64_t frame);
 
+    // A canvas's panels as collected at a hierarchy version of the world.
+    struct KeptPanels {
+        const Canvas* canvas = nullptr;
+        std::uint64_t version = 0;
+        std::vector<UIPanel*> panels;
+    };
+    const std::vector<UIPanel*>& PanelsOf(Canvas& canvas);
+
     std::vector<Canvas*> _canvases;  // in wake order; later ones lie on top
+    // One per canvas seen; a place whose canvas has gone is taken by the next new one.
+    std::vector<KeptPanels> _kept;
     std::vector<UIPanel*> _panels;   // scratch, reused every frame
     Ref<Button> _pressed;
 };

@@ -49,6 +49,8 @@ Autoplay::Autoplay(AutoplaySettings settings)
     _balls.reserve(128);
     _obstacles.reserve(64);
     _stopLines.reserve(8);
+    _ballsAhead.reserve(128);
+    _obstaclesAhead.reserve(64);
 }
 
 void Autoplay::StartScene() {
@@ -169,30 +171,38 @@ void Autoplay::Steer(engine::World& world) {
     _finger.HoldAt(next);
 }
 
-float Autoplay::ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax) const {
+float Autoplay::ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax) {
     const float skill = _settings.skill;
     const float leadZ = runnerZ + kLeadSlotAhead;
     const float ballLook = 8 + 12 * skill;
     // The column reaches an obstacle with its front long before the lead slot gets there.
     const float obstacleLook = 14 + 10 * skill;
+    // What does not depend on the candidate, once: the balls in reach ahead and the obstacles in view,
+    // each with its weight, in the order the scores add them up.
+    _ballsAhead.clear();
+    for (const engine::Ref<StackObject>& ref : _balls) {
+        const StackObject* ball = ref.Get();
+        if (!ball || ball->IsControlled() || ball->StackObjectState() != StackObjectState::InGame) continue;
+        const engine::GameObject& object = ball->GetGameObject();
+        if (!object.ActiveInHierarchy() || !object.CompareTag("Ball")) continue;
+        const engine::Vector3 p = ball->GetTransform().Position();
+        const float dz = p.z - leadZ;
+        if (dz < -0.5f || dz > ballLook) continue;
+        _ballsAhead.push_back({p.x, 1 / (1 + 0.15f * std::max(dz, 0.0f))});
+    }
+    _obstaclesAhead.clear();
+    for (const Box& box : _obstacles) {
+        if (box.maxZ < leadZ - 0.5f || box.minZ - leadZ > obstacleLook) continue;
+        _obstaclesAhead.push_back({box.minX - kObstacleMargin, box.maxX + kObstacleMargin,
+                                   6 / (1 + 0.05f * std::max(box.minZ - leadZ, 0.0f))});
+    }
     float bestX = leadX, bestScore = -1e9f;
     for (float x = clampMin; x <= clampMax + 1e-3f; x += kCandidateStep) {
         float score = -0.03f * std::abs(x - leadX);
-        for (const engine::Ref<StackObject>& ref : _balls) {
-            const StackObject* ball = ref.Get();
-            if (!ball || ball->IsControlled() || ball->StackObjectState() != StackObjectState::InGame) continue;
-            const engine::GameObject& object = ball->GetGameObject();
-            if (!object.ActiveInHierarchy() || !object.CompareTag("Ball")) continue;
-            const engine::Vector3 p = ball->GetTransform().Position();
-            const float dz = p.z - leadZ;
-            if (dz < -0.5f || dz > ballLook) continue;
-            if (std::abs(x - p.x) < kBallReach) score += 1 / (1 + 0.15f * std::max(dz, 0.0f));
-        }
-        for (const Box& box : _obstacles) {
-            if (box.maxZ < leadZ - 0.5f || box.minZ - leadZ > obstacleLook) continue;
-            if (x < box.minX - kObstacleMargin || x > box.maxX + kObstacleMargin) continue;
-            score -= 6 / (1 + 0.05f * std::max(box.minZ - leadZ, 0.0f));
-        }
+        for (const Weighed& ball : _ballsAhead)
+            if (std::abs(x - ball.x) < kBallReach) score += ball.weight;
+        for (const Span& obstacle : _obstaclesAhead)
+            if (x >= obstacle.minX && x <= obstacle.maxX) score -= obstacle.weight;
         if (score > bestScore) bestScore = score, bestX = x;
     }
     return bestX;

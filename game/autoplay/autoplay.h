@@ -40,6 +40,12 @@ private:
     struct Box {
         float minX, maxX, minZ, maxZ;
     };
+    struct Weighed {
+        float x, weight;  // a ball ahead: its X and what reaching it adds to a candidate's score
+    };
+    struct Span {
+        float minX, maxX, weight;  // an obstacle ahead, widened by the margin, and what hitting it costs
+    };
     enum class ShotStep { Wait, Hold };
 
     void StartScene();
@@ -48,7 +54,7 @@ private:
     void TapButton(engine::World& world, std::string_view handler);
     void Play(engine::World& world);
     void Steer(engine::World& world);
-    float ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax) const;
+    float ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax);
     void Shoot(engine::World& world, PlayerViewController& player);
     void TapFinale(engine::World& world);
     engine::Vector2 ScreenCentre(const engine::World& world) const;
@@ -63,6 +69,8 @@ private:
     std::vector<engine::Ref<StackObject>> _balls;
     std::vector<Box> _obstacles;
     std::vector<float> _stopLines;  // world Z where the run stops: basket areas, finale lines
+    std::vector<Weighed> _ballsAhead;  // ChooseLeadX's scratch, reused
+    std::vector<Span> _obstaclesAhead;
 
     float _nextButtonTap = 0;
     float _targetX = 0;

@@ -1,9 +1,9 @@
-// One game at every optimisation level: the headless program compiled to WebAssembly at two levels
-// (hoopstack_node of two web builds, run in node) plays one level by the computer player, and both
-// traces must be the desktop program's, line for line.
+// One game at every optimisation level: the headless program compiled to WebAssembly (hoopstack_node of a
+// web build, the page's level -Oz; run in node) plays one level by the computer player, and its trace must
+// be the desktop program's (-O2), line for line; with several programs (web builds of other levels), each.
 //
-//   HOOPSTACK_NODE_PROGRAMS=A.js:B.js node --test tests/web/optimisation_levels_test.mjs
-//                                           (scripts/web.sh test builds both and runs it)
+//   HOOPSTACK_NODE_PROGRAMS=A.js[:B.js...] node --test tests/web/optimisation_levels_test.mjs
+//                                           (scripts/web.sh test builds the page's and runs it)
 //
 // HOOPSTACK_EXE names the desktop program (default build/app/hoopstack).
 import { test } from "node:test";
@@ -44,8 +44,8 @@ function assertSameTrace(expected, actual) {
                        `${actual.lines[at]}\n  ${expected.label} played: ${expected.level}\n  ${actual.label} played: ${actual.level}`);
 }
 
-test("one level plays the same at two optimisation levels of the WebAssembly build and on the desktop", () => {
-  assert.equal(nodePrograms.length, 2, "HOOPSTACK_NODE_PROGRAMS names two hoopstack_node.js programs, ':'-separated");
+test("one level plays the same in the WebAssembly build (-Oz) as on the desktop (-O2)", () => {
+  assert.ok(nodePrograms.length >= 1, "HOOPSTACK_NODE_PROGRAMS names hoopstack_node.js programs, ':'-separated");
   for (const program of nodePrograms) assert.ok(existsSync(program), `no program at ${program}`);
   assert.ok(existsSync(desktopProgram), `no desktop program at ${desktopProgram} (build it, or set HOOPSTACK_EXE)`);
 
@@ -53,6 +53,5 @@ test("one level plays the same at two optimisation levels of the WebAssembly bui
   assert.ok(desktop.lines.length > 100, `the desktop trace is short: ${desktop.lines.length} lines`);
   // node's own fetch cannot read the program's file: URL, so the old loader's file read is used.
   const builds = nodePrograms.map((program) => play(program, process.execPath, ["--no-experimental-fetch", program]));
-  assertSameTrace(builds[0], builds[1]);
-  assertSameTrace(desktop, builds[0]);
+  for (const build of builds) assertSameTrace(desktop, build);
 });

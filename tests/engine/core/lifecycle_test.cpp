@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,72 @@ TEST(Lifecycle, FixedStepsFollowAccumulatedTimeAndReportFixedDelta) {
     EXPECT_FLOAT_EQ(stepper.deltas.front(), 0.02f);
     world.Frame(5.0f);  // clamped to a third of a second
     EXPECT_LE(stepper.deltas.size(), 50u + 17u);
+}
+
+// The phases walk lists of their own; a component that goes live during a walk is visited by it when it
+// stands after the walker in creation order, and waits for the next frame when it stands before.
+TEST(Lifecycle, ComponentsThatGoLiveDuringAWalkJoinItOnlyAheadOfIt) {
+    struct Activator : Component {
+        enum class When { Start, Update } when = When::Start;
+        bool done = false;
+        void Go() {
+            if (!std::exchange(done, true)) GetWorld().Find("X")->SetActive(true);
+        }
+        void Start() override {
+            if (when == When::Start) Go();
+        }
+        void Update() override {
+            if (when == When::Update) Go();
+        }
+    };
+    struct Case {
+        const char* name;
+        Activator::When when;
+        bool targetFirst;  // X created before the activator (behind its walk) or after it (ahead)
+        Lines thisFrame, nextFrame;
+    };
+    const Case cases[] = {
+        {"start_ahead", Activator::When::Start, false,
+         {"X:Awake", "X:OnEnable", "X:Start", "X:Update", "X:LateUpdate"}, {"X:Update", "X:LateUpdate"}},
+        {"start_behind", Activator::When::Start, true,
+         {"X:Awake", "X:OnEnable", "X:Update", "X:LateUpdate"}, {"X:Start", "X:Update", "X:LateUpdate"}},
+        {"update_ahead", Activator::When::Update, false,
+         {"X:Awake", "X:OnEnable", "X:Update", "X:LateUpdate"}, {"X:Start", "X:Update", "X:LateUpdate"}},
+        {"update_behind", Activator::When::Update, true,
+         {"X:Awake", "X:OnEnable", "X:LateUpdate"}, {"X:Start", "X:Update", "X:LateUpdate"}},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Journal journal;
+        auto makeTarget = [&] {
+            GameObject& x = world.CreateGameObject("X");
+            x.SetActive(false);
+            x.AddComponent<Recorder>();
+        };
+        if (c.targetFirst) makeTarget();
+        world.CreateGameObject("A").AddComponent<Activator>().when = c.when;
+        if (!c.targetFirst) makeTarget();
+        world.Frame(kFrame);
+        EXPECT_EQ(journal.Take(), c.thisFrame) << c.name;
+        world.Frame(kFrame);
+        EXPECT_EQ(journal.Take(), c.nextFrame) << c.name;
+    }
+}
+
+// A component disabled before its first frame does not start; enabled again it starts then, once.
+TEST(Lifecycle, StartWaitsForAComponentDisabledBeforeItsFirstFrame) {
+    World world;
+    Journal journal;
+    Recorder& recorder = world.CreateGameObject("A").AddComponent<Recorder>();
+    recorder.Enabled(false);
+    world.Frame(kFrame);
+    recorder.Enabled(true);
+    world.Frame(kFrame);
+    recorder.Enabled(false);
+    recorder.Enabled(true);
+    world.Frame(kFrame);
+    EXPECT_EQ(journal.Take(), (Lines{"A:Awake", "A:OnEnable", "A:OnDisable", "A:OnEnable", "A:Start", "A:Update",
+                                     "A:LateUpdate", "A:OnDisable", "A:OnEnable", "A:Update", "A:LateUpdate"}));
 }
 
 }  // namespace
