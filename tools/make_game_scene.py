@@ -80,12 +80,20 @@ def palette_of(layout_index):
     return PALETTES[min(layout_index // 2, len(PALETTES) - 1)]
 # Raycasts pass through this layer: the net's volume only listens for balls.
 IGNORE_RAYCAST = 2
-# The shooting view against the run's: moved right towards the rack (the band's side), back and up,
-# turned back towards the basket and pitched a little less, so that the runner, the rack, the basket
-# and the top of the shot's arc are all on a portrait screen, and a ball in the hand is no bigger than
-# the far rim.
-SHOOT_CAMERA_OFFSET = (5.0, 3.0, -6.0)
-SHOOT_CAMERA_PITCH = -5.0
+# The run's follow camera against the runner: high and close enough, looking down steeply enough, that
+# the lead ball (1.5 ahead, on the road) shows wholly above the runner's head rather than around it,
+# and the column reads as balls laid out ahead of him; pitched up from that line and a little wide, so
+# the runner stands near the bottom of a portrait screen and the road shows some 50 ahead of him.
+RUN_CAMERA_HEIGHT = 14.0  # over the road
+RUN_CAMERA_BACK = 4.5
+RUN_CAMERA_PITCH = 47
+RUN_CAMERA_FOV = 66
+# The shooting view against the run's: moved right towards the rack (the band's side), back and a
+# little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
+# basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
+# than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
+SHOOT_CAMERA_OFFSET = (5.0, -2.5, -10.5)
+SHOOT_CAMERA_PITCH = -30.0
 SHOOT_CAMERA_YAW = -6.0
 # The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
 RIM_SCALE = 1.9
@@ -157,8 +165,9 @@ def managers():
 
 
 def camera():
-    return obj("MainCamera", tag="MainCamera", position=(0, 11, -9), rotation=(32, 0, 0),
-               components=[{"type": "Camera", "_fieldOfView": 60, "_backgroundColor": [0.45, 0.7, 0.95]},
+    return obj("MainCamera", tag="MainCamera", position=(0, ROAD_TOP + RUN_CAMERA_HEIGHT, -RUN_CAMERA_BACK),
+               rotation=(RUN_CAMERA_PITCH, 0, 0),
+               components=[{"type": "Camera", "_fieldOfView": RUN_CAMERA_FOV, "_backgroundColor": [0.45, 0.7, 0.95]},
                            {"type": "Animator", "_controller": "camera.json"},
                            {"type": "CameraFollower", "_target": "Runner", "_fallowSpeed": 1,
                             "_cameraAnimator": "MainCamera"},
@@ -179,6 +188,8 @@ def text(value, size=56, color=WHITE):
 
 
 CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+# Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
+BAR_BACK = [0, 0, 0, 0.6]
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -201,7 +212,7 @@ def fill_bar(name, position, marker=True, meter=False):
                                                       text("TAP!", 72)]),
     ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
-                                                    {"type": "Image", "_color": [0, 0, 0, 0.35]}],
+                                                    {"type": "Image", "_color": BAR_BACK}],
                children=bands + [
                    obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
@@ -239,7 +250,8 @@ def play_hud():
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
     end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
     ending short of the top-right corner, which the settings button keeps. The shot word pops above the
-    middle of the screen, where the basket is, and under the far end of the road."""
+    middle of the screen and left of it, over the sky beside the basket: the landing slots' labels up the
+    road sweep through the middle as the view swings back from the shooting to the run."""
     row1, row2 = -84, -200
     top_left = obj("TopLeft", children=[
         obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
@@ -257,7 +269,7 @@ def play_hud():
                                                                      "_fillAmount": 0}]),
                       hoop_icon("Goal", (265, 0, 0), 56)]),
     ])
-    word = obj("Word", active=False, position=(0, 330, 0),
+    word = obj("Word", active=False, position=(-290, 330, 0),
                components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
     hud = "Canvas/HudPanel/Hud"
     view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
@@ -307,7 +319,7 @@ def steer_finger():
             outlined("Finger", 0, 40, 34, 100, SKIN) + outlined("Fist", 10, -40, 96, 84, SKIN) +
             outlined("Thumb", -44, -20, 30, 44, SKIN) + [rect("Tip", 0, 88, 34, 34, SKIN, "Disc")])
     return panel("SteerFinger", ["RunHint"], [
-        obj("Hand", position=(0, -830, 0), components=[ui_element(130, 200)], children=hand)])
+        obj("Hand", position=(0, -550, 0), components=[ui_element(130, 200)], children=hand)])
 
 
 def bar_entry(path):
@@ -329,9 +341,10 @@ def canvas():
         hud_panel,
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
         panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
-        # The hint goes below the character: the road ahead holds the basket and the landing slots.
+        # The hint goes between the character, who stands near the screen's bottom, and the basket or the
+        # landing slots up the road.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
-            obj("Hint", position=(0, -640, 0), components=[ui_element(900, 120), text("", 64)]),
+            obj("Hint", position=(0, -360, 0), components=[ui_element(900, 120), text("", 64)]),
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),

@@ -1,14 +1,23 @@
 // The shipped scene on portrait screens: with the lead slot at either steering limit and the column
-// settled behind it, every ball of the column, edges included, is inside the camera's view.
+// settled behind it, every ball of the column, edges included, is inside the camera's view; and while
+// the runner runs, the lead ball is drawn wholly above his head, not around it.
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/anim.h"
 #include "engine/physics/camera.h"
+#include "engine/render/animated_pose.h"
+#include "engine/render/figure_model.h"
 #include "engine/runtime/runtime.h"
+#include "game/autoplay/autoplay.h"
+#include "game/flow/game_manager.h"
 #include "game/game_components.h"
 #include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
+#include "tests/engine/render/model_measure.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
@@ -53,6 +62,74 @@ TEST_P(ColumnOnScreen, EveryBallStaysInViewAtBothSteeringLimits) {
             }
         }
     }
+}
+
+// The viewport heights a set of drawn parts spans, under `base`.
+struct Span {
+    float low = std::numeric_limits<float>::max(), high = -std::numeric_limits<float>::max();
+};
+
+Span SpanOf(const engine::Camera& camera, const engine::render::Mat4& base, const std::vector<engine::render::ModelPart>& parts) {
+    Span span;
+    model_measure::EachVertex(parts, [&](engine::Vector3 p) {
+        const float y = camera.WorldToViewportPoint(base.TransformPoint(p)).y;
+        span.low = std::min(span.low, y);
+        span.high = std::max(span.high, y);
+    });
+    return span;
+}
+
+// The run as the computer player plays it, over a second of running (a whole stride and a whole bounce
+// of the ball): the lead ball, as drawn and moved onto the runner's lane (where it would hide his head
+// the most), lies on the screen wholly above the drawn head, so it reads as the first ball of the column
+// ahead of him, not as a ball on his head.
+TEST_P(ColumnOnScreen, TheLeadBallShowsAboveTheRunnersHeadNotAroundIt) {
+    const engine::testing::TempDir dir;
+    Autoplay player({.skill = 1, .seed = 3});
+    engine::RuntimeOptions options;
+    options.dataDir = dir.Path().string();
+    options.screenSize = GetParam();
+    options.maxSeconds = 30;
+    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+    options.beforeFrame = [&](engine::World& world) { player.BeforeFrame(world); };
+    engine::Runtime runtime(std::move(options));
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+
+    int framesChecked = 0;
+    float closest = std::numeric_limits<float>::max();
+    while (framesChecked < 60 && runtime.Step()) {
+        engine::World& world = runtime.GetWorld();
+        const GameManager* game = GameManager::Instance.Get();
+        const engine::GameObject* character = world.FindByPath("Runner/Character");
+        const engine::GameObject* ball = world.FindByPath("Runner/Stack/Slot0/LeadBall/Visual");
+        const engine::Camera* camera = engine::Camera::Main(world);
+        ASSERT_TRUE(character && ball && camera);
+        if (!game || game->GameState() != GameState::Playing) continue;
+        const engine::render::FigureInput figure = engine::render::FigureFor(*character);
+        if (figure.kind != engine::render::PoseKind::Run) continue;
+        ++framesChecked;
+
+        const engine::AnimatedOffsets* offsets = engine::AnimatedOffsetsOf(world);
+        model_measure::Parts body;
+        engine::render::BuildFigure(figure, {0, 0, 1, 1}, body);
+        std::vector<engine::render::ModelPart> head;
+        for (const engine::render::ModelPart& part : body.parts)
+            if (part.shape == engine::render::UnitShape::Sphere) head.push_back(part);
+        ASSERT_FALSE(head.empty()) << "the figure has a head";
+        const Span headSpan = SpanOf(*camera, engine::render::ShownModel(offsets, character->GetTransform()), head);
+
+        engine::render::Mat4 shownBall = engine::render::ShownModel(offsets, ball->GetTransform());
+        const float toLane = character->GetTransform().Position().x - shownBall.TransformPoint({}).x;
+        const Span ballSpan = SpanOf(*camera, engine::render::Mat4::Translation({toLane, 0, 0}) * shownBall,
+                                     {{{}, engine::render::UnitShape::Sphere, {1, 1, 1, 1}, 0}});
+        closest = std::min(closest, ballSpan.low - headSpan.high);
+        EXPECT_GT(ballSpan.low, headSpan.high) << "frame " << world.FrameCount() << ": the lead ball spans viewport heights "
+                                               << ballSpan.low << ".." << ballSpan.high << ", the head "
+                                               << headSpan.low << ".." << headSpan.high;
+    }
+    EXPECT_EQ(framesChecked, 60) << "the runner ran for a second";
+    RecordProperty("closest_gap_pixels", std::to_string(closest * GetParam().y));
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, ColumnOnScreen,
