@@ -69,7 +69,9 @@ function(hoopstack_module name dir)
   endif()
 endfunction()
 
-# hoopstack_test(NAME DIR [LIBS...]): one GoogleTest program of every .cpp in DIR, run by CTest.
+# hoopstack_test(NAME DIR [LIBS...]): one GoogleTest program of every .cpp in DIR, run by CTest. With
+# NAME_SHARDS set to N the program runs as N CTest tests (NAME_1_of_N ...), each a share of its tests
+# (GoogleTest's sharding), so that a long program does not keep the other cores waiting.
 function(hoopstack_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
@@ -86,6 +88,17 @@ function(hoopstack_test name dir)
   target_compile_definitions(${name} PRIVATE
     HOOPSTACK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HOOPSTACK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(${name}_SHARDS)
+    math(EXPR last "${${name}_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR shown "${index} + 1")
+      set(shard ${name}_${shown}_of_${${name}_SHARDS})
+      add_test(NAME ${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${shard} PROPERTIES TIMEOUT 600
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${${name}_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()
