@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/runner/forwards_movement.h"
 #include "tests/game/basket/shoot_scene.h"
 
 namespace shoot_test {
