@@ -19,15 +19,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -69,6 +70,18 @@ std::vector<std::string> ChildEnvironment() {
     return env;
 }
 
+// The number before the first "simulated seconds" of the summary, or "" when there is none.
+std::string SimulatedSeconds(const std::string& output) {
+    static constexpr std::string_view kUnit = " simulated seconds";
+    for (auto at = output.find(kUnit); at != std::string::npos; at = output.find(kUnit, at + 1)) {
+        auto begin = at;
+        while (begin > 0 && (std::isdigit(static_cast<unsigned char>(output[begin - 1])) || output[begin - 1] == '.'))
+            --begin;
+        if (begin < at) return output.substr(begin, at - begin);
+    }
+    return "";
+}
+
 Run PlaySixLevels(const std::string& program, const fs::path& root) {
     Run run;
     std::string pattern = (root / "hoopstack-process-bench-XXXXXX").string();
@@ -102,15 +115,15 @@ Run PlaySixLevels(const std::string& program, const fs::path& root) {
 
     std::ifstream text(out);
     const std::string output((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
-    std::smatch m;
+    const std::string simulated = SimulatedSeconds(output);
     if (spawned != 0) {
         run.error = "cannot start " + program;
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         run.error = program + " failed: " + output;
-    } else if (!std::regex_search(output, m, std::regex(R"(([0-9.]+) simulated seconds)"))) {
+    } else if (simulated.empty()) {
         run.error = program + " printed no summary: " + output;
     } else {
-        run.simulatedSeconds = std::stod(m[1].str());
+        run.simulatedSeconds = std::stod(simulated);
         run.ok = true;
     }
     std::error_code ignored;

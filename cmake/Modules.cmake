@@ -26,11 +26,13 @@ function(hoopstack_precompile name)
   target_precompile_headers(${name} REUSE_FROM hoopstack_pch)
 endfunction()
 
-# hoopstack_test_debug_info(NAME): in a RelWithDebInfo build the test programs' own files carry line
-# tables only (-g1), enough for a backtrace, and compile in two thirds of the time full debug information
-# takes. The libraries they test keep full debug information, and so does the Debug (ASan) build;
-# HOOPSTACK_TEST_FULL_DEBUG_INFO gives it to the test programs too.
-function(hoopstack_test_debug_info name)
+# hoopstack_test_code(NAME): in a RelWithDebInfo build the test programs' own files are compiled at -O1
+# with line tables only (-g1), enough for a backtrace: -O1 compiles them in about three quarters of the time
+# of -O2, and -g1 in two thirds of that of -g; the tests run as fast, their time is spent in the libraries. The libraries they test keep -O2 and full
+# debug information, and so does the Debug (ASan) build; HOOPSTACK_TEST_FULL_DEBUG_INFO gives the test
+# programs full debug information too.
+function(hoopstack_test_code name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   if(NOT HOOPSTACK_TEST_FULL_DEBUG_INFO)
     target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   endif()
@@ -44,7 +46,7 @@ function(hoopstack_precompile_test name)
   if(NOT TARGET hoopstack_test_pch)
     hoopstack_pch_donor(hoopstack_test_pch ${HOOPSTACK_PCH_HEADERS} <gtest/gtest.h>)
     target_link_libraries(hoopstack_test_pch PRIVATE GTest::gtest)
-    hoopstack_test_debug_info(hoopstack_test_pch)
+    hoopstack_test_code(hoopstack_test_pch)
   endif()
   target_precompile_headers(${name} REUSE_FROM hoopstack_test_pch)
 endfunction()
@@ -79,7 +81,7 @@ function(hoopstack_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${HOOPSTACK_WARNINGS})
-  hoopstack_test_debug_info(${name})
+  hoopstack_test_code(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   hoopstack_precompile_test(${name})
   # Unity builds compile a test program as one source (up to 16 files): its files share their fixture

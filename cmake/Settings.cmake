@@ -10,6 +10,21 @@ if(HOOPSTACK_WERROR)
   list(APPEND HOOPSTACK_WARNINGS -Werror)
 endif()
 
+# Build speed. lld links a test program in a quarter of the time GNU ld takes (scripts/install-deps.sh
+# installs it; without it the default linker is used). The browser build links with Emscripten's own.
+if(HOOPSTACK_LLD AND NOT EMSCRIPTEN)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld HOOPSTACK_HAVE_LLD)
+  if(HOOPSTACK_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+# GCC collects its garbage less often with a larger minimum heap (1 GiB in place of 128 MiB): a big unity
+# source compiles some 5-10% faster for about 150 MB more memory.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=1048576)
+endif()
+
 if(HOOPSTACK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

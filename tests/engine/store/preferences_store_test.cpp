@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +24,7 @@ namespace engine {
 namespace {
 
 using testing::LogCapture;
+using testing::MatchesWhole;
 using testing::ReadAll;
 using testing::TempDir;
 using testing::WriteAll;
@@ -185,7 +185,7 @@ TEST_P(DamagedFile, IsMovedAsideWithItsBytesAndStoreStartsEmpty) {
     std::vector<fs::path> files = FilesIn(_dir.Path());
     ASSERT_EQ(files.size(), 1u);
     const std::string aside = files[0].string();
-    EXPECT_TRUE(std::regex_match(aside, std::regex(R"(preferences\.json\.damaged-\d{8}T\d{6}Z)"))) << aside;
+    EXPECT_TRUE(MatchesWhole(aside, R"(preferences\.json\.damaged-[0-9]{8}T[0-9]{6}Z)")) << aside;
     EXPECT_TRUE(ReadAll(_dir.Path() / aside) == GetParam().bytes);
     EXPECT_TRUE(_log.Contains("warning", (_dir.Path() / aside).string())) << ::testing::PrintToString(_log.lines);
     EXPECT_TRUE(_log.Contains("warning", File().string() + " could not be read (" + GetParam().why));
@@ -233,7 +233,7 @@ TEST_P(BadEntry, IsKeptAsideAloneAndEveryOtherEntryLoads) {
     std::vector<fs::path> files = FilesIn(_dir.Path());
     ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
     const fs::path aside = _dir.Path() / files[1];
-    EXPECT_TRUE(std::regex_match(files[1].string(), std::regex(R"(preferences\.json\.damaged-\d{8}T\d{6}Z)")));
+    EXPECT_TRUE(MatchesWhole(files[1].string(), R"(preferences\.json\.damaged-[0-9]{8}T[0-9]{6}Z)"));
     EXPECT_TRUE(ReadAll(aside) == bytes);
     EXPECT_TRUE(ReadAll(File()) == bytes) << "nothing is written before a Save";
     ASSERT_EQ(_log.lines.size(), 1u) << ::testing::PrintToString(_log.lines);
@@ -421,8 +421,8 @@ TEST_F(FileStore, TemporaryIsANewFileWithAnUnguessableName) {
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(ReadAll(victim), "precious");
     ASSERT_EQ(temps.size(), 2u);
-    const std::regex name("preferences\\.json\\.tmp-" + std::to_string(::getpid()) + "-[0-9a-f]{16}");
-    EXPECT_TRUE(std::regex_match(temps[0], name)) << temps[0];
+    const std::string name = "preferences\\.json\\.tmp-" + std::to_string(::getpid()) + "-[0-9a-f]{16}";
+    EXPECT_TRUE(MatchesWhole(temps[0], name)) << temps[0];
     EXPECT_NE(temps[0], temps[1]);
     EXPECT_EQ(OpenFileStore(_dir.Path())->GetString("k"), "v");
 }

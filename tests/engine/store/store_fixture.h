@@ -3,6 +3,7 @@
 #pragma once
 
 #include <linux/capability.h>
+#include <regex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -63,6 +64,19 @@ inline std::string ReadAll(const std::filesystem::path& file) {
 inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Whether the whole of text matches pattern, a POSIX extended regular expression (the C library's, whose
+// few functions compile in no time, unlike std::regex's templates).
+inline bool MatchesWhole(const std::string& text, const std::string& pattern) {
+    regex_t compiled;
+    if (::regcomp(&compiled, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matched = ::regexec(&compiled, text.c_str(), 0, nullptr, 0) == 0;
+    ::regfree(&compiled);
+    return matched;
 }
 
 // Takes write permission away from a folder for this thread's lifetime of the object. Root ignores
