@@ -4,10 +4,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
-World& Component::GetWorld() const { return _gameObject->GetWorld(); }
-
 void Component::Enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;

@@ -104,6 +104,9 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
 };
 
+inline Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+inline World& Component::GetWorld() const { return _gameObject->GetWorld(); }
+
 template <typename T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
