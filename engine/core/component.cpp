@@ -19,6 +19,9 @@ void Component::LacksHook(std::uint8_t hookBit) {
     GetWorld().ListsChanged();
 }
 
+void Component::OnTriggerEnter(Collider& /*other*/) { _lackedHooks |= kLacksTriggerEnter; }
+void Component::OnTriggerStay(Collider& /*other*/) { _lackedHooks |= kLacksTriggerStay; }
+
 void Component::FixedUpdate() { LacksHook(World::ListBit(World::kFixedUpdateList)); }
 void Component::Update() { LacksHook(World::ListBit(World::kUpdateList)); }
 void Component::LateUpdate() { LacksHook(World::ListBit(World::kLateUpdateList)); }

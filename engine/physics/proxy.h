@@ -29,6 +29,10 @@ struct Proxy {
     // The shape and its box as the transforms placed them at Transform change count `placedAt`; placed
     // again only when the collider's transform chain or its size has changed since.
     bool placedValid = false;
+    // `shape` and `box` are this step's `placed` and `placedBox` exactly as in the last step: not placed
+    // again and moved by the body solver in neither step. Its trigger overlaps can be taken as they were.
+    bool steady = false;
+    bool wasDynamic = false;  // kProxyDynamic in the last step
     std::uint64_t placedAt = 0;
     PlacedShape placed;
     Bounds placedBox;

@@ -25,9 +25,13 @@ void DeliverPair(const std::vector<Proxy>& proxies, const TriggerPair& pair, Mes
         for (std::size_t i = 0; i < count && live(); ++i) {
             const auto& components = proxies[receiver].object->Components();
             if (i >= components.size()) break;
+            Component& receiving = *components[i];
             Collider& otherCollider = *proxies[other].collider;
-            if (message == Message::Enter) components[i]->OnTriggerEnter(otherCollider);
-            else components[i]->OnTriggerStay(otherCollider);
+            if (message == Message::Enter) {
+                if (receiving.MayHearTriggerEnter()) receiving.OnTriggerEnter(otherCollider);
+            } else if (receiving.MayHearTriggerStay()) {
+                receiving.OnTriggerStay(otherCollider);
+            }
         }
     };
     tell(pair.first, pair.second);
