@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -255,6 +256,27 @@ TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
         Steps(local);
         EXPECT_EQ(journal.Take(), c.stillInside ? Lines{"Stay Zone<Crate"} : Lines{}) << c.name;
     }
+}
+
+// A collider that a handler adds after this step's tests stands still from then on: its first step
+// must still find what it overlaps where it was put.
+TEST_F(Triggers, AColliderAddedByAHandlerMeetsWhatIsWhereItWasPut) {
+    Ball("Zone", 0, true).GetGameObject().GetComponent<TriggerLog>()->onEnter = [this](Collider&) {
+        if (world.Find("Late")) return;
+        // Placed, then given its collider with the default radius: nothing about it changes after it joins.
+        GameObject& late = world.CreateGameObject("Late");
+        late.GetTransform().LocalPosition({0, 0, 20});
+        late.AddComponent<TriggerLog>();
+        late.AddComponent<SphereCollider>();
+    };
+    Ball("Ball", 0.5f, false);
+    AddSphere(world, "Far", {0, 0, 20.5f}, 0.5f, true).GetGameObject().AddComponent<TriggerLog>();
+    Steps(world);
+    journal.Take();
+    Steps(world, 2);
+    const Lines lines = journal.Take();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Enter Far<Late"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Stay Far<Late"), 1) << ::testing::PrintToString(lines);
 }
 
 // The sweep must find exactly the pairs that brute force finds, so both runs write the same journal.
