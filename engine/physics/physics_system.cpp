@@ -137,8 +137,10 @@ void PhysicsSystem::Step(World& /*world*/, float deltaTime) {
     for (const detail::ProxyPair& pair : _triggerCandidates) {
         const detail::Proxy& a = _proxies[pair.a];
         const detail::Proxy& b = _proxies[pair.b];
-        // Two shapes that have not changed since the last step overlap as they did then.
-        const bool overlap = (a.steady && b.steady && _triggers.WasOverlapping(pair.key)) || detail::Overlap(a.shape, b.shape);
+        // Two boxes that have not changed since the last step overlap as they did then: looking that up
+        // is cheaper than their separating-axis test, though not than a test with a sphere.
+        const bool reuse = a.steady && b.steady && a.shape.kind == detail::ShapeKind::Box && b.shape.kind == detail::ShapeKind::Box;
+        const bool overlap = (reuse && _triggers.WasOverlapping(pair.key)) || detail::Overlap(a.shape, b.shape);
         if (overlap) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
     }
     _triggers.Update();
