@@ -57,7 +57,7 @@ TEST_F(WindowProgramTest, RunsWithoutAWindowLoadNoneOfItsLibraries) {
         std::string shown;
         for (const std::string& arg : args) shown += arg + " ";
         const std::set<std::string> libraries = LibrariesLoaded(args);
-        EXPECT_TRUE(libraries.count("libstdc++.so.6")) << shown << ": the loader's lines were not read";
+        EXPECT_TRUE(libraries.count("libc.so.6")) << shown << ": the loader's lines were not read";
         std::string which;
         EXPECT_FALSE(LoadsAWindowLibrary(libraries, which)) << shown << "loaded " << which;
     }
