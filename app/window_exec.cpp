@@ -1,3 +1,4 @@
+// The headless program's way to a window: it hands its whole command line to hoopstack_window.
 #include <unistd.h>
 
 #include <cerrno>
