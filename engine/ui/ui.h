@@ -193,13 +193,19 @@ void UnregisterButtonHandler(std::string_view name);
 class UIPanel final : public Component {
 public:
     const std::vector<std::string>& States() const { return _states; }
-    void States(std::vector<std::string> value) { _states = std::move(value); }
+    void States(std::vector<std::string> value) {
+        _states = std::move(value);
+        ++_statesEdits;
+    }
     bool ShowsIn(std::string_view stateName) const;
+    // Grows with every States(value), so that an answer of ShowsIn can be kept until then.
+    std::uint32_t StatesEdits() const { return _statesEdits; }
 
     static void Reflect(Fields<UIPanel>& fields);
 
 private:
     std::vector<std::string> _states;  // the canvas animator states in which the panel shows
+    std::uint32_t _statesEdits = 0;
 };
 
 // Text drawn in the 3D scene at its object's transform (slot labels and the like).

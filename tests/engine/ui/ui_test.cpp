@@ -347,6 +347,37 @@ TEST(UIPanel, CanvasWithoutAnAnimatorLeavesPanelsAsTheyAre) {
     EXPECT_TRUE(shown.ActiveSelf());
 }
 
+// The phase keeps the canvas's animator and each panel's answer between frames: an animator added or
+// destroyed later, and states edited while the canvas stays in one state, must still be followed.
+TEST(UIPanel, KeptAnswersFollowAnAnimatorAddedOrDestroyedAndEditedStates) {
+    QuietLog log;
+    World world;
+    GameObject& root = world.CreateGameObject("Canvas");
+    root.AddComponent<Canvas>();
+    GameObject& menu = world.CreateGameObject("Menu", &root.GetTransform());
+    UIPanel& panel = menu.AddComponent<UIPanel>();
+    panel.States({"Idle"});
+    menu.SetActive(false);
+    world.Frame(kFrame);
+    EXPECT_FALSE(menu.ActiveSelf()) << "no animator yet";
+
+    Animator& animator = root.AddComponent<Animator>();
+    animator.Controller("sample.json");
+    world.Frame(kFrame);
+    ASSERT_TRUE(animator.IsInState("Idle"));
+    EXPECT_TRUE(menu.ActiveSelf()) << "the animator added later decides";
+
+    panel.States({"Shoot"});
+    world.Frame(kFrame);
+    EXPECT_FALSE(menu.ActiveSelf()) << "same state, edited states";
+
+    world.Destroy(animator);
+    world.Frame(kFrame);
+    menu.SetActive(true);
+    world.Frame(kFrame);
+    EXPECT_TRUE(menu.ActiveSelf()) << "without the animator the panel is left as it is";
+}
+
 // ---------------------------------------------------------------- registration
 
 TEST(UiComponents, RegisteredForScenesAndCopiedWithTheirFields) {
