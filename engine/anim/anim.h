@@ -102,6 +102,7 @@ struct AnimatorTransition {
 struct AnimatorStateLinks {
     struct Candidate {
         int transition = 0;  // index into AnimatorController::transitions
+        int trigger = -1;    // the transition's, so that most are turned down without looking further
         // Seconds into this state's clip from which its exitTime allows it; minus infinity without one.
         double exitPoint = 0;
     };
@@ -236,11 +237,12 @@ private:
     };
 
     bool EnsureLoaded();
-    void AdvanceNow(float deltaTime);
+    void AdvanceNow(float deltaTime, const World& world);
     void Step(float deltaTime);
     // Finds the objects the current clip's curves move, as the advance ends: a path is looked up (and
-    // a missing one logged) at the frame it would be drawn.
-    void BindTargets();
+    // a missing one logged) at the frame it would be drawn. Once done for a state, bindings change only
+    // when objects are destroyed, made or moved, all of which change the world's hierarchy version.
+    void BindTargets(const World& world);
     void SampleShown() const;
     // Whether some object this animator shows an offset on outlives a destroy now under way.
     bool ShowsOnSurvivors() const;
@@ -273,6 +275,8 @@ private:
     std::vector<std::string> _warned;
     std::vector<AnimationEventReceiver*> _receivers;  // scratch, reused
     std::vector<CurveBinding> _bindings;  // by controller curve target
+    int _boundState = -1;                 // the state BindTargets last ran for, and at which version
+    std::uint64_t _boundVersion = 0;
     // The state and playhead the last advance left, which the curves show: a Play or a frozen
     // animator changes nothing drawn until the next advance.
     int _shownState = -1;  // none before the first advance

@@ -165,8 +165,8 @@ float Animator::ClipTime() const {
 // ---------------------------------------------------------------- playback
 
 bool Animator::TransitionReady(const AnimatorStateLinks::Candidate& candidate) const {
+    if (candidate.trigger >= 0 && !_triggers[static_cast<std::size_t>(candidate.trigger)]) return false;
     const AnimatorTransition& t = _data->transitions[static_cast<std::size_t>(candidate.transition)];
-    if (t.trigger >= 0 && !_triggers[static_cast<std::size_t>(t.trigger)]) return false;
     if (_time < candidate.exitPoint) return false;
     for (const AnimatorBoolCondition& b : t.bools)
         if ((_bools[static_cast<std::size_t>(b.parameter)] != 0) != b.value) return false;
@@ -202,14 +202,15 @@ double Animator::NextExitPoint() const {
 
 void Animator::Advance(float deltaTime) {
     // Stepped by hand: what the last phase gathered is what this frame draws.
-    if (auto* system = GetWorld().GetSystem<detail::AnimatorSystem>()) system->Settle();
-    AdvanceNow(deltaTime);
+    World& world = GetWorld();
+    if (auto* system = world.GetSystem<detail::AnimatorSystem>()) system->Settle();
+    AdvanceNow(deltaTime, world);
 }
 
-void Animator::AdvanceNow(float deltaTime) {
+void Animator::AdvanceNow(float deltaTime, const World& world) {
     if (!_data || _state < 0) return;
     Step(deltaTime);
-    BindTargets();
+    BindTargets(world);
     _shownState = _state;
     _shownTime = _time;
     ++_shownVersion;
@@ -285,8 +286,12 @@ Transform* Animator::BindingTarget(std::size_t index) {
     return found;
 }
 
-void Animator::BindTargets() {
+void Animator::BindTargets(const World& world) {
+    if (_boundState == _state && _boundVersion == world.HierarchyVersion()) return;
     for (const int target : _data->links[static_cast<std::size_t>(_state)].curveTargets) BindingTarget(static_cast<std::size_t>(target));
+    // Each target is now bound or known missing; the version is read after, as a lookup changes nothing.
+    _boundState = _state;
+    _boundVersion = world.HierarchyVersion();
 }
 
 void Animator::SampleShown() const {
@@ -324,6 +329,7 @@ void Animator::SampleShown() const {
 }
 
 void Animator::ForgetShown() {
+    _boundState = -1;
     _shownState = -1;
     ++_shownVersion;
 }

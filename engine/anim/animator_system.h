@@ -34,14 +34,14 @@ public:
         _offsetRoom -= std::min(_offsetRoom, animator.CurveTargetCount());
     }
 
-    void Step(World& /*world*/, float deltaTime) override {
+    void Step(World& world, float deltaTime) override {
         // This frame's offsets replace the last ones, gathered or not.
         _offsets._stale = false;
         // Animators woken by an event handler wait for the next frame. Removal happens only when objects
         // are destroyed, at the end of the frame, never during this loop.
         const std::size_t count = _animators.size();
         for (std::size_t i = 0; i < count && i < _animators.size(); ++i)
-            if (_animators[i]->IsActiveAndEnabled()) _animators[i]->AdvanceNow(deltaTime);
+            if (_animators[i]->IsActiveAndEnabled()) _animators[i]->AdvanceNow(deltaTime, world);
         // A frozen (disabled) animator keeps showing its last offsets; one on an inactive object shows none.
         for (Animator* animator : _animators) animator->_shownActive = animator->GetGameObject().ActiveInHierarchy();
         _offsets._stale = true;

@@ -420,7 +420,7 @@ void AnimatorController::LinkStates() {
                                                      : -std::numeric_limits<double>::infinity();
                 if (t.HasExitTime()) own.exitPoints.push_back(point);
                 if (from == AnimatorTransition::kAnyState && !t.toSelf && t.to == state) continue;
-                own.candidates.push_back({static_cast<int>(i), point});
+                own.candidates.push_back({static_cast<int>(i), t.trigger, point});
             }
         }
         std::sort(own.exitPoints.begin(), own.exitPoints.end());

@@ -200,6 +200,9 @@ TEST_F(AnimatorCurves, AGoneTargetIsNotFoundAndAPathToNothingIsLoggedOnce) {
     EXPECT_EQ(gone(), 1) << "gathered before the destroy took effect, and known as gone";
     EXPECT_EQ(OffsetOf(second), nullptr) << "another object on the path is not bound while the first lived";
     reader.Enabled(false);
+    world.Frame(kFrame);
+    EXPECT_EQ(gone(), 0);
+    EXPECT_NE(OffsetOf(second), nullptr) << "the path is looked up again once its object is gone";
     world.Destroy(second);
     world.Frame(kFrame);
     EXPECT_EQ(gone(), 0) << "gathered when read, after the destroy";
