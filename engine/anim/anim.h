@@ -113,6 +113,9 @@ struct AnimatorStateLinks {
     std::vector<double> exitPoints;
     // The curve targets this state's clip moves (pose curves aside), each once, in curve order.
     std::vector<int> curveTargets;
+    // No events, no exit points, and every way out waits for a trigger: while none is pending, a frame
+    // only moves the playhead on.
+    bool quiet = false;
 };
 
 struct AnimatorController {
@@ -253,6 +256,8 @@ private:
     void Enter(int state, double time);
     bool TransitionReady(const AnimatorStateLinks::Candidate& candidate) const;
     bool FollowTransitions(int& taken);
+    // True when the frame can only move the playhead on (see AnimatorStateLinks::quiet).
+    bool QuietFrame(const AnimatorStateLinks& links) const;
     double NextExitPoint() const;
     // Sends the events in (from, to] (and at `from` just after an entry); false when a receiver jumped
     // the animator or disabled it, which ends this frame's advance.

@@ -216,8 +216,24 @@ void Animator::AdvanceNow(float deltaTime, const World& world) {
     ++_shownVersion;
 }
 
+bool Animator::QuietFrame(const AnimatorStateLinks& links) const {
+    if (!links.quiet) return false;
+    for (const AnimatorStateLinks::Candidate& candidate : links.candidates)
+        if (_triggers[static_cast<std::size_t>(candidate.trigger)]) return false;
+    return true;
+}
+
 void Animator::Step(float deltaTime) {
     double remaining = std::max(0.0, static_cast<double>(deltaTime) * _speed);  // animator seconds
+    if (QuietFrame(_data->links[static_cast<std::size_t>(_state)])) {
+        // What the loop below would do: no transition is ready, and no exit point or event lies ahead.
+        const double stop = _time + remaining * static_cast<double>(_data->states[static_cast<std::size_t>(_state)].speed);
+        if (stop < std::numeric_limits<double>::infinity()) {
+            _time = stop;
+            _atEntry = false;
+            return;
+        }
+    }
     int taken = 0;
     FollowTransitions(taken);
     while (true) {

@@ -424,6 +424,8 @@ void AnimatorController::LinkStates() {
             }
         }
         std::sort(own.exitPoints.begin(), own.exitPoints.end());
+        own.quiet = clip.events.empty() && own.exitPoints.empty() &&
+                    std::all_of(own.candidates.begin(), own.candidates.end(), [](const auto& c) { return c.trigger >= 0; });
         for (const AnimationCurve& curve : clip.curves)
             if (curve.property != CurveProperty::Pose &&
                 std::find(own.curveTargets.begin(), own.curveTargets.end(), curve.target) == own.curveTargets.end())
