@@ -35,9 +35,9 @@
 //   receiver that calls Play (or disables the animator) ends the frame's advance there.
 // - A disabled animator (or one on an inactive object) is frozen: no time, no transitions, no events.
 //   Its state and pending triggers stay as they were, and so do the offsets its curves last gave.
-// - After each advance the current clip's curves are sampled at ClipTime() (see curves.h for what each
-//   property does). Objects the clip has no curve for get no offset; a path that names no object is
-//   logged once.
+// - After each advance the current clip's curves give their offsets at ClipTime() (see curves.h for
+//   what each property does), sampled when drawing first reads them. Objects the clip has no curve for
+//   get no offset; a path that names no object is logged once, as the advance ends.
 #pragma once
 
 #include <array>
