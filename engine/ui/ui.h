@@ -86,6 +86,10 @@ public:
 
 private:
     Vector2 _size{100, 100};
+    // GetCanvas's answer at a hierarchy version of the world (asked every frame by layout code).
+    mutable Canvas* _canvas = nullptr;
+    mutable std::uint64_t _canvasVersion = 0;
+    mutable bool _canvasKnown = false;
 };
 
 class Text final : public Component {

@@ -123,6 +123,25 @@ TEST(UIElement, RectangleFollowsParentsAndScaleInCanvasUnits) {
     EXPECT_NEAR(rect.Size().y, 40, 1e-3f);
 }
 
+// The answer is kept between calls: a canvas added, destroyed or left behind by a move must still show.
+TEST(UIElement, CanvasFollowsCanvasesAddedDestroyedAndMovesUpTheChain) {
+    World world;
+    GameObject& outer = world.CreateGameObject("Outer");
+    GameObject& inner = world.CreateGameObject("Inner", &outer.GetTransform());
+    GameObject& label = world.CreateGameObject("Label", &inner.GetTransform());
+    const UIElement& element = label.AddComponent<UIElement>();
+    EXPECT_EQ(element.GetCanvas(), nullptr);
+    Canvas& far = outer.AddComponent<Canvas>();
+    EXPECT_EQ(element.GetCanvas(), &far);
+    Canvas& near = inner.AddComponent<Canvas>();
+    EXPECT_EQ(element.GetCanvas(), &near) << "the nearest one";
+    world.Destroy(near);
+    world.Frame(kFrame);
+    EXPECT_EQ(element.GetCanvas(), &far);
+    label.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(element.GetCanvas(), nullptr) << "moved out from under it";
+}
+
 // ---------------------------------------------------------------- buttons
 
 class Buttons : public ::testing::Test {
