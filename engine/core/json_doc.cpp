@@ -1,7 +1,8 @@
 #include "engine/core/json_doc.h"
 
 #include <algorithm>
-#include <cassert>
+#include <array>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,13 @@ constexpr int kMaxExactPower = 22;
 constexpr int kMaxExactDigits = 15;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlainInString = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -60,7 +68,7 @@ public:
     bool Run() {
         // A byte order mark is the library's to skip (or refuse).
         if (_at != _end && static_cast<unsigned char>(*_at) == 0xEF) return false;
-        _doc._nodes.reserve(static_cast<std::size_t>(_end - _at) / 12 + 1);
+        _doc._nodes.reserve(static_cast<std::size_t>(_end - _at) / 24 + 1);
         _doc._chars.reserve(static_cast<std::size_t>(_end - _at) / 4 + 1);
         if (!Value(0)) return false;
         SkipSpace();
@@ -72,7 +80,15 @@ private:
     using Member = JsonDoc::Member;
 
     void SkipSpace() {
-        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t')) ++_at;
+        while (_at != _end) {
+            // A pretty-printed file is mostly indentation: runs of spaces go eight at a time.
+            std::uint64_t eight = 0;
+            while (_end - _at >= 8 && (std::memcpy(&eight, _at, 8), eight == 0x2020202020202020ull)) _at += 8;
+            if (_at == _end) return;
+            const char c = *_at;
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+            ++_at;
+        }
     }
 
     std::uint32_t AddNode(JsonKind kind) {
@@ -203,9 +219,7 @@ private:
         const std::size_t start = chars.size();
         while (true) {
             const char* run = _at;
-            while (_at != _end && static_cast<unsigned char>(*_at) >= 0x20 && static_cast<unsigned char>(*_at) < 0x80 &&
-                   *_at != '"' && *_at != '\\')
-                ++_at;
+            while (_at != _end && kPlainInString[static_cast<unsigned char>(*_at)]) ++_at;
             chars.append(run, static_cast<std::size_t>(_at - run));
             if (_at == _end) return false;
             const unsigned char c = static_cast<unsigned char>(*_at);
@@ -440,17 +454,6 @@ void JsonDoc::Assign(const Json& json) {
 
 // ---------------------------------------------------------------- views
 
-bool JsonView::AsBool() const { return _doc->_nodes[_node].b; }
-
-double JsonView::AsDouble() const {
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    switch (n.kind) {
-        case JsonKind::Float: return n.f;
-        case JsonKind::Integer: return static_cast<double>(n.i);
-        case JsonKind::Unsigned: return static_cast<double>(n.u);
-        default: return 0;
-    }
-}
 
 std::int64_t JsonView::AsInt() const {
     const JsonDoc::Node& n = _doc->_nodes[_node];
@@ -472,36 +475,8 @@ std::uint64_t JsonView::AsUnsigned() const {
     }
 }
 
-std::string_view JsonView::AsString() const {
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    if (n.kind != JsonKind::String) return {};
-    return _doc->Chars(n.first, n.count);
-}
 
-std::size_t JsonView::Size() const {
-    if (!_doc) return 0;
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    return n.kind == JsonKind::Array || n.kind == JsonKind::Object ? n.count : 0;
-}
 
-JsonView JsonView::Item(std::size_t index) const {
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    assert(n.kind == JsonKind::Array && index < n.count);
-    return {_doc, _doc->_items[n.first + index]};
-}
-
-std::string_view JsonView::KeyAt(std::size_t index) const {
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    assert(n.kind == JsonKind::Object && index < n.count);
-    const JsonDoc::Member& m = _doc->_members[n.first + index];
-    return _doc->Chars(m.key, m.keyLength);
-}
-
-JsonView JsonView::ValueAt(std::size_t index) const {
-    const JsonDoc::Node& n = _doc->_nodes[_node];
-    assert(n.kind == JsonKind::Object && index < n.count);
-    return {_doc, _doc->_members[n.first + index].value};
-}
 
 bool JsonView::Find(std::string_view key, JsonView& out) const {
     if (!_doc) return false;
@@ -510,6 +485,12 @@ bool JsonView::Find(std::string_view key, JsonView& out) const {
     const JsonDoc::Member* begin = _doc->_members.data() + n.first;
     const JsonDoc::Member* end = begin + n.count;
     auto keyOf = [this](const JsonDoc::Member& m) { return _doc->Chars(m.key, m.keyLength); };
+    // Most objects have a few members: comparing lengths first beats halving.
+    if (n.count <= 8) {
+        for (const JsonDoc::Member* m = begin; m != end; ++m)
+            if (m->keyLength == key.size() && keyOf(*m) == key) return out = {_doc, m->value}, true;
+        return false;
+    }
     const JsonDoc::Member* found = std::lower_bound(begin, end, key, [&](const JsonDoc::Member& m, std::string_view k) { return keyOf(m) < k; });
     if (found == end || keyOf(*found) != key) return false;
     out = {_doc, found->value};

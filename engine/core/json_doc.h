@@ -44,7 +44,8 @@ public:
     std::uint64_t AsUnsigned() const;
     std::string_view AsString() const;
 
-    // The items of an array or the members of an object; 0 for anything else.
+    // The items of an array or the members of an object (in key order); 0 for anything else. An index
+    // must be below Size().
     std::size_t Size() const;
     JsonView Item(std::size_t index) const;
     std::string_view KeyAt(std::size_t index) const;
@@ -110,6 +111,44 @@ private:
     bool _readByLibrary = false;
 };
 
+// The accessors the loader calls for every value, here to be inlined.
 inline JsonKind JsonView::Kind() const { return _doc ? _doc->_nodes[_node].kind : JsonKind::Null; }
+
+inline bool JsonView::AsBool() const { return _doc->_nodes[_node].b; }
+
+inline double JsonView::AsDouble() const {
+    const JsonDoc::Node& n = _doc->_nodes[_node];
+    switch (n.kind) {
+        case JsonKind::Float: return n.f;
+        case JsonKind::Integer: return static_cast<double>(n.i);
+        case JsonKind::Unsigned: return static_cast<double>(n.u);
+        default: return 0;
+    }
+}
+
+inline std::string_view JsonView::AsString() const {
+    const JsonDoc::Node& n = _doc->_nodes[_node];
+    if (n.kind != JsonKind::String) return {};
+    return _doc->Chars(n.first, n.count);
+}
+
+inline std::size_t JsonView::Size() const {
+    if (!_doc) return 0;
+    const JsonDoc::Node& n = _doc->_nodes[_node];
+    return n.kind == JsonKind::Array || n.kind == JsonKind::Object ? n.count : 0;
+}
+
+inline JsonView JsonView::Item(std::size_t index) const {
+    return {_doc, _doc->_items[_doc->_nodes[_node].first + index]};
+}
+
+inline std::string_view JsonView::KeyAt(std::size_t index) const {
+    const JsonDoc::Member& m = _doc->_members[_doc->_nodes[_node].first + index];
+    return _doc->Chars(m.key, m.keyLength);
+}
+
+inline JsonView JsonView::ValueAt(std::size_t index) const {
+    return {_doc, _doc->_members[_doc->_nodes[_node].first + index].value};
+}
 
 }  // namespace engine

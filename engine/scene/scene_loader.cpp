@@ -103,7 +103,40 @@ bool HasComponentOfType(const GameObject& object, std::type_index type) {
     return false;
 }
 
+// World::FindByPath for many paths at once: the live roots listed once instead of a walk over every
+// object per path, and a path asked for again answered from memory. Nothing changes in the world
+// while references are bound, so the answers are the world's own.
+class PathFinder {
+public:
+    explicit PathFinder(const World& world) {
+        for (const auto& o : world.Objects())
+            if (!o->IsDestroyed() && !o->GetTransform().Parent()) _roots.push_back(o.get());
+    }
+
+    GameObject* Find(std::string_view path) {
+        auto [it, added] = _found.try_emplace(path, nullptr);
+        if (added) it->second = Search(path);
+        return it->second;
+    }
+
+private:
+    GameObject* Search(std::string_view path) const {
+        const std::size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        for (GameObject* root : _roots) {
+            if (root->Name() != rootName) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->GetGameObject();
+        }
+        return nullptr;
+    }
+
+    std::vector<GameObject*> _roots;
+    std::unordered_map<std::string_view, GameObject*> _found;
+};
+
 bool SceneReader::BindReferences(const World& world) {
+    PathFinder finder(world);
     for (const Reference& ref : _references) {
         std::string_view path = ref.path;
         std::string_view typeName;
@@ -111,7 +144,7 @@ bool SceneReader::BindReferences(const World& world) {
             typeName = path.substr(colon + 1);
             path = path.substr(0, colon);
         }
-        GameObject* target = path.empty() ? nullptr : world.FindByPath(path);
+        GameObject* target = path.empty() ? nullptr : finder.Find(path);
         std::string problem;
         if (!target) {
             problem = "no object at this path";
