@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <iostream>
 #include <optional>
@@ -35,6 +36,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/store/preferences_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/game_components.h"
@@ -68,10 +70,13 @@ private:
 // The headless program's run, put together the same way (see app/headless_run.cpp).
 class Game {
 public:
-    explicit Game(const fs::path& dataDir, std::uint32_t seed = 0) : _player({.skill = 0.8f, .seed = seed}) {
+    explicit Game(const fs::path& dataDir, std::uint32_t seed = 0,
+                  std::function<std::unique_ptr<engine::PreferencesStore>()> openStore = {})
+        : _player({.skill = 0.8f, .seed = seed}) {
         engine::RuntimeOptions options;
         options.seed = seed;
         options.dataDir = dataDir.string();
+        options.openStore = std::move(openStore);
         options.registerGame = [](engine::World&) { RegisterGameComponents(); };
         options.beforeFrame = [this](engine::World& world) {
             _recorder.Observe(world);
@@ -200,10 +205,10 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The frame that rebuilds the game scene, as each new level does: a reload asked for in one frame
-// happens at the end of the next.
+// happens at the end of the next. The store is in memory, so that the saves on the way (the old scene's
+// managers save as they go) cost no disk waits.
 void BM_SceneReload(benchmark::State& state) {
-    DataFolder data;
-    Game game(data.Path());
+    Game game({}, 0, [] { return engine::OpenMemoryStore(); });
     std::string error;
     if (!game.Start(error)) return state.SkipWithError(error.c_str());
     for (int i = 0; i < 5; ++i) game.Step();
