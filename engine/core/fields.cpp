@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -52,9 +53,14 @@ bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, JsonView obje
     for (std::size_t i = 0, n = object.Size(); i < n; ++i) {
         const std::string_view name = object.KeyAt(i);
         if (std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
-        const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : fields)
-            if (f.name == name) { field = &f; break; }
+        // A kept document remembers which field each key named the last time it was read.
+        auto field = static_cast<const FieldInfo*>(object.NoteAt(i));
+        if (!field || std::less<>{}(field, fields.data()) || !std::less<>{}(field, fields.data() + fields.size())) {
+            field = nullptr;
+            for (const FieldInfo& f : fields)
+                if (f.name == name) { field = &f; break; }
+            if (field) object.SetNoteAt(i, field);
+        }
         reader.PushField(name);
         bool ok = field != nullptr;
         if (!ok) reader.Error("unknown field");

@@ -380,6 +380,7 @@ void JsonDoc::Clear() {
     _items.clear();
     _members.clear();
     _chars.clear();
+    _notes.clear();
 }
 
 bool JsonDoc::Parse(std::string_view text, std::string_view fileName, std::string& error) {

@@ -52,6 +52,10 @@ public:
     JsonView ValueAt(std::size_t index) const;
     // The member named `key` of an object: false when there is none (or this is no object).
     bool Find(std::string_view key, JsonView& out) const;
+    // A pointer a reader keeps beside an object's member (the loader: the field the key names), so that
+    // reading a kept document again needs no search; null until set.
+    const void* NoteAt(std::size_t index) const;
+    void SetNoteAt(std::size_t index, const void* note) const;
 
     // The value as JSON text, as the library writes it (for error messages).
     std::string Dump() const;
@@ -108,6 +112,7 @@ private:
     std::vector<std::uint32_t> _items;
     std::vector<Member> _members;
     std::string _chars;
+    mutable std::vector<const void*> _notes;  // by member, once any is set
     bool _readByLibrary = false;
 };
 
@@ -149,6 +154,16 @@ inline std::string_view JsonView::KeyAt(std::size_t index) const {
 
 inline JsonView JsonView::ValueAt(std::size_t index) const {
     return {_doc, _doc->_members[_doc->_nodes[_node].first + index].value};
+}
+
+inline const void* JsonView::NoteAt(std::size_t index) const {
+    const std::size_t member = _doc->_nodes[_node].first + index;
+    return member < _doc->_notes.size() ? _doc->_notes[member] : nullptr;
+}
+
+inline void JsonView::SetNoteAt(std::size_t index, const void* note) const {
+    if (_doc->_notes.empty()) _doc->_notes.resize(_doc->_members.size());
+    _doc->_notes[_doc->_nodes[_node].first + index] = note;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -166,9 +167,8 @@ bool SceneReader::BindReferences(const World& world) {
     return true;
 }
 
-// The keys an object may have, in the order the loader reads them.
+// The keys an object may have ("name", "tag", "layer", "active", "transform", "components", "children").
 enum ObjectKey { kName, kTag, kLayer, kActive, kTransform, kComponents, kChildren, kObjectKeyCount };
-constexpr std::array<std::string_view, kObjectKeyCount> kObjectKeys{"name", "tag", "layer", "active", "transform", "components", "children"};
 constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
 constexpr int kLayerCount = 32;
 
@@ -177,6 +177,22 @@ int IndexOf(std::string_view key, const std::array<std::string_view, N>& keys) {
     for (std::size_t i = 0; i < N; ++i)
         if (key == keys[i]) return static_cast<int>(i);
     return -1;
+}
+
+// An object's key, or -1 for one it may not have: each has a length of its own, so one comparison of a
+// known length decides.
+int ObjectKeyOf(std::string_view key) {
+    auto is = [key](const char* name, std::size_t length) { return std::memcmp(key.data(), name, length) == 0; };
+    switch (key.size()) {
+        case 4: return is("name", 4) ? kName : -1;
+        case 3: return is("tag", 3) ? kTag : -1;
+        case 5: return is("layer", 5) ? kLayer : -1;
+        case 6: return is("active", 6) ? kActive : -1;
+        case 9: return is("transform", 9) ? kTransform : -1;
+        case 10: return is("components", 10) ? kComponents : -1;
+        case 8: return is("children", 8) ? kChildren : -1;
+        default: return -1;
+    }
 }
 
 // "objects[3]" or "<parent>/children[3]": an object's place before its name is known.
@@ -253,7 +269,7 @@ bool ObjectBuilder::LoadObject(JsonView json, Transform* parent, std::size_t ind
     std::string_view unknown;
     for (std::size_t i = 0; i < json.Size(); ++i) {
         const std::string_view key = json.KeyAt(i);
-        const int slot = IndexOf(key, kObjectKeys);
+        const int slot = ObjectKeyOf(key);
         if (slot < 0) {
             if (unknown.data() == nullptr) unknown = key;
             continue;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
+#include "engine/core/fields.h"
 #include "engine/core/json_doc.h"
 #include "engine/core/json_text.h"
 #include "engine/core/text_file.h"
@@ -112,6 +113,43 @@ TEST(JsonDoc, CopiesAValueTheLibraryHolds) {
     doc.Assign(json);
     EXPECT_EQ(doc.Root().Dump(), json.dump());
     EXPECT_EQ(KindsOf(doc.Root()), KindsOf(json));
+}
+
+// Two records that share a key name at different places: a document read into one, then the other,
+// must set the other's own member, whatever it remembered from the first read.
+struct Slow {
+    float speed = 0;
+    static void Reflect(Fields<Slow>& fields) { fields.Add("speed", &Slow::speed); }
+};
+struct Fast {
+    int steps = 0;
+    float speed = 0;
+    static void Reflect(Fields<Fast>& fields) {
+        fields.Add("steps", &Fast::steps);
+        fields.Add("speed", &Fast::speed);
+    }
+};
+
+TEST(JsonDoc, AKeptDocumentReadIntoAnotherRecordSetsThatRecordsMembers) {
+    struct Reader final : FieldReader {
+        void Error(std::string message) override { error = std::move(message); }
+        void DeferReference(std::string_view, void*, BindReference) override {}
+        void PushField(std::string_view) override {}
+        void PopField() override {}
+        std::string error;
+    } reader;
+    JsonDoc doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(R"({"speed": 4.5})", "t.json", error)) << error;
+    for (int pass = 0; pass < 2; ++pass) {
+        Slow slow;
+        ASSERT_TRUE(LoadFields(FieldsOf<Slow>(), &slow, doc.Root(), reader)) << reader.error;
+        EXPECT_EQ(slow.speed, 4.5f);
+        Fast fast;
+        ASSERT_TRUE(LoadFields(FieldsOf<Fast>(), &fast, doc.Root(), reader)) << reader.error;
+        EXPECT_EQ(fast.speed, 4.5f);
+        EXPECT_EQ(fast.steps, 0);
+    }
 }
 
 }  // namespace
