@@ -25,7 +25,8 @@ bool PlaysItself(const CommandLine& c) {
 
 }  // namespace
 
-int RunHeadless(const CommandLine& c) {
+int RunHeadless(const CommandLine& c, HeadlessRunEnd end) {
+    const auto finish = [end](int exitCode) { return end ? end(exitCode) : exitCode; };
     const bool autoplay = PlaysItself(c);
     const int levels = c.levels.value_or(c.autoplay ? 1 : autoplay ? kLevelsOfAPlainRun : 0);
 
@@ -38,11 +39,11 @@ int RunHeadless(const CommandLine& c) {
     std::string error;
     if (!runtime.Start(error)) {
         std::cerr << "hoopstack: " << error << "\n";
-        return EXIT_FAILURE;
+        return finish(EXIT_FAILURE);
     }
     if (c.dumpScene) {
         std::cout << engine::DumpScene(runtime.GetWorld()).dump(2) << "\n";
-        return EXIT_SUCCESS;
+        return finish(EXIT_SUCCESS);
     }
 
     const LevelRecorder& recorder = session.Recorder();
@@ -63,11 +64,11 @@ int RunHeadless(const CommandLine& c) {
     if (!saved) std::cout << "; progress not saved";
     std::cout << "\n";
     // Levels won but not saved are no success; why was logged once, when the saves began to fail.
-    if (!saved) return EXIT_FAILURE;
+    if (!saved) return finish(EXIT_FAILURE);
     if (levels > 0 && recorder.Wins() < levels) {
         std::cerr << "hoopstack: the run ended before " << levels << (levels == 1 ? " level was" : " levels were")
                   << " won\n";
-        return EXIT_FAILURE;
+        return finish(EXIT_FAILURE);
     }
-    return EXIT_SUCCESS;
+    return finish(EXIT_SUCCESS);
 }

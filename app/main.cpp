@@ -1,11 +1,12 @@
-// The hoopstack program: reads the command line, picks a platform and runs the game.
+// The hoopstack program: reads the command line, picks a platform and runs the game. The same main
+// makes hoopstack_window, which has the window side linked in (app/window_launch.h).
+#include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 #include <iostream>
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
-#include "app/window_run.h"
+#include "app/window_launch.h"
 #include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -55,6 +56,27 @@ int CheckTrace(int exitCode) {
     return exitCode == EXIT_SUCCESS ? EXIT_FAILURE : exitCode;
 }
 
+// Level lines and the summary that did not reach the standard output (a full disk) fail the run too.
+int CheckOutput(int exitCode) {
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return exitCode;
+    std::cerr << "hoopstack: cannot write the standard output\n";
+    return exitCode == EXIT_SUCCESS ? EXIT_FAILURE : exitCode;
+}
+
+// A headless run ends here, while the game still stands. The trace is closed and checked and the
+// output flushed; the store needs nothing, each save went to the disk when it was made. The world,
+// the kept scene and the registries are then left to the end of the process instead of being taken
+// apart object by object, which costs milliseconds. Builds for leak checkers take everything apart.
+int LeaveHeadlessRun(int exitCode) {
+    engine::Trace::Close();
+    exitCode = CheckOutput(CheckTrace(exitCode));
+#if !defined(HOOPSTACK_FULL_TEARDOWN) && !defined(__SANITIZE_ADDRESS__)
+    std::_Exit(exitCode);
+#endif
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +88,9 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     if (c.save) return RunSave(c);
-    if (!c.screenshot.empty()) return CheckTrace(RunScreenshot(c));
+    if (!c.screenshot.empty()) return CheckTrace(RunInWindow(c, argv));
     if (c.watch && !DisplayPresent()) return UsageError("--watch needs a display: it reloads the game in the window");
     // Without a display there is nothing to show: the same game runs headless.
-    if (!c.headless && !c.dumpScene && DisplayPresent()) return CheckTrace(RunWindow(c));
-    return CheckTrace(RunHeadless(c));
+    if (!c.headless && !c.dumpScene && DisplayPresent()) return CheckTrace(RunInWindow(c, argv));
+    return RunHeadless(c, LeaveHeadlessRun);
 }

@@ -1,40 +1,50 @@
-// The save codec's crypto on the desktop: MD5, Triple DES and Base64 from libcrypto. Every call derives
-// the key and builds its cipher afresh; each OpenSSL object is owned by a unique_ptr so that it is
-// released on every path out.
-#include <openssl/err.h>
+// The save codec's crypto on the desktop: MD5, Triple DES and Base64 from libcrypto, through its
+// block-level functions. EVP gives the same bytes, but its first call in a process reads OpenSSL's
+// configuration and builds the default provider's algorithm tables, about 2 ms of every start-up spent
+// on one record; these functions start at once. OpenSSL 3 marks them deprecated in favour of EVP.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/des.h>
 #include <openssl/evp.h>
-
-#include <array>
-#include <memory>
+#include <openssl/md5.h>
 
 #include "game/save/cipher_backend.h"
 
 namespace {
 
-struct OpenSslFree {
-    void operator()(EVP_MD* p) const { EVP_MD_free(p); }
-    void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
-    void operator()(EVP_CIPHER* p) const { EVP_CIPHER_free(p); }
-    void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, OpenSslFree>;
-
-constexpr int kKeyBytes = 16;  // K1 | K2, with K3 = K1
+constexpr std::size_t kKeyBytes = 16;  // K1 | K2, with K3 = K1
+static_assert(kKeyBytes == MD5_DIGEST_LENGTH);
 
 const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
-std::optional<std::array<unsigned char, kKeyBytes>> DeriveKey(std::string_view passphrase) {
-    Owned<EVP_MD> md(EVP_MD_fetch(nullptr, "MD5", nullptr));
-    Owned<EVP_MD_CTX> ctx(EVP_MD_CTX_new());
-    std::array<unsigned char, kKeyBytes> key{};
-    unsigned int length = 0;
-    if (!md || !ctx || EVP_MD_get_size(md.get()) != kKeyBytes || EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) != 1 ||
-        EVP_DigestUpdate(ctx.get(), passphrase.data(), passphrase.size()) != 1 ||
-        EVP_DigestFinal_ex(ctx.get(), key.data(), &length) != 1 || length != kKeyBytes) {
-        return std::nullopt;
+// The two key schedules, wiped when they go.
+struct TripleDesKeys {
+    explicit TripleDesKeys(std::string_view passphrase) {
+        unsigned char key[kKeyBytes];
+        MD5(Bytes(passphrase), passphrase.size(), key);
+        // As EVP's DES-EDE: the parity bits are not checked.
+        DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key), &first);
+        DES_set_key_unchecked(reinterpret_cast<const_DES_cblock*>(key + 8), &second);
+        OPENSSL_cleanse(key, sizeof key);
     }
-    return key;
+    ~TripleDesKeys() {
+        OPENSSL_cleanse(&first, sizeof first);
+        OPENSSL_cleanse(&second, sizeof second);
+    }
+    TripleDesKeys(const TripleDesKeys&) = delete;
+    TripleDesKeys& operator=(const TripleDesKeys&) = delete;
+
+    DES_key_schedule first;
+    DES_key_schedule second;
+};
+
+// The PKCS#7 pad's length at the end of decrypted `text`, or 0 when the pad is not one.
+std::size_t PadLength(const std::string& text) {
+    const auto pad = static_cast<unsigned char>(text.back());
+    if (pad == 0 || pad > cipher_backend::kBlockBytes) return 0;
+    for (std::size_t i = text.size() - pad; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) != pad) return 0;
+    return pad;
 }
 
 }  // namespace
@@ -43,31 +53,24 @@ namespace cipher_backend {
 
 std::optional<std::string> RunTripleDes(std::string_view input, std::string_view passphrase, bool encrypt,
                                         bool& setupFailed) {
+    // Nothing here can fail to start.
     setupFailed = false;
-    std::optional<std::array<unsigned char, kKeyBytes>> key = DeriveKey(passphrase);
-    Owned<EVP_CIPHER> cipher(EVP_CIPHER_fetch(nullptr, "DES-EDE-ECB", nullptr));
-    Owned<EVP_CIPHER_CTX> ctx(EVP_CIPHER_CTX_new());
-    if (!key || !cipher || !ctx || EVP_CIPHER_get_key_length(cipher.get()) != kKeyBytes ||
-        EVP_CipherInit_ex2(ctx.get(), cipher.get(), key->data(), nullptr, encrypt ? 1 : 0, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 1) != 1) {
-        if (key) OPENSSL_cleanse(key->data(), key->size());
-        ERR_clear_error();
-        setupFailed = true;
-        return std::nullopt;
+    if (!encrypt && (input.empty() || input.size() % kBlockBytes != 0)) return std::nullopt;
+    // The text padded to whole blocks: a whole block of pad when it fits exactly.
+    const std::size_t pad = encrypt ? kBlockBytes - input.size() % kBlockBytes : 0;
+    std::string text(input.size() + pad, static_cast<char>(pad));
+    input.copy(text.data(), input.size());
+
+    TripleDesKeys keys(passphrase);
+    for (std::size_t at = 0; at < text.size(); at += kBlockBytes) {
+        auto* block = reinterpret_cast<DES_cblock*>(text.data() + at);
+        DES_ecb3_encrypt(block, block, &keys.first, &keys.second, &keys.first, encrypt ? DES_ENCRYPT : DES_DECRYPT);
     }
-    std::string output(input.size() + kBlockBytes, '\0');
-    auto* out = reinterpret_cast<unsigned char*>(output.data());
-    int written = 0;
-    int finalWritten = 0;
-    const bool ok = EVP_CipherUpdate(ctx.get(), out, &written, Bytes(input), static_cast<int>(input.size())) == 1 &&
-                    EVP_CipherFinal_ex(ctx.get(), out + written, &finalWritten) == 1;
-    OPENSSL_cleanse(key->data(), key->size());
-    if (!ok) {
-        ERR_clear_error();
-        return std::nullopt;
-    }
-    output.resize(static_cast<std::size_t>(written + finalWritten));
-    return output;
+    if (encrypt) return text;
+    const std::size_t padRead = PadLength(text);
+    if (padRead == 0) return std::nullopt;
+    text.erase(text.size() - padRead);
+    return text;
 }
 
 std::string EncodeBase64(std::string_view bytes) {

@@ -74,6 +74,18 @@ TEST_F(ProgramTest, HelpListsTheOptions) {
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
 }
 
+TEST_F(ProgramTest, AStandardOutputThatCannotBeWrittenFailsTheRun) {
+    // The shell's last redirection of the standard output wins: the program writes to a full disk.
+    const auto toFullDisk = [](std::string command) { return command + " >/dev/full"; };
+    const std::string data = "HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--max-seconds", "0.5"}, {"--headless", "--dump-scene"}}) {
+        const Outcome o = Exec(args, data, toFullDisk);
+        EXPECT_EQ(o.exitCode, 1) << args.back();
+        EXPECT_NE(o.err.find("hoopstack: cannot write the standard output\n"), std::string::npos) << o.err;
+    }
+}
+
 TEST_F(ProgramTest, ABadScriptLineStopsTheRunNamingTheLine) {
     fs::path script = Write("input.txt", "0 down 10 10\n0.5 drag 20 20\n");
     Outcome o = Run({"--headless", "--script", script.string()});

@@ -49,7 +49,7 @@ protected:
                         const std::function<std::string(std::string)>& wrap = {}) const {
         // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
         std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ";
-        command.append(environment).append(" '").append(HOOPSTACK_EXE).append("'");
+        command.append(environment).append(" '").append(program).append("'");
         for (const std::string& a : args) command.append(" '").append(a).append("'");
         command.append(" >'").append((dir / "out").string()).append("' 2>'").append((dir / "err").string()).append("'");
         if (wrap) command = wrap(command);
@@ -77,6 +77,8 @@ protected:
     }
 
     std::filesystem::path dir;
+    // The program Exec starts.
+    std::string program = HOOPSTACK_EXE;
 };
 
 }  // namespace testsupport

@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include "game/build_settings.h"
 #include "game/save/helper.h"
@@ -251,6 +253,59 @@ TEST(HelperCodec, ReadsAndWritesTheSameTextsAsTheOpensslTool) {
         ASSERT_TRUE(fromTool);
         EXPECT_EQ(Helper::Decrypt(*fromTool), plain);
         EXPECT_EQ(Helper::Encrypt(plain), *fromTool);
+    }
+}
+
+// libcrypto's EVP two-key Triple DES (ECB) under the MD5 of `passphrase`: the reference the codec's
+// bytes must match. With `pad` false no PKCS#7 padding is added or checked.
+std::optional<std::string> EvpTripleDes(const std::string& input, const std::string& passphrase, bool encrypt, bool pad) {
+    unsigned char key[16];
+    unsigned int keyLength = 0;
+    if (EVP_Digest(passphrase.data(), passphrase.size(), key, &keyLength, EVP_md5(), nullptr) != 1) return std::nullopt;
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    std::string out(input.size() + 8, '\0');
+    int written = 0;
+    int last = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    const bool ok = EVP_CipherInit_ex(ctx, EVP_des_ede_ecb(), nullptr, key, nullptr, encrypt ? 1 : 0) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, pad ? 1 : 0) == 1 &&
+                    EVP_CipherUpdate(ctx, bytes, &written, reinterpret_cast<const unsigned char*>(input.data()),
+                                     static_cast<int>(input.size())) == 1 &&
+                    EVP_CipherFinal_ex(ctx, bytes + written, &last) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    if (!ok) return std::nullopt;
+    out.resize(static_cast<std::size_t>(written + last));
+    return out;
+}
+
+TEST(HelperCodec, TripleDesGivesLibcryptosEvpBytesAndRefusesTheSamePaddings) {
+    const std::string phrases[] = {ResolveSavePassphrase(), "", "x", "Çiğ kök € pass phrase longer than a block"};
+    std::string text;
+    for (int i = 0; i < 26; ++i) text.push_back(static_cast<char>(i * 37 + 200));
+    for (const std::string& phrase : phrases) {
+        for (std::size_t length = 0; length <= text.size(); ++length) {
+            const std::string plain = text.substr(0, length);
+            const std::optional<std::string> expected = EvpTripleDes(plain, phrase, true, true);
+            ASSERT_TRUE(expected);
+            EXPECT_EQ(EncryptSaveText(plain, phrase), EncodeBase64(*expected)) << length;
+            EXPECT_EQ(DecryptSaveText(EncodeBase64(*expected), phrase, nullptr), plain) << length;
+        }
+        // Last blocks that decrypt to good and bad pads: the codec accepts exactly what EVP accepts.
+        const std::string lastBlocks[] = {
+            std::string("abcdefg\x01"),     std::string("abcd\x04\x04\x04\x04"), std::string(8, '\x08'),
+            std::string("abcdefg\x00", 8), std::string("abcdefg\x09"),         std::string("abcdefg\xff"),
+            std::string("abcd\x03\x04\x04\x04"), std::string("abcdef\x01\x02"),
+        };
+        for (const std::string& block : lastBlocks) {
+            const std::optional<std::string> raw = EvpTripleDes("12345678" + block, phrase, true, false);
+            ASSERT_TRUE(raw);
+            const std::optional<std::string> expected = EvpTripleDes(*raw, phrase, false, true);
+            std::string error;
+            EXPECT_EQ(DecryptSaveText(EncodeBase64(*raw), phrase, &error), expected) << static_cast<int>(block.back());
+            if (!expected) {
+                EXPECT_NE(error.find("padding check failed"), std::string::npos) << error;
+            }
+        }
     }
 }
 
