@@ -35,9 +35,9 @@
 //   receiver that calls Play (or disables the animator) ends the frame's advance there.
 // - A disabled animator (or one on an inactive object) is frozen: no time, no transitions, no events.
 //   Its state and pending triggers stay as they were, and so do the offsets its curves last gave.
-// - After each advance the current clip's curves are sampled at ClipTime() (see curves.h for what each
-//   property does). Objects the clip has no curve for get no offset; a path that names no object is
-//   logged once.
+// - After each advance the current clip's curves give their offsets at ClipTime() (see curves.h for
+//   what each property does), sampled when drawing first reads them. Objects the clip has no curve for
+//   get no offset; a path that names no object is logged once, as the advance ends.
 #pragma once
 
 #include <array>
@@ -55,6 +55,10 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+namespace detail {
+class AnimatorSystem;
+}
 
 // ---------------------------------------------------------------- controller data
 
@@ -94,6 +98,26 @@ struct AnimatorTransition {
     bool HasExitTime() const { return exitTime >= 0; }
 };
 
+// What playback looks up in one state every frame, worked out once from the states and transitions.
+struct AnimatorStateLinks {
+    struct Candidate {
+        int transition = 0;  // index into AnimatorController::transitions
+        int trigger = -1;    // the transition's, so that most are turned down without looking further
+        // Seconds into this state's clip from which its exitTime allows it; minus infinity without one.
+        double exitPoint = 0;
+    };
+    // The transitions that may leave this state, in the order they are looked at: any-state ones first
+    // (less those that may not re-enter this state), then the state's own, each group in file order.
+    std::vector<Candidate> candidates;
+    // The exit points inside this state's clip (its own and the any-state transitions'), rising.
+    std::vector<double> exitPoints;
+    // The curve targets this state's clip moves (pose curves aside), each once, in curve order.
+    std::vector<int> curveTargets;
+    // No events, no exit points, and every way out waits for a trigger: while none is pending, a frame
+    // only moves the playhead on.
+    bool quiet = false;
+};
+
 struct AnimatorController {
     std::string name;  // the file name, for messages
     std::vector<AnimatorState> states;
@@ -103,11 +127,14 @@ struct AnimatorController {
     // The object paths the clips' curves animate, each once ("" is the animator's own object).
     std::vector<std::string> curveTargets;
     int defaultState = 0;
+    // By state; LinkStates() fills it once states and transitions are in.
+    std::vector<AnimatorStateLinks> links;
 
     // Index or -1.
     int FindState(std::string_view stateName) const;
     int FindTrigger(std::string_view triggerName) const;
     int FindBool(std::string_view boolName) const;
+    void LinkStates();
 };
 
 // A controller or an error naming the file and the field ("player.json: states[2].clip.length: ...").
@@ -180,15 +207,18 @@ public:
     // The current clip's value for a joint of the drawn character figure; false when the clip has no
     // curve for it (the figure then uses its built-in pose).
     bool PoseValue(PoseChannel channel, float& value) const;
-    bool HasPose() const { return _poseMask != 0; }
+    bool HasPose() const {
+        SampleShown();
+        return _poseMask != 0;
+    }
 
     float Speed() const { return _speed; }
     void Speed(float value) { _speed = value < 0 ? 0 : value; }
 
-    // Called by the animators phase; public for tools that step an animator by hand. Samples the
-    // curves afterwards.
+    // Called by the animators phase; public for tools that step an animator by hand. What the curves
+    // show is the clip at the playhead the advance left, sampled when something first reads it.
     void Advance(float deltaTime);
-    // Appends this frame's offsets of the objects the curves animate (the animators phase collects them).
+    // Appends the offsets the curves give the objects they animate as of the last advance.
     void CollectOffsets(std::vector<AnimatedOffsetEntry>& out) const;
     std::size_t CurveTargetCount() const { return _bindings.size(); }
 
@@ -199,22 +229,35 @@ protected:
     void OnDestroy() override;
 
 private:
+    friend class detail::AnimatorSystem;
+
     struct CurveBinding {
         Ref<Transform> target;
         bool missing = false;  // the path names no object (logged once)
-        bool animated = false;  // some curve of the current clip drives it
-        AnimatedOffset offset;
+        // Sampled on first read after an advance (see SampleShown).
+        mutable bool animated = false;  // some curve of the shown clip drives it
+        mutable AnimatedOffset offset;
     };
 
     bool EnsureLoaded();
+    void AdvanceNow(float deltaTime, const World& world);
     void Step(float deltaTime);
-    void SampleCurves();
+    // Finds the objects the current clip's curves move, as the advance ends: a path is looked up (and
+    // a missing one logged) at the frame it would be drawn. Once done for a state, bindings change only
+    // when objects are destroyed, made or moved, all of which change the world's hierarchy version.
+    void BindTargets(const World& world);
+    void SampleShown() const;
+    // Whether some object this animator shows an offset on outlives a destroy now under way.
+    bool ShowsOnSurvivors() const;
+    void ForgetShown();
     Transform* BindingTarget(std::size_t index);
     // Loaded, else logs (once) why `operation` is ignored.
     bool Usable(std::string_view operation, std::string_view name);
     void Enter(int state, double time);
-    bool TransitionReady(const AnimatorTransition& transition) const;
+    bool TransitionReady(const AnimatorStateLinks::Candidate& candidate) const;
     bool FollowTransitions(int& taken);
+    // True when the frame can only move the playhead on (see AnimatorStateLinks::quiet).
+    bool QuietFrame(const AnimatorStateLinks& links) const;
     double NextExitPoint() const;
     // Sends the events in (from, to] (and at `from` just after an entry); false when a receiver jumped
     // the animator or disabled it, which ends this frame's advance.
@@ -237,8 +280,17 @@ private:
     std::vector<std::string> _warned;
     std::vector<AnimationEventReceiver*> _receivers;  // scratch, reused
     std::vector<CurveBinding> _bindings;  // by controller curve target
-    std::array<float, kPoseChannelCount> _pose{};
-    std::uint32_t _poseMask = 0;  // bit per PoseChannel the current clip drives
+    int _boundState = -1;                 // the state BindTargets last ran for, and at which version
+    std::uint64_t _boundVersion = 0;
+    // The state and playhead the last advance left, which the curves show: a Play or a frozen
+    // animator changes nothing drawn until the next advance.
+    int _shownState = -1;  // none before the first advance
+    double _shownTime = 0;
+    bool _shownActive = false;  // the object was active as the last animators phase ended
+    std::uint32_t _shownVersion = 1;
+    mutable std::uint32_t _sampledVersion = 0;
+    mutable std::array<float, kPoseChannelCount> _pose{};
+    mutable std::uint32_t _poseMask = 0;  // bit per PoseChannel the shown clip drives
 };
 
 // ---------------------------------------------------------------- offsets for drawing
@@ -250,20 +302,31 @@ struct AnimatedOffsetEntry {
 };
 
 // The offsets the animators phase gave objects this frame, for whatever draws the scene; kept sorted by
-// object so that a renderer can ask for each object it draws and its parents.
+// object so that a renderer can ask for each object it draws and its parents. A world's set is gathered
+// from its animators when first read after the phase (only drawing and tools read it); an object gone
+// by then is left out.
 class AnimatedOffsets {
 public:
     // The offset drawn on `transform`, or nullptr when it has none.
     const AnimatedOffset* Find(const Transform& transform) const;
-    bool Empty() const { return _entries.empty(); }
+    bool Empty() const { return Gathered().empty(); }
 
-    // The animators phase: replaces the set with `entries` (sorted and merged here), and empties those.
+    // Replaces the set with `entries` (sorted and merged here), and empties those.
     void Rebuild(std::vector<AnimatedOffsetEntry>& entries);
     void Reserve(std::size_t count) { _entries.reserve(count); }
-    const std::vector<AnimatedOffsetEntry>& Entries() const { return _entries; }
+    const std::vector<AnimatedOffsetEntry>& Entries() const { return Gathered(); }
 
 private:
-    std::vector<AnimatedOffsetEntry> _entries;
+    friend class detail::AnimatorSystem;
+
+    const std::vector<AnimatedOffsetEntry>& Gathered() const;
+    // Sorts `entries` by object into `into`, merging two on one object; empties `entries`.
+    static void Merge(std::vector<AnimatedOffsetEntry>& entries, std::vector<AnimatedOffsetEntry>& into);
+
+    // Set by the world's animators phase, whose animators the set is gathered from when stale.
+    detail::AnimatorSystem* _source = nullptr;
+    mutable bool _stale = false;
+    mutable std::vector<AnimatedOffsetEntry> _entries;
 };
 
 // The world's offsets, or nullptr when it has no animators phase.

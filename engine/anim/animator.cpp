@@ -9,6 +9,14 @@
 #include "engine/core/trace.h"
 
 namespace engine {
+namespace {
+
+// Seconds into the clip for posing at a playhead: wrapped for a loop, held at the end otherwise.
+float ClipTimeAt(const AnimationClip& clip, double time) {
+    return static_cast<float>(clip.loop ? std::fmod(time, static_cast<double>(clip.length)) : std::min(time, static_cast<double>(clip.length)));
+}
+
+}  // namespace
 
 void Animator::Reflect(Fields<Animator>& fields) {
     fields.Add("_controller", &Animator::_controller);
@@ -28,6 +36,9 @@ void Animator::OnDestroy() {
 }
 
 void Animator::Controller(std::string_view fileName) {
+    // This frame is still drawn with the old controller's offsets.
+    if (auto* system = GetWorld().GetSystem<detail::AnimatorSystem>()) system->Settle();
+    ForgetShown();
     _controller = fileName;
     _data.reset();
     _loadTried = false;
@@ -148,15 +159,15 @@ float Animator::NormalizedTime() const {
 
 float Animator::ClipTime() const {
     const AnimationClip* clip = CurrentClip();
-    if (!clip) return 0;
-    return static_cast<float>(clip->loop ? std::fmod(_time, static_cast<double>(clip->length)) : std::min(_time, static_cast<double>(clip->length)));
+    return clip ? ClipTimeAt(*clip, _time) : 0.0f;
 }
 
 // ---------------------------------------------------------------- playback
 
-bool Animator::TransitionReady(const AnimatorTransition& t) const {
-    if (t.trigger >= 0 && !_triggers[static_cast<std::size_t>(t.trigger)]) return false;
-    if (t.HasExitTime() && _time < static_cast<double>(t.exitTime) * CurrentClip()->length) return false;
+bool Animator::TransitionReady(const AnimatorStateLinks::Candidate& candidate) const {
+    if (candidate.trigger >= 0 && !_triggers[static_cast<std::size_t>(candidate.trigger)]) return false;
+    const AnimatorTransition& t = _data->transitions[static_cast<std::size_t>(candidate.transition)];
+    if (_time < candidate.exitPoint) return false;
     for (const AnimatorBoolCondition& b : t.bools)
         if ((_bools[static_cast<std::size_t>(b.parameter)] != 0) != b.value) return false;
     return true;
@@ -166,17 +177,11 @@ bool Animator::FollowTransitions(int& taken) {
     bool any = false;
     while (true) {
         const AnimatorTransition* ready = nullptr;
-        for (int pass = 0; pass < 2 && !ready; ++pass) {
-            const int from = pass == 0 ? AnimatorTransition::kAnyState : _state;
-            for (const AnimatorTransition& t : _data->transitions) {
-                if (t.from != from) continue;
-                if (from == AnimatorTransition::kAnyState && !t.toSelf && t.to == _state) continue;
-                if (TransitionReady(t)) {
-                    ready = &t;
-                    break;
-                }
+        for (const AnimatorStateLinks::Candidate& candidate : _data->links[static_cast<std::size_t>(_state)].candidates)
+            if (TransitionReady(candidate)) {
+                ready = &_data->transitions[static_cast<std::size_t>(candidate.transition)];
+                break;
             }
-        }
         if (!ready) return any;
         if (taken >= kMaxTransitionsPerFrame) {
             WarnOnce("a cycle of instant transitions; this frame stops in state", CurrentStateName());
@@ -190,24 +195,45 @@ bool Animator::FollowTransitions(int& taken) {
 }
 
 double Animator::NextExitPoint() const {
-    double next = std::numeric_limits<double>::infinity();
-    const double length = CurrentClip()->length;
-    for (const AnimatorTransition& t : _data->transitions) {
-        if (!t.HasExitTime() || (t.from != _state && t.from != AnimatorTransition::kAnyState)) continue;
-        double point = static_cast<double>(t.exitTime) * length;
-        if (point > _time && point < next) next = point;
-    }
-    return next;
+    for (const double point : _data->links[static_cast<std::size_t>(_state)].exitPoints)
+        if (point > _time) return point;
+    return std::numeric_limits<double>::infinity();
 }
 
 void Animator::Advance(float deltaTime) {
+    // Stepped by hand: what the last phase gathered is what this frame draws.
+    World& world = GetWorld();
+    if (auto* system = world.GetSystem<detail::AnimatorSystem>()) system->Settle();
+    AdvanceNow(deltaTime, world);
+}
+
+void Animator::AdvanceNow(float deltaTime, const World& world) {
     if (!_data || _state < 0) return;
     Step(deltaTime);
-    SampleCurves();
+    BindTargets(world);
+    _shownState = _state;
+    _shownTime = _time;
+    ++_shownVersion;
+}
+
+bool Animator::QuietFrame(const AnimatorStateLinks& links) const {
+    if (!links.quiet) return false;
+    for (const AnimatorStateLinks::Candidate& candidate : links.candidates)
+        if (_triggers[static_cast<std::size_t>(candidate.trigger)]) return false;
+    return true;
 }
 
 void Animator::Step(float deltaTime) {
     double remaining = std::max(0.0, static_cast<double>(deltaTime) * _speed);  // animator seconds
+    if (QuietFrame(_data->links[static_cast<std::size_t>(_state)])) {
+        // What the loop below would do: no transition is ready, and no exit point or event lies ahead.
+        const double stop = _time + remaining * static_cast<double>(_data->states[static_cast<std::size_t>(_state)].speed);
+        if (stop < std::numeric_limits<double>::infinity()) {
+            _time = stop;
+            _atEntry = false;
+            return;
+        }
+    }
     int taken = 0;
     FollowTransitions(taken);
     while (true) {
@@ -276,16 +302,27 @@ Transform* Animator::BindingTarget(std::size_t index) {
     return found;
 }
 
-void Animator::SampleCurves() {
-    for (CurveBinding& binding : _bindings) {
+void Animator::BindTargets(const World& world) {
+    if (_boundState == _state && _boundVersion == world.HierarchyVersion()) return;
+    for (const int target : _data->links[static_cast<std::size_t>(_state)].curveTargets) BindingTarget(static_cast<std::size_t>(target));
+    // Each target is now bound or known missing; the version is read after, as a lookup changes nothing.
+    _boundState = _state;
+    _boundVersion = world.HierarchyVersion();
+}
+
+void Animator::SampleShown() const {
+    if (_sampledVersion == _shownVersion) return;
+    _sampledVersion = _shownVersion;
+    for (const CurveBinding& binding : _bindings) {
         binding.offset = {};
         binding.animated = false;
     }
     _poseMask = 0;
-    const AnimationClip* clip = CurrentClip();
-    if (!clip || clip->curves.empty()) return;
-    const float time = ClipTime();
-    for (const AnimationCurve& curve : clip->curves) {
+    if (!_data || _shownState < 0) return;
+    const AnimationClip& clip = _data->states[static_cast<std::size_t>(_shownState)].clip;
+    if (clip.curves.empty()) return;
+    const float time = ClipTimeAt(clip, _shownTime);
+    for (const AnimationCurve& curve : clip.curves) {
         const Vector3 value = curve.Sample(time);
         if (curve.property == CurveProperty::Pose) {
             const auto channel = static_cast<std::size_t>(curve.channel);
@@ -293,9 +330,9 @@ void Animator::SampleCurves() {
             _poseMask |= 1u << channel;
             continue;
         }
-        const auto index = static_cast<std::size_t>(curve.target);
-        if (!BindingTarget(index)) continue;
-        CurveBinding& binding = _bindings[index];
+        const CurveBinding& binding = _bindings[static_cast<std::size_t>(curve.target)];
+        // Bound as the advance ended; one gone since shows nothing.
+        if (!binding.target.Get()) continue;
         binding.animated = true;
         switch (curve.property) {
             case CurveProperty::Position: binding.offset.position = value; break;
@@ -307,7 +344,21 @@ void Animator::SampleCurves() {
     }
 }
 
+void Animator::ForgetShown() {
+    _boundState = -1;
+    _shownState = -1;
+    ++_shownVersion;
+}
+
+bool Animator::ShowsOnSurvivors() const {
+    if (!_shownActive) return false;
+    for (const CurveBinding& binding : _bindings)
+        if (const Transform* target = binding.target.Get(); target && !target->GetGameObject().IsDestroyed()) return true;
+    return false;
+}
+
 bool Animator::PoseValue(PoseChannel channel, float& value) const {
+    SampleShown();
     const auto index = static_cast<std::size_t>(channel);
     if (index >= kPoseChannelCount || !(_poseMask & (1u << index))) return false;
     value = _pose[index];
@@ -315,6 +366,7 @@ bool Animator::PoseValue(PoseChannel channel, float& value) const {
 }
 
 void Animator::CollectOffsets(std::vector<AnimatedOffsetEntry>& out) const {
+    SampleShown();
     for (const CurveBinding& binding : _bindings) {
         if (!binding.animated || binding.offset.IsNone()) continue;
         Transform* target = binding.target.Get();
@@ -325,27 +377,41 @@ void Animator::CollectOffsets(std::vector<AnimatedOffsetEntry>& out) const {
 
 // ---------------------------------------------------------------- offsets for drawing
 
+const std::vector<AnimatedOffsetEntry>& AnimatedOffsets::Gathered() const {
+    if (_stale) {
+        _stale = false;
+        _source->Gather(_entries);
+    }
+    return _entries;
+}
+
 const AnimatedOffset* AnimatedOffsets::Find(const Transform& transform) const {
-    const auto it = std::lower_bound(_entries.begin(), _entries.end(), &transform,
+    const std::vector<AnimatedOffsetEntry>& entries = Gathered();
+    const auto it = std::lower_bound(entries.begin(), entries.end(), &transform,
                                      [](const AnimatedOffsetEntry& e, const Transform* t) { return std::less<>{}(e.target, t); });
-    if (it == _entries.end() || it->target != &transform) return nullptr;
+    if (it == entries.end() || it->target != &transform) return nullptr;
     // The object may have gone since the animators phase (destroyed at the end of the frame), and
     // another may now live at its address.
     return it->alive.Get() == &transform ? &it->offset : nullptr;
 }
 
 void AnimatedOffsets::Rebuild(std::vector<AnimatedOffsetEntry>& entries) {
-    _entries.assign(entries.begin(), entries.end());
+    _stale = false;
+    Merge(entries, _entries);
+}
+
+void AnimatedOffsets::Merge(std::vector<AnimatedOffsetEntry>& entries, std::vector<AnimatedOffsetEntry>& into) {
+    into.assign(entries.begin(), entries.end());
     entries.clear();
-    std::sort(_entries.begin(), _entries.end(),
+    std::sort(into.begin(), into.end(),
               [](const AnimatedOffsetEntry& a, const AnimatedOffsetEntry& b) { return std::less<>{}(a.target, b.target); });
     // Two animators on one object: both offsets show.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (kept > 0 && _entries[kept - 1].target == _entries[i].target) _entries[kept - 1].offset.Combine(_entries[i].offset);
-        else _entries[kept++] = _entries[i];
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        if (kept > 0 && into[kept - 1].target == into[i].target) into[kept - 1].offset.Combine(into[i].offset);
+        else into[kept++] = into[i];
     }
-    _entries.resize(kept);
+    into.resize(kept);
 }
 
 const AnimatedOffsets* AnimatedOffsetsOf(const World& world) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -30,7 +31,10 @@ public:
     AnimatorControllerLoad Parse(const Json& root) {
         auto controller = std::make_shared<AnimatorController>();
         controller->name = _source;
-        if (ParseRoot(root, *controller)) return {std::move(controller), {}};
+        if (ParseRoot(root, *controller)) {
+            controller->LinkStates();
+            return {std::move(controller), {}};
+        }
         return {nullptr, std::move(_error)};
     }
 
@@ -400,6 +404,33 @@ int AnimatorController::FindBool(std::string_view boolName) const {
     for (std::size_t i = 0; i < bools.size(); ++i)
         if (bools[i] == boolName) return static_cast<int>(i);
     return -1;
+}
+
+void AnimatorController::LinkStates() {
+    links.assign(states.size(), AnimatorStateLinks{});
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        AnimatorStateLinks& own = links[s];
+        const int state = static_cast<int>(s);
+        const AnimationClip& clip = states[s].clip;
+        for (const int from : {AnimatorTransition::kAnyState, state}) {
+            for (std::size_t i = 0; i < transitions.size(); ++i) {
+                const AnimatorTransition& t = transitions[i];
+                if (t.from != from) continue;
+                const double point = t.HasExitTime() ? static_cast<double>(t.exitTime) * static_cast<double>(clip.length)
+                                                     : -std::numeric_limits<double>::infinity();
+                if (t.HasExitTime()) own.exitPoints.push_back(point);
+                if (from == AnimatorTransition::kAnyState && !t.toSelf && t.to == state) continue;
+                own.candidates.push_back({static_cast<int>(i), t.trigger, point});
+            }
+        }
+        std::sort(own.exitPoints.begin(), own.exitPoints.end());
+        own.quiet = clip.events.empty() && own.exitPoints.empty() &&
+                    std::all_of(own.candidates.begin(), own.candidates.end(), [](const auto& c) { return c.trigger >= 0; });
+        for (const AnimationCurve& curve : clip.curves)
+            if (curve.property != CurveProperty::Pose &&
+                std::find(own.curveTargets.begin(), own.curveTargets.end(), curve.target) == own.curveTargets.end())
+                own.curveTargets.push_back(curve.target);
+    }
 }
 
 AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_view sourceName) {

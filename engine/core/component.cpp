@@ -4,10 +4,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-
-World& Component::GetWorld() const { return _gameObject->GetWorld(); }
-
 void Component::Enabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
@@ -22,6 +18,9 @@ void Component::LacksHook(std::uint8_t hookBit) {
     _lackedHooks |= hookBit;
     GetWorld().ListsChanged();
 }
+
+void Component::OnTriggerEnter(Collider& /*other*/) { _lackedHooks |= kLacksTriggerEnter; }
+void Component::OnTriggerStay(Collider& /*other*/) { _lackedHooks |= kLacksTriggerStay; }
 
 void Component::FixedUpdate() { LacksHook(World::ListBit(World::kFixedUpdateList)); }
 void Component::Update() { LacksHook(World::ListBit(World::kUpdateList)); }

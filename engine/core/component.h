@@ -32,9 +32,12 @@ public:
     template <typename T>
     T* GetComponent() const;
 
-    // Trigger messages reach components even while they are disabled.
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
+    // Trigger messages reach components even while they are disabled. The base ones note that the
+    // type has none, so that the physics skips the call from then on.
+    virtual void OnTriggerEnter(Collider& other);
+    virtual void OnTriggerStay(Collider& other);
+    bool MayHearTriggerEnter() const { return !(_lackedHooks & kLacksTriggerEnter); }
+    bool MayHearTriggerStay() const { return !(_lackedHooks & kLacksTriggerStay); }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
@@ -59,6 +62,9 @@ private:
     friend class GameObject;
 
     void LacksHook(std::uint8_t hookBit);
+    // Bits of _lackedHooks above the world's walk lists.
+    static constexpr std::uint8_t kLacksTriggerEnter = 1u << 6;
+    static constexpr std::uint8_t kLacksTriggerStay = 1u << 7;
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,16 @@
 namespace engine {
 
 class World;
+
+namespace detail {
+// `component` as a T, or nullptr. A final type matches only its own exact type, which typeid tells
+// without the walk through the class tree that dynamic_cast makes.
+template <typename T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_final_v<T>) return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+    else return dynamic_cast<T*>(component);
+}
+}  // namespace detail
 
 class GameObject final : public Object {
 public:
@@ -52,7 +64,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : _components)
             if (!c->_removed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     // This object's component first, then up the parent chain.
@@ -74,7 +86,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
             if (!c->_removed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
@@ -103,6 +115,9 @@ private:
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
 };
+
+inline Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+inline World& Component::GetWorld() const { return _gameObject->GetWorld(); }
 
 template <typename T>
 T* Component::GetComponent() const {

@@ -89,9 +89,23 @@ struct Quaternion {
 
     // Each angle in 0..360.
     Vector3 EulerAngles() const;
-    Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
-    Quaternion Normalized() const;
+    // Inline: the transform chain and the physics step run these thousands of times a frame.
+    Quaternion operator*(Quaternion o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w,
+                w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(Vector3 v) const {
+        Vector3 u{x, y, z};
+        Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
+    Quaternion Normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < kEpsilon) return Identity();
+        return {x / m, y / m, z / m, w / m};
+    }
 };
 
 // Linear RGBA, each channel 0..1.

@@ -7,13 +7,8 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 0;
-};
-
 struct HandleTable {
-    std::vector<Slot> slots;
+    std::vector<detail::HandleSlot> slots;
     std::vector<std::uint32_t> freeSlots;
 };
 
@@ -32,8 +27,10 @@ Object::Object() {
     } else {
         _handleIndex = static_cast<std::uint32_t>(table.slots.size());
         table.slots.emplace_back();
+        detail::g_handleSlots = table.slots.data();
+        detail::g_handleSlotCount = static_cast<std::uint32_t>(table.slots.size());
     }
-    Slot& slot = table.slots[_handleIndex];
+    detail::HandleSlot& slot = table.slots[_handleIndex];
     if (++slot.generation == 0) slot.generation = 1;  // 0 is reserved for "none"
     slot.object = this;
     _handleGeneration = slot.generation;
@@ -43,13 +40,6 @@ Object::~Object() {
     HandleTable& table = Table();
     table.slots[_handleIndex].object = nullptr;
     table.freeSlots.push_back(_handleIndex);
-}
-
-Object* Object::Resolve(std::uint32_t index, std::uint32_t generation) {
-    const HandleTable& table = Table();
-    if (index >= table.slots.size()) return nullptr;
-    const Slot& slot = table.slots[index];
-    return slot.generation == generation ? slot.object : nullptr;
 }
 
 namespace detail {

@@ -24,7 +24,7 @@ public:
     std::uint32_t HandleGeneration() const { return _handleGeneration; }
 
     // Looks up a live object; nullptr when the slot was released or reused.
-    static Object* Resolve(std::uint32_t index, std::uint32_t generation);
+    static inline Object* Resolve(std::uint32_t index, std::uint32_t generation);
 
 private:
     std::uint32_t _handleIndex;
@@ -32,9 +32,24 @@ private:
 };
 
 namespace detail {
+struct HandleSlot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+};
+// The handle table's slots as object.cpp last left them: every Ref is read through here, so the lookup
+// is inlined at each use instead of being a call.
+inline const HandleSlot* g_handleSlots = nullptr;
+inline std::uint32_t g_handleSlotCount = 0;
+
 // Prints which handle was dereferenced after its target went and aborts.
 [[noreturn]] void DeadRefDereferenced(const char* where);
 }  // namespace detail
+
+inline Object* Object::Resolve(std::uint32_t index, std::uint32_t generation) {
+    if (index >= detail::g_handleSlotCount) return nullptr;
+    const detail::HandleSlot& slot = detail::g_handleSlots[index];
+    return slot.generation == generation ? slot.object : nullptr;
+}
 
 template <typename T>
 class Ref {

@@ -37,8 +37,11 @@ Vector3 Transform::LossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 inParent = _localPosition + _localRotation * Vector3::Scale(_localScale, local);
-    return _parent ? _parent->TransformPoint(inParent) : inParent;
+    // Up the chain, each level taking the point into its parent's space.
+    Vector3 point = local;
+    for (const Transform* t = this; t; t = t->_parent)
+        point = t->_localPosition + t->_localRotation * Vector3::Scale(t->_localScale, point);
+    return point;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

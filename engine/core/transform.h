@@ -81,11 +81,12 @@ private:
 
     GameObject* _owner;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    // Beside the parent link: ChangedSince walks the chain reading only these two.
+    std::uint64_t _changedAt = ++s_changes;
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
-    std::uint64_t _changedAt = ++s_changes;
+    std::vector<Transform*> _children;
 };
 
 }  // namespace engine

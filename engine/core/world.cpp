@@ -11,7 +11,6 @@
 namespace engine {
 namespace {
 
-World* g_current = nullptr;
 constexpr double kTimeTolerance = 1e-9;
 
 class MapRemap final : public FieldRemap {
@@ -28,21 +27,14 @@ private:
 
 }  // namespace
 
-World::World() : _previousCurrent(g_current) { g_current = this; }
+World::World() : _previousCurrent(s_current) { s_current = this; }
 
 World::~World() {
     // No callbacks on teardown: the world and everything in it simply go away.
     _components.clear();
     _objects.clear();
-    if (g_current == this) g_current = _previousCurrent;
+    if (s_current == this) s_current = _previousCurrent;
 }
-
-World& World::Current() {
-    assert(g_current && "no current World");
-    return *g_current;
-}
-
-bool World::HasCurrent() { return g_current != nullptr; }
 
 // ---------------------------------------------------------------- objects
 

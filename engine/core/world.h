@@ -10,6 +10,7 @@
 // Loops visit only what existed when they began; creations and destroys during a loop are deferred.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -53,8 +54,11 @@ public:
     World& operator=(const World&) = delete;
 
     // The world game code talks to; the most recently created live one.
-    static World& Current();
-    static bool HasCurrent();
+    static World& Current() {
+        assert(s_current && "no current World");
+        return *s_current;
+    }
+    static bool HasCurrent() { return s_current != nullptr; }
 
     // ---- objects
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -229,6 +233,8 @@ private:
     engine::Random _random;
     InputState _input;
     World* _previousCurrent = nullptr;
+    // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
+    static inline World* s_current = nullptr;
 };
 
 // Shorthands for game code, on the current world.

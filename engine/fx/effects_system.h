@@ -1,5 +1,5 @@
-// The effects phase: simulates every awake particle system of a world once per frame, in wake order,
-// and hands each its own random seed.
+// The effects phase: simulates every awake particle system of a world that is busy once per frame, and
+// hands each its own random seed in wake order.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,8 @@ public:
         (_last ? _last->_nextAwake : _first) = &system;
         _last = &system;
         ++_count;
+        system._effects = this;
+        if (!system.Idle()) MarkBusy(system);
         return 0x9E3779B9u * ++_woken + 0x7F4A7C15u;
     }
     void Remove(ParticleSystem& system) {
@@ -28,22 +30,55 @@ public:
         (system._nextAwake ? system._nextAwake->_previousAwake : _last) = system._previousAwake;
         system._previousAwake = system._nextAwake = nullptr;
         --_count;
+        Unbusy(system);
+        system._effects = nullptr;
     }
     // Systems awake now, in this world.
     std::size_t SystemCount() const { return _count; }
+    // Of those, the ones the phase simulates: playing or with particles in the air.
+    std::size_t BusyCount() const { return _busyCount; }
+
+    // A system that has started emitting or holds particles: simulated from now on until idle again.
+    void MarkBusy(ParticleSystem& system) {
+        if (system._busy) return;
+        system._busy = true;
+        ++_busyCount;
+        system._previousBusy = _lastBusy;
+        system._nextBusy = nullptr;
+        (_lastBusy ? _lastBusy->_nextBusy : _firstBusy) = &system;
+        _lastBusy = &system;
+    }
 
     void Step(World& /*world*/, float deltaTime) override {
-        // Systems woken meanwhile wait for the next frame; removal happens only at the end of the frame.
-        ParticleSystem* const last = _last;
-        for (ParticleSystem* system = _first; system; system = system == last ? nullptr : system->_nextAwake)
+        // Only the busy systems: an idle one (not playing, nothing in the air) would do nothing. Systems
+        // that become busy meanwhile wait for the next frame; removal happens only at the end of the frame.
+        ParticleSystem* const last = _lastBusy;
+        ParticleSystem* next = nullptr;
+        for (ParticleSystem* system = _firstBusy; system; system = next) {
+            next = system == last ? nullptr : system->_nextBusy;
             if (system->IsActiveAndEnabled()) system->Simulate(deltaTime);
+            if (system->Idle()) Unbusy(*system);
+        }
     }
 
 private:
+    void Unbusy(ParticleSystem& system) {
+        if (!system._busy) return;
+        system._busy = false;
+        --_busyCount;
+        (system._previousBusy ? system._previousBusy->_nextBusy : _firstBusy) = system._nextBusy;
+        (system._nextBusy ? system._nextBusy->_previousBusy : _lastBusy) = system._previousBusy;
+        system._previousBusy = system._nextBusy = nullptr;
+    }
+
     // Linked through the systems themselves, in wake order: waking one never allocates.
     ParticleSystem* _first = nullptr;
     ParticleSystem* _last = nullptr;
+    // The busy ones, likewise linked, in the order they became busy (each system's simulation is its own).
+    ParticleSystem* _firstBusy = nullptr;
+    ParticleSystem* _lastBusy = nullptr;
     std::size_t _count = 0;
+    std::size_t _busyCount = 0;
     std::uint32_t _woken = 0;
 };
 

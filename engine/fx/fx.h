@@ -108,7 +108,11 @@ public:
     float Time() const { return static_cast<float>(_time); }
 
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
-    std::span<const Particle> Particles() const { return _particles; }
+    // Their size and colour are worked out from their age here, when first read after a frame.
+    std::span<const Particle> Particles() const {
+        if (_looksStale) RefreshLooks();
+        return _particles;
+    }
     // Particles the buffer holds without growing.
     std::size_t ParticleCapacity() const { return _particles.capacity(); }
 
@@ -142,10 +146,16 @@ public:
     // Keys spread evenly from birth to death, times the start colour; empty: the start colour fading
     // out (alpha times 1 - t squared).
     const std::vector<engine::Color>& ColorOverLifetime() const { return _colorOverLifetime; }
-    void ColorOverLifetime(std::vector<engine::Color> value) { _colorOverLifetime = std::move(value); }
+    void ColorOverLifetime(std::vector<engine::Color> value) {
+        if (_looksStale) RefreshLooks();  // those in the air keep their looks until the next frame
+        _colorOverLifetime = std::move(value);
+    }
     // Size factors spread evenly from birth to death; empty: the start size throughout.
     const std::vector<float>& SizeOverLifetime() const { return _sizeOverLifetime; }
-    void SizeOverLifetime(std::vector<float> value) { _sizeOverLifetime = std::move(value); }
+    void SizeOverLifetime(std::vector<float> value) {
+        if (_looksStale) RefreshLooks();
+        _sizeOverLifetime = std::move(value);
+    }
     EmitShape Shape() const { return _emitShape; }
     void Shape(EmitShape value) { _emitShape = value; }
     // The sphere's or circle's radius in x; the box's full size.
@@ -214,12 +224,17 @@ private:
     void PlaySelf();
     void StopSelf();
     bool AliveSelf() const { return _emitting || !_particles.empty(); }
+    // Nothing to simulate: a frame would change nothing.
+    bool Idle() const { return !_playing && !_emitting && _particles.empty(); }
+    void MarkBusy();
     void SanitiseSettings();
     void EmitSpan(double from, double to);
     void Emit(int count) { EmitFrom(GetTransform().Position(), count); }
     void EmitFrom(Vector3 origin, int count);
     void BurstSelfAt(Vector3 position);
-    void Age(Particle& p, float deltaTime) const;
+    // The size and colour a particle shows at its age.
+    void Look(Particle& p) const;
+    void RefreshLooks() const;
 
     float _duration = 5;
     bool _looping = true;
@@ -253,14 +268,21 @@ private:
     float _streakSeconds = 0.05f;
     float _nearerBy = 0;
 
-    std::vector<Particle> _particles;  // capacity fixed at wake
+    // Capacity fixed at wake. Mutable for the looks, worked out on first read (see Particles()).
+    mutable std::vector<Particle> _particles;
+    mutable bool _looksStale = false;
+    float _keepStep = 0, _keepDrag = 0, _keep = 1;  // the last frame's drag factor and what it was for
     bool _playing = false;
     bool _emitting = false;
     double _time = 0;
     double _emissionDebt = 0;  // fractional particles owed by the rate
     engine::Random _random;
-    ParticleSystem* _previousAwake = nullptr;  // the effects phase's list, in wake order
+    detail::EffectsSystem* _effects = nullptr;  // the phase it is awake in
+    ParticleSystem* _previousAwake = nullptr;   // the effects phase's list, in wake order
     ParticleSystem* _nextAwake = nullptr;
+    bool _busy = false;                         // in the phase's list of systems to simulate
+    ParticleSystem* _previousBusy = nullptr;
+    ParticleSystem* _nextBusy = nullptr;
 };
 
 // A short shake of the view: an offset the renderer adds to the position of the camera on the same

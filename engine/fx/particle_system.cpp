@@ -177,6 +177,11 @@ void ParticleSystem::PlaySelf() {
     _emitting = true;
     _time = 0;
     _emissionDebt = 0;
+    MarkBusy();
+}
+
+void ParticleSystem::MarkBusy() {
+    if (_effects) _effects->MarkBusy(*this);
 }
 
 void ParticleSystem::StopSelf() {
@@ -237,7 +242,7 @@ void ParticleSystem::MaxParticles(int value) {
 
 // ---------------------------------------------------------------- simulation
 
-void ParticleSystem::Age(Particle& p, float deltaTime) const {
+void ParticleSystem::Look(Particle& p) const {
     const float t = p.NormalizedAge();
     p.size = _sizeOverLifetime.empty() ? p.startSize : p.startSize * SampleEvenly(_sizeOverLifetime, t, MixFloat);
     if (_colorOverLifetime.empty()) {
@@ -248,13 +253,22 @@ void ParticleSystem::Age(Particle& p, float deltaTime) const {
         const Color& c = p.startColor;
         p.color = {c.r * key.r, c.g * key.g, c.b * key.b, c.a * key.a};
     }
-    p.rotation += p.spin * deltaTime;
+}
+
+void ParticleSystem::RefreshLooks() const {
+    _looksStale = false;
+    for (Particle& p : _particles) Look(p);
 }
 
 void ParticleSystem::Simulate(float deltaTime) {
     if (!(deltaTime > 0)) return;
     const float fall = kGravity * _gravityModifier * deltaTime;
-    const float keep = _drag > 0 ? std::exp(-_drag * deltaTime) : 1.0f;
+    if (_keepStep != deltaTime || _keepDrag != _drag) {
+        _keepStep = deltaTime;
+        _keepDrag = _drag;
+        _keep = _drag > 0 ? std::exp(-_drag * deltaTime) : 1.0f;
+    }
+    const float keep = _keep;
     for (std::size_t i = 0; i < _particles.size();) {
         Particle& p = _particles[i];
         p.age += deltaTime;
@@ -266,9 +280,10 @@ void ParticleSystem::Simulate(float deltaTime) {
         p.velocity.y += fall;
         p.velocity *= keep;
         p.position += p.velocity * deltaTime;
-        Age(p, deltaTime);
+        p.rotation += p.spin * deltaTime;
         ++i;
     }
+    _looksStale = !_particles.empty();
 
     // The frame's time is cut at cycle ends so that rate and bursts count per cycle.
     double remaining = deltaTime;
@@ -331,8 +346,9 @@ void ParticleSystem::EmitFrom(Vector3 origin, int count) {
             p.rotation = _random.Range(0.0f, kTwoPi);
             p.spin = _random.Range(-1.0f, 1.0f) * _spinSpeed * kRadiansPerDegree;
         }
-        Age(p, 0);
+        _looksStale = true;
     }
+    MarkBusy();
 }
 
 }  // namespace engine

@@ -38,12 +38,14 @@ void BroadPhase::Remove(std::uint32_t proxy) {
 void BroadPhase::Refresh(const std::vector<Proxy>& proxies) {
     for (Entry& e : _entries) {
         const Proxy& p = proxies[e.proxy];
+        e.flags = p.flags;
+        // A steady proxy's box is the one this entry took from it in the last step.
+        if (p.steady && e.serial == p.serial) continue;
         Vector3 lo = p.box.Min(), hi = p.box.Max();
         e.minX = lo.x, e.maxX = hi.x;
         e.minY = lo.y, e.maxY = hi.y;
         e.minZ = lo.z, e.maxZ = hi.z;
         e.serial = p.serial;
-        e.flags = p.flags;
     }
 }
 

@@ -82,18 +82,26 @@ void PhysicsSystem::LinkBody(GameObject& object, Rigidbody* body) {
 
 void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
     Collider& collider = *proxy.collider;
+    bool placedNow = false;
     if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().ChangedSince(proxy.placedAt)) {
         proxy.placedValid = true;
         proxy.placedAt = Transform::ChangeCount();
         collider._shapeChanged = false;
         proxy.placed = collider.Placed();
         proxy.placedBox = proxy.placed.Aabb();
+        placedNow = true;
     }
-    proxy.shape = proxy.placed;
-    proxy.box = proxy.placedBox;
     proxy.flags = 0;
     if (proxy.collider->IsTrigger()) proxy.flags |= detail::kProxyTrigger;
     if (proxy.body && !proxy.body->IsKinematic()) proxy.flags |= detail::kProxyDynamic;
+    const bool dynamic = (proxy.flags & detail::kProxyDynamic) != 0;
+    // Only the solver changes a shape or box after this, and only a dynamic body's: the others still
+    // hold what they were given unless it was placed again.
+    proxy.steady = !placedNow && !dynamic && !proxy.wasDynamic;
+    proxy.wasDynamic = dynamic;
+    if (proxy.steady) return;
+    proxy.shape = proxy.placed;
+    proxy.box = proxy.placedBox;
 }
 
 void PhysicsSystem::SceneBuilt(World& world) {
@@ -129,7 +137,11 @@ void PhysicsSystem::Step(World& /*world*/, float deltaTime) {
     for (const detail::ProxyPair& pair : _triggerCandidates) {
         const detail::Proxy& a = _proxies[pair.a];
         const detail::Proxy& b = _proxies[pair.b];
-        if (detail::Overlap(a.shape, b.shape)) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
+        // Two boxes that have not changed since the last step overlap as they did then: looking that up
+        // is cheaper than their separating-axis test, though not than a test with a sphere.
+        const bool reuse = a.steady && b.steady && a.shape.kind == detail::ShapeKind::Box && b.shape.kind == detail::ShapeKind::Box;
+        const bool overlap = (reuse && _triggers.WasOverlapping(pair.key)) || detail::Overlap(a.shape, b.shape);
+        if (overlap) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
     }
     _triggers.Update();
     _triggers.Deliver(_proxies);

@@ -19,17 +19,23 @@ enum ProxyFlags : std::uint8_t {
 };
 
 struct Proxy {
+    // What every step reads of every proxy comes first, in one cache line.
     Collider* collider = nullptr;  // nullptr: a free slot
     GameObject* object = nullptr;
     Rigidbody* body = nullptr;     // the live rigid body on the collider's object
     std::uint32_t serial = 0;      // registration order; a re-enabled collider gets a new one
     std::uint8_t flags = 0;
+    // `placed` and `placedBox` are the shape and its box as the transforms placed them at Transform
+    // change count `placedAt`; placed again only when the collider's transform chain or its size has
+    // changed since.
+    bool placedValid = false;
+    // `shape` and `box` are this step's `placed` and `placedBox` exactly as in the last step: not placed
+    // again and moved by the body solver in neither step. Its trigger overlaps can be taken as they were.
+    bool steady = false;
+    bool wasDynamic = false;  // kProxyDynamic in the last step
+    std::uint64_t placedAt = 0;
     PlacedShape shape;
     Bounds box;  // around the shape, grown by this step's motion for dynamic bodies
-    // The shape and its box as the transforms placed them at Transform change count `placedAt`; placed
-    // again only when the collider's transform chain or its size has changed since.
-    bool placedValid = false;
-    std::uint64_t placedAt = 0;
     PlacedShape placed;
     Bounds placedBox;
 };

@@ -19,15 +19,21 @@ void DeliverPair(const std::vector<Proxy>& proxies, const TriggerPair& pair, Mes
     };
     auto tell = [&](std::uint32_t receiver, std::uint32_t other) {
         if (!live()) return;
-        // The pointers are re-read after each call: a handler may grow the proxy table or the object's
-        // component list. Components added by a handler wait for the next message.
-        const std::size_t count = proxies[receiver].object->Components().size();
-        for (std::size_t i = 0; i < count && live(); ++i) {
-            const auto& components = proxies[receiver].object->Components();
-            if (i >= components.size()) break;
-            Collider& otherCollider = *proxies[other].collider;
-            if (message == Message::Enter) components[i]->OnTriggerEnter(otherCollider);
-            else components[i]->OnTriggerStay(otherCollider);
+        // Only a handler can change what is live, so it is checked again after each call. While the
+        // pair is live its objects stay; a handler may grow the proxy table or the object's component
+        // list, so both are read through again. Components added by a handler wait for the next message.
+        const auto& components = proxies[receiver].object->Components();
+        const std::size_t count = components.size();
+        for (std::size_t i = 0; i < count && i < components.size(); ++i) {
+            Component& receiving = *components[i];
+            if (message == Message::Enter) {
+                if (!receiving.MayHearTriggerEnter()) continue;
+                receiving.OnTriggerEnter(*proxies[other].collider);
+            } else {
+                if (!receiving.MayHearTriggerStay()) continue;
+                receiving.OnTriggerStay(*proxies[other].collider);
+            }
+            if (!live()) return;
         }
     };
     tell(pair.first, pair.second);

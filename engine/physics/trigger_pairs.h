@@ -12,6 +12,7 @@
 // deactivates an object stops that pair's remaining messages.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     void Update();
     // `proxies` is the live table: handlers may add and remove colliders while messages go out.
     void Deliver(const std::vector<Proxy>& proxies) const;
+
+    // Whether the pair with this key overlapped in the last step (until Update moves on).
+    bool WasOverlapping(std::uint64_t key) const { return std::binary_search(_previous.begin(), _previous.end(), key); }
 
     std::size_t Count() const { return _current.size(); }
     std::size_t EnteringCount() const { return _entering.size(); }

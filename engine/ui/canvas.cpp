@@ -51,7 +51,17 @@ void UIElement::LocalPosition(Vector2 value) {
     t.LocalPosition({value.x, value.y, t.LocalPosition().z});
 }
 
-Canvas* UIElement::GetCanvas() const { return GetGameObject().GetComponentInParent<Canvas>(); }
+// The parent chain and the components on it change only with the world's hierarchy version (a component
+// added or destroyed, an object moved or destroyed).
+Canvas* UIElement::GetCanvas() const {
+    const std::uint64_t version = GetWorld().HierarchyVersion();
+    if (!_canvasKnown || _canvasVersion != version) {
+        _canvas = GetGameObject().GetComponentInParent<Canvas>();
+        _canvasVersion = version;
+        _canvasKnown = true;
+    }
+    return _canvas;
+}
 
 Rect UIElement::CanvasRect() const {
     const Canvas* canvas = GetCanvas();

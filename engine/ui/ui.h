@@ -86,6 +86,10 @@ public:
 
 private:
     Vector2 _size{100, 100};
+    // GetCanvas's answer at a hierarchy version of the world (asked every frame by layout code).
+    mutable Canvas* _canvas = nullptr;
+    mutable std::uint64_t _canvasVersion = 0;
+    mutable bool _canvasKnown = false;
 };
 
 class Text final : public Component {
@@ -193,13 +197,19 @@ void UnregisterButtonHandler(std::string_view name);
 class UIPanel final : public Component {
 public:
     const std::vector<std::string>& States() const { return _states; }
-    void States(std::vector<std::string> value) { _states = std::move(value); }
+    void States(std::vector<std::string> value) {
+        _states = std::move(value);
+        ++_statesEdits;
+    }
     bool ShowsIn(std::string_view stateName) const;
+    // Grows with every States(value), so that an answer of ShowsIn can be kept until then.
+    std::uint32_t StatesEdits() const { return _statesEdits; }
 
     static void Reflect(Fields<UIPanel>& fields);
 
 private:
     std::vector<std::string> _states;  // the canvas animator states in which the panel shows
+    std::uint32_t _statesEdits = 0;
 };
 
 // Text drawn in the 3D scene at its object's transform (slot labels and the like).

@@ -1,16 +1,25 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/anim/anim.h"
 
 namespace engine::detail {
 namespace {
 
+// The object's panel. UIPanel is final, so its exact type tells, without a cast for every component of
+// the many objects that hold none.
+UIPanel* PanelOn(const GameObject& object) {
+    for (const auto& component : object.Components())
+        if (typeid(*component) == typeid(UIPanel)) return object.GetComponent<UIPanel>();
+    return nullptr;
+}
+
 // Every UIPanel below `parent`, active or not: a hidden panel must be found to be shown again.
 void CollectPanels(const Transform& parent, std::vector<UIPanel*>& out) {
     for (const Transform* child : parent.Children()) {
-        if (UIPanel* panel = child->GetGameObject().GetComponent<UIPanel>()) out.push_back(panel);
+        if (UIPanel* panel = PanelOn(child->GetGameObject())) out.push_back(panel);
         CollectPanels(*child, out);
     }
 }
@@ -38,26 +47,33 @@ void UiSystem::Step(World& world, float /*deltaTime*/) {
     HandlePointer(world.Input(), world.FrameCount());
 }
 
-// Panels change only with the hierarchy below the canvas: collected again only after the world's
-// hierarchy changed.
-const std::vector<UIPanel*>& UiSystem::PanelsOf(Canvas& canvas) {
+// Panels change only with the hierarchy below the canvas, its animator only with the components on it:
+// both are looked for again only after the world's hierarchy changed.
+std::size_t UiSystem::KeptIndexOf(Canvas& canvas) {
     const std::uint64_t version = canvas.GetWorld().HierarchyVersion();
-    KeptPanels* kept = nullptr;
-    for (KeptPanels& k : _kept)
-        if (k.canvas == &canvas) kept = &k;
-    if (!kept) {
-        for (KeptPanels& k : _kept)
-            if (std::find(_canvases.begin(), _canvases.end(), k.canvas) == _canvases.end()) kept = &k;
-        if (!kept) kept = &_kept.emplace_back();
-        kept->canvas = &canvas;
-        kept->version = version - 1;
+    std::size_t index = _kept.size();
+    for (std::size_t k = 0; k < _kept.size(); ++k)
+        if (_kept[k].canvas == &canvas) index = k;
+    if (index == _kept.size()) {
+        for (std::size_t k = 0; k < _kept.size(); ++k)
+            if (std::find(_canvases.begin(), _canvases.end(), _kept[k].canvas) == _canvases.end()) index = k;
+        if (index == _kept.size()) {
+            _kept.emplace_back().state.reserve(64);  // state names fit without growing it in play
+        }
+        _kept[index].canvas = &canvas;
+        _kept[index].version = version - 1;
     }
-    if (kept->version != version) {
-        kept->version = version;
-        kept->panels.clear();
-        CollectPanels(canvas.GetTransform(), kept->panels);
+    KeptPanels& kept = _kept[index];
+    if (kept.version != version) {
+        kept.version = version;
+        kept.animator = canvas.StateAnimator();
+        _found.clear();
+        // Without an animator the panels are left as they are: no need to know them.
+        if (kept.animator) CollectPanels(canvas.GetTransform(), _found);
+        kept.panels.resize(_found.size());
+        for (std::size_t i = 0; i < _found.size(); ++i) kept.panels[i] = {_found[i]};
     }
-    return kept->panels;
+    return index;
 }
 
 void UiSystem::SceneBuilt(World& /*world*/) {
@@ -67,14 +83,26 @@ void UiSystem::SceneBuilt(World& /*world*/) {
 }
 
 void UiSystem::ShowPanels(Canvas& canvas) {
-    const Animator* animator = canvas.StateAnimator();
+    const std::size_t index = KeptIndexOf(canvas);
+    const Animator* animator = _kept[index].animator;
     if (!animator || !animator->ControllerData()) return;
-    // A copy to walk: showing a panel may wake a canvas, and so add a kept list.
-    const std::vector<UIPanel*>& panels = PanelsOf(canvas);
-    _panels.assign(panels.begin(), panels.end());
     const std::string& state = animator->CurrentStateName();
-    for (UIPanel* panel : _panels)
-        if (panel->Enabled()) panel->GetGameObject().SetActive(panel->ShowsIn(state));
+    if (_kept[index].state != state) {
+        _kept[index].state = state;
+        for (KeptPanel& kept : _kept[index].panels) kept.known = false;
+    }
+    // By index: showing a panel may wake a canvas, and so add a kept list.
+    for (std::size_t i = 0; i < _kept[index].panels.size(); ++i) {
+        KeptPanel& kept = _kept[index].panels[i];
+        UIPanel& panel = *kept.panel;
+        if (!panel.Enabled()) continue;
+        if (!kept.known || kept.statesEdits != panel.StatesEdits()) {
+            kept.shows = panel.ShowsIn(state);
+            kept.statesEdits = panel.StatesEdits();
+            kept.known = true;
+        }
+        panel.GetGameObject().SetActive(kept.shows);
+    }
 }
 
 Button* UiSystem::HitTest(Vector2 pixels, Vector2 screenSize) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/input.h"
@@ -31,18 +32,29 @@ private:
     void ShowPanels(Canvas& canvas);
     void HandlePointer(const InputState& input, std::int64_t frame);
 
-    // A canvas's panels as collected at a hierarchy version of the world.
+    struct KeptPanel {
+        UIPanel* panel = nullptr;
+        bool shows = false;               // in KeptPanels::state
+        std::uint32_t statesEdits = 0;    // the panel's, when `shows` was worked out
+        bool known = false;               // `shows` is worked out for KeptPanels::state
+    };
+    // A canvas's animator and panels as found at a hierarchy version of the world (a component added
+    // or destroyed, an object made, destroyed or moved, all change it), and which panels show in the
+    // state last seen.
     struct KeptPanels {
         const Canvas* canvas = nullptr;
         std::uint64_t version = 0;
-        std::vector<UIPanel*> panels;
+        Animator* animator = nullptr;
+        std::vector<KeptPanel> panels;
+        std::string state;
     };
-    const std::vector<UIPanel*>& PanelsOf(Canvas& canvas);
+    // The index of the canvas's place in _kept, found again after the hierarchy changed.
+    std::size_t KeptIndexOf(Canvas& canvas);
 
     std::vector<Canvas*> _canvases;  // in wake order; later ones lie on top
     // One per canvas seen; a place whose canvas has gone is taken by the next new one.
     std::vector<KeptPanels> _kept;
-    std::vector<UIPanel*> _panels;   // scratch, reused every frame
+    std::vector<UIPanel*> _found;  // scratch for a walk of a canvas
     Ref<Button> _pressed;
 };
 

@@ -92,12 +92,15 @@ void StackController::MovementX(float movementX) {
     ClampHandler::ClampLocalPosition(lead, _properties.MovementClamps);
 
     const float t = engine::mathf::Clamp01(2 * engine::DeltaTime() * _properties.SideWaySpeedOnStackItems);
+    // Each slot closes in on the one before it, as that one stands after its own move.
+    const engine::Transform* ahead = &lead;
     for (int i = 1; i <= LastIndex(); ++i) {
         engine::Transform& slot = LiveSlotAt(i).GetTransform();
-        const float b = LiveSlotAt(i - 1).GetTransform().LocalPosition().x;
+        const float b = ahead->LocalPosition().x;
         Vector3 position = slot.LocalPosition();
         position.x = position.x + (b - position.x) * t;
         slot.LocalPosition(position);
+        ahead = &slot;
     }
 }
 

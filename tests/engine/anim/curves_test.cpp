@@ -174,6 +174,15 @@ TEST_F(AnimatorCurves, AFrozenAnimatorKeepsItsOffsetsAndAnInactiveObjectShowsNon
     EXPECT_EQ(OffsetOf(arm), nullptr);
 }
 
+// Reads the world's offsets late in the frame, before the frame's destroys take effect.
+class LateReader final : public Component {
+protected:
+    void LateUpdate() override { empty = AnimatedOffsetsOf(GetWorld())->Empty(); }
+
+public:
+    bool empty = true;
+};
+
 TEST_F(AnimatorCurves, AGoneTargetIsNotFoundAndAPathToNothingIsLoggedOnce) {
     Run(2);
     ASSERT_NE(OffsetOf(arm), nullptr);
@@ -183,11 +192,20 @@ TEST_F(AnimatorCurves, AGoneTargetIsNotFoundAndAPathToNothingIsLoggedOnce) {
         for (const AnimatedOffsetEntry& entry : offsets->Entries()) n += entry.alive.Get() != entry.target;
         return n;
     };
+    GameObject& second = world.CreateGameObject("Arm", &hero.GetTransform());
+    LateReader& reader = world.CreateGameObject("Reader").AddComponent<LateReader>();
     world.Destroy(arm);
     world.Frame(kFrame);
+    EXPECT_FALSE(reader.empty);
     EXPECT_EQ(gone(), 1) << "gathered before the destroy took effect, and known as gone";
+    EXPECT_EQ(OffsetOf(second), nullptr) << "another object on the path is not bound while the first lived";
+    reader.Enabled(false);
     world.Frame(kFrame);
     EXPECT_EQ(gone(), 0);
+    EXPECT_NE(OffsetOf(second), nullptr) << "the path is looked up again once its object is gone";
+    world.Destroy(second);
+    world.Frame(kFrame);
+    EXPECT_EQ(gone(), 0) << "gathered when read, after the destroy";
     EXPECT_NE(OffsetOf(hero), nullptr);
     animator->SetTrigger("Lost");
     Run(10);

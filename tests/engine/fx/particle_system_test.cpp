@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/fx/effects_system.h"
 #include "engine/fx/fx.h"
 
 namespace engine {
@@ -49,6 +50,44 @@ TEST(ParticleSystem, AliveWhileEmittingThenWhileParticlesLiveThenDead) {
     EXPECT_EQ(s.ParticleCount(), 0);
     EXPECT_FALSE(s.IsAlive());
     EXPECT_FALSE(s.IsPlaying());
+}
+
+// The phase simulates only systems with something to do, and picks each up again when it has.
+TEST(ParticleSystem, IdleSystemsAreLeftOutUntilPlayedOrBurstAndOnePlayedBeforeWakingRuns) {
+    World world;
+    auto quiet = [](ParticleSystem& s) {
+        s.PlayOnAwake(false);
+        s.Bursts({{0, 3}});
+        s.RateOverTime(0);
+        s.StartLifetime(0.5f);
+    };
+    ParticleSystem& idle = MakeSystem(world, "Idle", nullptr, quiet);
+    ParticleSystem& puff = MakeSystem(world, "Puff", nullptr, ShortBurstOfRate);
+    const detail::EffectsSystem& effects = *world.GetSystem<detail::EffectsSystem>();
+    RunFor(world, 0.1f);
+    EXPECT_EQ(effects.SystemCount(), 2u);
+    EXPECT_EQ(effects.BusyCount(), 1u);
+    RunFor(world, 1.5f);  // the puff is over
+    EXPECT_FALSE(puff.IsAlive());
+    EXPECT_EQ(effects.BusyCount(), 0u);
+
+    idle.BurstAt({});
+    EXPECT_EQ(effects.BusyCount(), 1u);
+    const Vector3 born = idle.Particles()[0].position;
+    RunFor(world, 0.1f);
+    EXPECT_NE(idle.Particles()[0].position, born) << "a burst on an idle system flies";
+    RunFor(world, 0.5f);
+    EXPECT_EQ(idle.ParticleCount(), 0);
+    EXPECT_EQ(effects.BusyCount(), 0u);
+
+    GameObject& late = world.CreateGameObject("Late");
+    late.SetActive(false);
+    ParticleSystem& asleep = late.AddComponent<ParticleSystem>();
+    quiet(asleep);
+    asleep.Play();  // before it ever woke
+    late.SetActive(true);
+    RunFor(world, 0.1f);
+    EXPECT_EQ(asleep.ParticleCount(), 3) << "its burst at 0 s fired";
 }
 
 TEST(ParticleSystem, StopEndsALoopingEmissionAndLetsParticlesPlayOut) {

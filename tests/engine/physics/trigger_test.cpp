@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -219,6 +220,63 @@ TEST_F(Triggers, ShapesFollowTheLossyScale) {
     Steps(world);
     EXPECT_EQ(journal.Take(), (Lines{"Enter Zone<Far"}));
     EXPECT_NEAR(zone.Bounds().extents.y, 1.5f, 1e-5f);
+}
+
+// A pair that stood still for some steps keeps its overlap only while nothing that places either shape
+// changes: each way of moving one apart must end the stays.
+TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
+    struct Case {
+        const char* name;
+        void (*change)(BoxCollider& crate, Transform& holder);
+        bool stillInside;
+    };
+    const Case cases[] = {
+        {"nothing", [](BoxCollider&, Transform&) {}, true},
+        {"size", [](BoxCollider& c, Transform&) { c.Size({0.5f, 0.5f, 0.5f}); }, false},
+        {"centre", [](BoxCollider& c, Transform&) { c.Center({3, 0, 0}); }, false},
+        {"own position", [](BoxCollider& c, Transform&) { c.GetTransform().LocalPosition({0.9f, 3, 0}); }, false},
+        {"parent moved", [](BoxCollider&, Transform& h) { h.Position({0, 5, 0}); }, false},
+        {"parent scaled", [](BoxCollider&, Transform& h) { h.LocalScale({3, 1, 1}); }, false},
+        {"body let fall", [](BoxCollider& c, Transform&) { c.GetComponent<Rigidbody>()->IsKinematic(false); }, false},
+    };
+    for (const Case& c : cases) {
+        World local;
+        InstallPhysics(local);
+        AddBox(local, "Zone", {}, {1, 1, 1}, {}, true).GetGameObject().AddComponent<TriggerLog>();
+        Transform& holder = local.CreateGameObject("Holder").GetTransform();
+        GameObject& crateObject = local.CreateGameObject("Crate", &holder);
+        crateObject.GetTransform().LocalPosition({0.9f, 0, 0});
+        crateObject.AddComponent<Rigidbody>().IsKinematic(true);
+        BoxCollider& crate = crateObject.AddComponent<BoxCollider>();
+        Steps(local, 4);
+        ASSERT_EQ(journal.Take().size(), 4u) << c.name;
+        c.change(crate, holder);
+        Steps(local, 30);
+        journal.Take();
+        Steps(local);
+        EXPECT_EQ(journal.Take(), c.stillInside ? Lines{"Stay Zone<Crate"} : Lines{}) << c.name;
+    }
+}
+
+// A collider that a handler adds after this step's tests stands still from then on: its first step
+// must still find what it overlaps where it was put.
+TEST_F(Triggers, AColliderAddedByAHandlerMeetsWhatIsWhereItWasPut) {
+    Ball("Zone", 0, true).GetGameObject().GetComponent<TriggerLog>()->onEnter = [this](Collider&) {
+        if (world.Find("Late")) return;
+        // Placed, then given its collider with the default radius: nothing about it changes after it joins.
+        GameObject& late = world.CreateGameObject("Late");
+        late.GetTransform().LocalPosition({0, 0, 20});
+        late.AddComponent<TriggerLog>();
+        late.AddComponent<SphereCollider>();
+    };
+    Ball("Ball", 0.5f, false);
+    AddSphere(world, "Far", {0, 0, 20.5f}, 0.5f, true).GetGameObject().AddComponent<TriggerLog>();
+    Steps(world);
+    journal.Take();
+    Steps(world, 2);
+    const Lines lines = journal.Take();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Enter Far<Late"), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Stay Far<Late"), 1) << ::testing::PrintToString(lines);
 }
 
 // The sweep must find exactly the pairs that brute force finds, so both runs write the same journal.

@@ -123,6 +123,25 @@ TEST(UIElement, RectangleFollowsParentsAndScaleInCanvasUnits) {
     EXPECT_NEAR(rect.Size().y, 40, 1e-3f);
 }
 
+// The answer is kept between calls: a canvas added, destroyed or left behind by a move must still show.
+TEST(UIElement, CanvasFollowsCanvasesAddedDestroyedAndMovesUpTheChain) {
+    World world;
+    GameObject& outer = world.CreateGameObject("Outer");
+    GameObject& inner = world.CreateGameObject("Inner", &outer.GetTransform());
+    GameObject& label = world.CreateGameObject("Label", &inner.GetTransform());
+    const UIElement& element = label.AddComponent<UIElement>();
+    EXPECT_EQ(element.GetCanvas(), nullptr);
+    Canvas& far = outer.AddComponent<Canvas>();
+    EXPECT_EQ(element.GetCanvas(), &far);
+    Canvas& near = inner.AddComponent<Canvas>();
+    EXPECT_EQ(element.GetCanvas(), &near) << "the nearest one";
+    world.Destroy(near);
+    world.Frame(kFrame);
+    EXPECT_EQ(element.GetCanvas(), &far);
+    label.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(element.GetCanvas(), nullptr) << "moved out from under it";
+}
+
 // ---------------------------------------------------------------- buttons
 
 class Buttons : public ::testing::Test {
@@ -345,6 +364,37 @@ TEST(UIPanel, CanvasWithoutAnAnimatorLeavesPanelsAsTheyAre) {
     shown.AddComponent<UIPanel>().States({"Elsewhere"});
     world.Frame(kFrame);
     EXPECT_TRUE(shown.ActiveSelf());
+}
+
+// The phase keeps the canvas's animator and each panel's answer between frames: an animator added or
+// destroyed later, and states edited while the canvas stays in one state, must still be followed.
+TEST(UIPanel, KeptAnswersFollowAnAnimatorAddedOrDestroyedAndEditedStates) {
+    QuietLog log;
+    World world;
+    GameObject& root = world.CreateGameObject("Canvas");
+    root.AddComponent<Canvas>();
+    GameObject& menu = world.CreateGameObject("Menu", &root.GetTransform());
+    UIPanel& panel = menu.AddComponent<UIPanel>();
+    panel.States({"Idle"});
+    menu.SetActive(false);
+    world.Frame(kFrame);
+    EXPECT_FALSE(menu.ActiveSelf()) << "no animator yet";
+
+    Animator& animator = root.AddComponent<Animator>();
+    animator.Controller("sample.json");
+    world.Frame(kFrame);
+    ASSERT_TRUE(animator.IsInState("Idle"));
+    EXPECT_TRUE(menu.ActiveSelf()) << "the animator added later decides";
+
+    panel.States({"Shoot"});
+    world.Frame(kFrame);
+    EXPECT_FALSE(menu.ActiveSelf()) << "same state, edited states";
+
+    world.Destroy(animator);
+    world.Frame(kFrame);
+    menu.SetActive(true);
+    world.Frame(kFrame);
+    EXPECT_TRUE(menu.ActiveSelf()) << "without the animator the panel is left as it is";
 }
 
 // ---------------------------------------------------------------- registration
