@@ -8,12 +8,16 @@
 //                   x_realtime is simulated seconds per wall second over all of them
 //   BM_StartUp      from nothing to the first frame done: store, world, engine systems, game component
 //                   types, the load of content/scenes/game.json and the first frame
+//   BM_SceneReload  the frame that builds the game scene again, as a new level does
+//   BM_ParseGameScene  content/scenes/game.json into the loader's document (doc) and into the JSON
+//                   library's values (library)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <iostream>
 #include <optional>
@@ -21,10 +25,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content.h"
+#include "engine/core/json_doc.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/core/text_file.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/preferences_store.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/game_components.h"
@@ -58,10 +70,13 @@ private:
 // The headless program's run, put together the same way (see app/headless_run.cpp).
 class Game {
 public:
-    explicit Game(const fs::path& dataDir, std::uint32_t seed = 0) : _player({.skill = 0.8f, .seed = seed}) {
+    explicit Game(const fs::path& dataDir, std::uint32_t seed = 0,
+                  std::function<std::unique_ptr<engine::PreferencesStore>()> openStore = {})
+        : _player({.skill = 0.8f, .seed = seed}) {
         engine::RuntimeOptions options;
         options.seed = seed;
         options.dataDir = dataDir.string();
+        options.openStore = std::move(openStore);
         options.registerGame = [](engine::World&) { RegisterGameComponents(); };
         options.beforeFrame = [this](engine::World& world) {
             _recorder.Observe(world);
@@ -188,6 +203,46 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["first_frame_ms"] = benchmark::Counter(firstFrameMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The frame that rebuilds the game scene, as each new level does: a reload asked for in one frame
+// happens at the end of the next. The store is in memory, so that the saves on the way (the old scene's
+// managers save as they go) cost no disk waits.
+void BM_SceneReload(benchmark::State& state) {
+    Game game({}, 0, [] { return engine::OpenMemoryStore(); });
+    std::string error;
+    if (!game.Start(error)) return state.SkipWithError(error.c_str());
+    for (int i = 0; i < 5; ++i) game.Step();
+    for (auto _ : state) {
+        game.World().LoadScene(0);
+        if (!game.Step()) return state.SkipWithError("the game stopped");
+    }
+    state.counters["objects"] = static_cast<double>(game.World().Objects().size());
+}
+BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Parsing content/scenes/game.json into the loader's document, and with the JSON library into its own
+// values (what the loader read before), for the ratio of the two.
+void BM_ParseGameScene(benchmark::State& state, bool library) {
+    const std::filesystem::path file = engine::ContentDir() / "scenes" / "game.json";
+    std::string text, error;
+    if (!engine::ReadTextFile(file, engine::kMaxSceneFileBytes, text, error)) return state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        bool ok = false;
+        if (library) {
+            engine::Json json;
+            ok = engine::detail::ParseJsonText(text, "game.json", json, error);
+            benchmark::DoNotOptimize(json);
+        } else {
+            engine::JsonDoc doc;
+            ok = doc.Parse(text, "game.json", error);
+            benchmark::DoNotOptimize(doc);
+        }
+        if (!ok) return state.SkipWithError(error.c_str());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK_CAPTURE(BM_ParseGameScene, doc, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParseGameScene, library, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every level load logs the same warnings (no analytics keys in a plain build); a line is printed the
 // first time only, so that hundreds of levels do not bury the figures.

@@ -1,7 +1,8 @@
 // An animator controller file as the loader reads it. Input: the file's text.
 //
-// Checks beyond "no crash": a refused file gives an error naming the file and no controller; an
-// accepted one holds only what the animator may index and time without further checks.
+// Checks beyond "no crash": the text parses into the scene loader's document as the JSON library parses
+// it; a refused file gives an error naming the file and no controller; an accepted one holds only what
+// the animator may index and time without further checks.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "engine/anim/anim.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/json_doc_check.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ void CheckController(const engine::AnimatorController& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckJsonDocReadsAsTheLibrary(text);
     const engine::AnimatorControllerLoad load = engine::ParseAnimatorControllerText(text, "fuzz.json");
     if (!load.Ok()) {
         FUZZ_CHECK(!load.controller, "a refused file gives no controller");

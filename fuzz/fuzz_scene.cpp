@@ -1,8 +1,8 @@
 // A scene file as the loader reads it, with every engine and game component type registered so that
 // the real component fields are parsed. Input: the file's text.
 //
-// Checks beyond "no crash": a load that fails says why and leaves the world as it was; a load that
-// succeeds can be dumped, and the dump loads again.
+// Checks beyond "no crash": the text parses as the JSON library parses it; a load that fails says why
+// and leaves the world as it was; a load that succeeds can be dumped, and the dump loads again.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/json_doc_check.h"
 #include "game/game_components.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckJsonDocReadsAsTheLibrary(text);
     engine::SetPreferences(engine::OpenMemoryStore());
     {
         engine::World world;

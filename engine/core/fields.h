@@ -14,10 +14,12 @@
 // specialised), Vector2, Vector3, Quaternion (Euler degrees or x,y,z,w), Color, Ref<T>, std::vector of
 // those, and any struct with its own Reflect.
 //
-// This header needs JSON only by name: the traits pass values by reference to the readers and writers in
-// fields.cpp, so a file that declares fields does not compile the JSON library.
+// This header needs JSON only by name: the traits read values through a JsonView (a parsed document's
+// handle) and pass written ones by reference to the writers in fields.cpp, so a file that declares fields
+// does not compile the JSON library.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +32,7 @@
 
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_doc.h"
 #include "engine/core/json_fwd.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -43,9 +46,10 @@ public:
     // Records an error for the field being read (the reader knows file, object and field).
     virtual void Error(std::string message) = 0;
     // Once every object exists, `bind(slot, object)` receives the object at `path` (nullptr if there is
-    // none) and returns an error text or "".
+    // none) and returns an error text or "". `path` lies in the document being read, which outlives the
+    // binding.
     using BindReference = std::string (*)(void* slot, GameObject* target);
-    virtual void DeferReference(std::string path, void* slot, BindReference bind) = 0;
+    virtual void DeferReference(std::string_view path, void* slot, BindReference bind) = 0;
     // Nested names ("_data.speed") for error messages.
     virtual void PushField(std::string_view name) = 0;
     virtual void PopField() = 0;
@@ -70,7 +74,7 @@ struct FieldRange {
 
 namespace detail {
 // "expected 0..10000, got 2000000000"
-std::string OutOfRange(double min, double max, const Json& value);
+std::string OutOfRange(double min, double max, JsonView value);
 
 template <typename T, typename M>
 struct MemberOps;
@@ -87,7 +91,7 @@ struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<Fields<T>&>())
 struct FieldInfo {
     std::string name;
 
-    bool load(void* owner, const Json& value, FieldReader& reader) const { return _load(*this, owner, value, reader); }
+    bool load(void* owner, JsonView value, FieldReader& reader) const { return _load(*this, owner, value, reader); }
     void save(const void* owner, Json& out) const { _save(*this, owner, out); }
     void copy(const void* source, void* target, const FieldRemap& remap) const { _copy(*this, source, target, remap); }
 
@@ -97,7 +101,7 @@ private:
     template <typename, typename>
     friend struct detail::MemberOps;
 
-    bool (*_load)(const FieldInfo&, void*, const Json&, FieldReader&) = nullptr;
+    bool (*_load)(const FieldInfo&, void*, JsonView, FieldReader&) = nullptr;
     void (*_save)(const FieldInfo&, const void*, Json&) = nullptr;
     void (*_copy)(const FieldInfo&, const void*, void*, const FieldRemap&) = nullptr;
     // A pointer to a data member is an offset: its bytes, read back by the type that wrote them.
@@ -118,10 +122,10 @@ struct MemberOps {
         std::memcpy(&member, f._member, sizeof member);
         return member;
     }
-    static bool Load(const FieldInfo& f, void* owner, const Json& value, FieldReader& reader) {
+    static bool Load(const FieldInfo& f, void* owner, JsonView value, FieldReader& reader) {
         return FieldTraits<M>::Load(static_cast<T*>(owner)->*Of(f), value, reader);
     }
-    static bool LoadInRange(const FieldInfo& f, void* owner, const Json& value, FieldReader& reader) {
+    static bool LoadInRange(const FieldInfo& f, void* owner, JsonView value, FieldReader& reader) {
         M loaded{};
         if (!FieldTraits<M>::Load(loaded, value, reader)) return false;
         if (!(loaded >= static_cast<M>(f._min) && loaded <= static_cast<M>(f._max))) {
@@ -197,22 +201,25 @@ const std::vector<FieldInfo>& FieldsOf() {
 }
 
 // Loads a JSON object into a record: unknown member names are errors, absent ones keep their values.
-bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader);
+bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, JsonView object, FieldReader& reader);
 // The same, passing over the keys in `skipped` (ones the caller has read itself).
-bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader,
+bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, JsonView object, FieldReader& reader,
                 std::initializer_list<std::string_view> skipped);
+// From a value the JSON library holds (a copy is read).
+bool LoadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& object, FieldReader& reader);
 // Writes a record as a JSON object into `out`; the second form returns it (its caller includes the JSON library).
 void SaveFields(const std::vector<FieldInfo>& fields, const void* owner, Json& out);
 Json SaveFields(const std::vector<FieldInfo>& fields, const void* owner);
 void CopyFields(const std::vector<FieldInfo>& fields, const void* source, void* target, const FieldRemap& remap);
 std::string JsonTypeName(const Json& value);
+std::string JsonTypeName(JsonView value);
 
 // ---- traits per member type: Load reports its error to the reader and returns false; Save writes `out`.
 
 #define HOOPSTACK_PLAIN_FIELD(Type, Param)                                  \
     template <>                                                             \
     struct FieldTraits<Type> {                                              \
-        static bool Load(Type& v, const Json& j, FieldReader& r);           \
+        static bool Load(Type& v, JsonView j, FieldReader& r);              \
         static void Save(Param v, Json& out);                               \
         static void Copy(Param s, Type& t, const FieldRemap&) { t = s; }    \
     };
@@ -228,21 +235,20 @@ HOOPSTACK_PLAIN_FIELD(Quaternion, Quaternion)  // three numbers are Euler degree
 
 namespace detail {
 // The JSON operations the templated traits below need, out of line.
-bool LoadEnum(int& value, std::span<const char* const> names, const Json& j, FieldReader& r);
+bool LoadEnum(int& value, std::span<const char* const> names, JsonView j, FieldReader& r);
 void SaveEnum(int value, std::span<const char* const> names, Json& out);
 // False, with the error reported, unless `j` is an array; then its size.
-bool ArraySize(const Json& j, FieldReader& r, std::size_t& size);
-const Json& ArrayItem(const Json& j, std::size_t index);
+bool ArraySize(JsonView j, FieldReader& r, std::size_t& size);
 void MakeArray(Json& out);
 Json& AppendItem(Json& array);
 // A reference: false (reported) unless `j` is a path or null; `isNull` tells which.
-bool ReadPath(const Json& j, FieldReader& r, std::string& path, bool& isNull);
+bool ReadPath(JsonView j, FieldReader& r, std::string_view& path, bool& isNull);
 void SavePath(const std::string* path, Json& out);  // nullptr writes null
 }  // namespace detail
 
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static bool Load(E& v, const Json& j, FieldReader& r) {
+    static bool Load(E& v, JsonView j, FieldReader& r) {
         int value = 0;
         if (!detail::LoadEnum(value, EnumNames<E>::Get(), j, r)) return false;
         v = static_cast<E>(value);
@@ -254,19 +260,17 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <typename T>
 struct FieldTraits<std::vector<T>> {
-    static bool Load(std::vector<T>& v, const Json& j, FieldReader& r) {
+    static bool Load(std::vector<T>& v, JsonView j, FieldReader& r) {
         std::size_t size = 0;
         if (!detail::ArraySize(j, r, size)) return false;
         v.clear();
         v.resize(size);  // sized first: deferred references keep element addresses
         for (std::size_t i = 0; i < size; ++i) {
-            // Appended rather than "[" + std::to_string(i): GCC 12 at -O3 falsely warns (restrict,
-            // stringop-overflow) on a literal plus a temporary string.
-            std::string index("[");
-            index += std::to_string(i);
-            index += ']';
-            r.PushField(index);
-            bool ok = FieldTraits<T>::Load(v[i], detail::ArrayItem(j, i), r);
+            char index[24] = "[";
+            char* end = std::to_chars(index + 1, index + sizeof index - 1, i).ptr;
+            *end++ = ']';
+            r.PushField(std::string_view(index, static_cast<std::size_t>(end - index)));
+            bool ok = FieldTraits<T>::Load(v[i], j.Item(i), r);
             r.PopField();
             if (!ok) return false;
         }
@@ -286,13 +290,13 @@ struct FieldTraits<std::vector<T>> {
 // first component of that type on the object.
 template <typename T>
 struct FieldTraits<Ref<T>> {
-    static bool Load(Ref<T>& v, const Json& j, FieldReader& r) {
+    static bool Load(Ref<T>& v, JsonView j, FieldReader& r) {
         v.Reset();
-        std::string path;
+        std::string_view path;
         bool isNull = false;
         if (!detail::ReadPath(j, r, path, isNull)) return false;
         if (isNull) return true;
-        r.DeferReference(std::move(path), &v, &Bind);
+        r.DeferReference(path, &v, &Bind);
         return true;
     }
     static std::string Bind(void* slot, GameObject* target) {
@@ -325,7 +329,7 @@ struct FieldTraits<Ref<T>> {
 
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<detail::HasReflect<T>::value && !std::is_base_of_v<Object, T>>> {
-    static bool Load(T& v, const Json& j, FieldReader& r) { return LoadFields(FieldsOf<T>(), &v, j, r); }
+    static bool Load(T& v, JsonView j, FieldReader& r) { return LoadFields(FieldsOf<T>(), &v, j, r); }
     static void Save(const T& v, Json& out) { SaveFields(FieldsOf<T>(), &v, out); }
     static void Copy(const T& s, T& t, const FieldRemap& remap) { CopyFields(FieldsOf<T>(), &s, &t, remap); }
 };

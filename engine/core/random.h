@@ -3,28 +3,40 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace engine {
 
 class Random {
 public:
-    explicit Random(std::uint32_t seed = 5489u) : _engine(seed) {}
-    void Seed(std::uint32_t seed) { _engine.seed(seed); }
+    explicit Random(std::uint32_t seed = 5489u) : _seed(seed) {}
+    void Seed(std::uint32_t seed) {
+        _seed = seed;
+        _engine.reset();
+    }
 
     // 0..1, both ends included.
-    float Value() { return static_cast<float>(static_cast<double>(_engine()) / 4294967295.0); }
+    float Value() { return static_cast<float>(static_cast<double>(Next()) / 4294967295.0); }
     // a..b, both ends included.
     float Range(float a, float b) { return a + (b - a) * Value(); }
     // a..b-1; a when the range is empty.
     int Range(int a, int b) {
         if (b <= a) return a;
         auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
-        return static_cast<int>(a + static_cast<std::int64_t>(_engine() % span));
+        return static_cast<int>(a + static_cast<std::int64_t>(Next() % span));
     }
 
 private:
-    std::mt19937 _engine;
+    // The generator's state (624 words, as many steps to seed) is made on the first draw: a scene builds
+    // hundreds of owners that seed again when they wake, and many never draw at all.
+    std::mt19937::result_type Next() {
+        if (!_engine) _engine.emplace(_seed);
+        return (*_engine)();
+    }
+
+    std::uint32_t _seed;
+    std::optional<std::mt19937> _engine;
 };
 
 }  // namespace engine

@@ -1,13 +1,15 @@
 #include "engine/scene/scene_loader.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/component_registry.h"
+#include "engine/core/json_doc.h"
 #include "engine/core/log.h"
-#include "engine/core/json_text.h"
 #include "engine/core/quote.h"
 #include "engine/core/text_file.h"
 
@@ -16,28 +18,43 @@ namespace {
 
 // Knows where in the file the loader is, so that every error names the file, the object path, the
 // component and the field; keeps the first error and the references to bind once every object exists.
+// Its strings are reused from object to object: a load that goes well builds no message at all.
 class SceneReader final : public FieldReader {
 public:
     explicit SceneReader(std::string file) : _file(std::move(file)) {}
 
-    void AtObject(std::string path) {
-        _object = std::move(path);
+    void AtObject(std::string_view path) {
+        _object.assign(path);
         _component.clear();
-        _fields.clear();
+        ClearFields();
     }
-    void AtComponent(std::string type) {
-        _component = std::move(type);
-        _fields.clear();
+    void AtComponent(std::string_view type) {
+        _component.assign(type);
+        ClearFields();
     }
 
     void Error(std::string message) override {
-        if (_error.empty()) _error = Where() + ": " + message;
+        if (_error.empty()) _error = Where(_object, _component, _field) + ": " + message;
     }
-    void DeferReference(std::string path, void* slot, BindReference bind) override {
-        _references.push_back({std::move(path), slot, bind, Where()});
+    void DeferReference(std::string_view path, void* slot, BindReference bind) override {
+        // The place goes into one shared buffer, to be worded only if the reference fails.
+        const auto at = static_cast<std::uint32_t>(_places.size());
+        _places += _object;
+        _places += _component;
+        _places += _field;
+        _references.push_back({path, slot, bind, at, static_cast<std::uint32_t>(_object.size()),
+                               static_cast<std::uint32_t>(_component.size()), static_cast<std::uint32_t>(_field.size())});
     }
-    void PushField(std::string_view name) override { _fields.emplace_back(name); }
-    void PopField() override { _fields.pop_back(); }
+    void PushField(std::string_view name) override {
+        const bool first = _fieldEnds.empty();
+        _fieldEnds.push_back(_field.size());
+        if (!first && !name.starts_with('[')) _field += '.';
+        _field += name;
+    }
+    void PopField() override {
+        _field.resize(_fieldEnds.back());
+        _fieldEnds.pop_back();
+    }
 
     bool Failed() const { return !_error.empty(); }
     // A step that failed without saying why still fails with a message.
@@ -48,34 +65,34 @@ public:
 
 private:
     struct Reference {
-        std::string path;
+        std::string_view path;
         void* slot;
         BindReference bind;
-        std::string where;
+        std::uint32_t place;  // in _places: the object path, the component and the field, one after the other
+        std::uint32_t objectLength, componentLength, fieldLength;
     };
 
-    std::string Where() const;
+    void ClearFields() {
+        _field.clear();
+        _fieldEnds.clear();
+    }
+    std::string Where(std::string_view object, std::string_view component, std::string_view field) const;
 
     std::string _file;
     std::string _object;
     std::string _component;
-    std::vector<std::string> _fields;
+    std::string _field;
+    std::vector<std::size_t> _fieldEnds;
     std::string _error;
     std::vector<Reference> _references;
+    std::string _places;
 };
 
-std::string SceneReader::Where() const {
+std::string SceneReader::Where(std::string_view object, std::string_view component, std::string_view field) const {
     std::string where = _file;
-    if (!_object.empty()) where += ": object " + Quoted(_object);
-    if (!_component.empty()) where += ", component " + Quoted(_component);
-    if (!_fields.empty()) {
-        std::string field;
-        for (std::size_t i = 0; i < _fields.size(); ++i) {
-            if (i > 0 && _fields[i].front() != '[') field += '.';
-            field += _fields[i];
-        }
-        where += ", field " + Quoted(field);
-    }
+    if (!object.empty()) where += ": object " + Quoted(object);
+    if (!component.empty()) where += ", component " + Quoted(component);
+    if (!field.empty()) where += ", field " + Quoted(field);
     return where;
 }
 
@@ -87,15 +104,48 @@ bool HasComponentOfType(const GameObject& object, std::type_index type) {
     return false;
 }
 
+// World::FindByPath for many paths at once: the live roots listed once instead of a walk over every
+// object per path, and a path asked for again answered from memory. Nothing changes in the world
+// while references are bound, so the answers are the world's own.
+class PathFinder {
+public:
+    explicit PathFinder(const World& world) {
+        for (const auto& o : world.Objects())
+            if (!o->IsDestroyed() && !o->GetTransform().Parent()) _roots.push_back(o.get());
+    }
+
+    GameObject* Find(std::string_view path) {
+        auto [it, added] = _found.try_emplace(path, nullptr);
+        if (added) it->second = Search(path);
+        return it->second;
+    }
+
+private:
+    GameObject* Search(std::string_view path) const {
+        const std::size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        for (GameObject* root : _roots) {
+            if (root->Name() != rootName) continue;
+            if (slash == std::string_view::npos) return root;
+            if (Transform* t = root->GetTransform().Find(path.substr(slash + 1))) return &t->GetGameObject();
+        }
+        return nullptr;
+    }
+
+    std::vector<GameObject*> _roots;
+    std::unordered_map<std::string_view, GameObject*> _found;
+};
+
 bool SceneReader::BindReferences(const World& world) {
-    for (Reference& ref : _references) {
+    PathFinder finder(world);
+    for (const Reference& ref : _references) {
         std::string_view path = ref.path;
         std::string_view typeName;
         if (std::size_t colon = path.rfind(':'); colon != std::string_view::npos) {
             typeName = path.substr(colon + 1);
             path = path.substr(0, colon);
         }
-        GameObject* target = path.empty() ? nullptr : world.FindByPath(path);
+        GameObject* target = path.empty() ? nullptr : finder.Find(path);
         std::string problem;
         if (!target) {
             problem = "no object at this path";
@@ -106,22 +156,53 @@ bool SceneReader::BindReferences(const World& world) {
         }
         if (problem.empty()) problem = ref.bind(ref.slot, target);
         if (!problem.empty()) {
-            _error = ref.where + ": reference " + Quoted(ref.path) + ": " + problem;
+            const std::string_view places = _places;
+            const std::string_view object = places.substr(ref.place, ref.objectLength);
+            const std::string_view component = places.substr(ref.place + ref.objectLength, ref.componentLength);
+            const std::string_view field = places.substr(ref.place + ref.objectLength + ref.componentLength, ref.fieldLength);
+            _error = Where(object, component, field) + ": reference " + Quoted(ref.path) + ": " + problem;
             return false;
         }
     }
     return true;
 }
 
-constexpr std::array kObjectKeys{"name", "tag", "layer", "active", "transform", "components", "children"};
-constexpr std::array kTransformKeys{"position", "rotation", "scale"};
+// The keys an object may have ("name", "tag", "layer", "active", "transform", "components", "children").
+enum ObjectKey { kName, kTag, kLayer, kActive, kTransform, kComponents, kChildren, kObjectKeyCount };
+constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
 constexpr int kLayerCount = 32;
 
 template <std::size_t N>
-bool IsOneOf(const std::string& key, const std::array<const char*, N>& keys) {
-    for (const char* k : keys)
-        if (key == k) return true;
-    return false;
+int IndexOf(std::string_view key, const std::array<std::string_view, N>& keys) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (key == keys[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// An object's key, or -1 for one it may not have: each has a length of its own, so one comparison of a
+// known length decides.
+int ObjectKeyOf(std::string_view key) {
+    auto is = [key](const char* name, std::size_t length) { return std::memcmp(key.data(), name, length) == 0; };
+    switch (key.size()) {
+        case 4: return is("name", 4) ? kName : -1;
+        case 3: return is("tag", 3) ? kTag : -1;
+        case 5: return is("layer", 5) ? kLayer : -1;
+        case 6: return is("active", 6) ? kActive : -1;
+        case 9: return is("transform", 9) ? kTransform : -1;
+        case 10: return is("components", 10) ? kComponents : -1;
+        case 8: return is("children", 8) ? kChildren : -1;
+        default: return -1;
+    }
+}
+
+// "objects[3]" or "<parent>/children[3]": an object's place before its name is known.
+void AppendIndexed(std::string& out, std::string_view list, std::size_t index) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    out += list;
+    out += '[';
+    out.append(digits, static_cast<std::size_t>(end - digits));
+    out += ']';
 }
 
 // Builds the objects of one file; every root it creates is recorded at once so that a failure can
@@ -130,16 +211,17 @@ class ObjectBuilder {
 public:
     ObjectBuilder(World& world, SceneReader& reader) : _world(world), _reader(reader) {}
 
-    bool LoadRoots(const Json& file);
+    bool LoadRoots(JsonView file);
     std::vector<GameObject*>& Roots() { return _roots; }
 
 private:
-    bool LoadObject(const Json& json, Transform* parent, const std::string& parentPath, std::size_t index);
-    bool LoadTransform(const Json& json, Transform& transform);
-    bool LoadComponent(const Json& json, GameObject& object, std::size_t index);
+    bool LoadObject(JsonView json, Transform* parent, std::size_t index);
+    bool LoadTransform(JsonView json, Transform& transform);
+    bool LoadComponent(JsonView json, GameObject& object, std::size_t index);
+    const ComponentType* FindType(std::string_view name);
 
     template <typename T>
-    bool ReadField(const Json& value, std::string_view key, T& out) {
+    bool ReadField(JsonView value, std::string_view key, T& out) {
         _reader.PushField(key);
         bool ok = FieldTraits<T>::Load(out, value, _reader);
         _reader.PopField();
@@ -155,109 +237,145 @@ private:
     World& _world;
     SceneReader& _reader;
     std::vector<GameObject*> _roots;
+    // The path of the object being loaded ("Runner/Stack"), grown and cut back as the walk goes.
+    std::string _path;
+    std::string _place;
+    // Component types by the names this file uses, each looked up in the registry once.
+    std::unordered_map<std::string_view, const ComponentType*> _types;
 };
 
-bool ObjectBuilder::LoadRoots(const Json& file) {
-    if (!file.is_object()) return Fail({}, "expected an object with \"objects\", got " + JsonTypeName(file));
-    for (const auto& [key, value] : file.items())
-        if (key != "objects") return Fail(key, "unknown key");
-    auto objects = file.find("objects");
-    if (objects == file.end()) return Fail({}, "missing \"objects\"");
-    if (!objects->is_array()) return Fail("objects", "expected an array, got " + JsonTypeName(*objects));
-    for (std::size_t i = 0; i < objects->size(); ++i)
-        if (!LoadObject((*objects)[i], nullptr, {}, i)) return false;
+bool ObjectBuilder::LoadRoots(JsonView file) {
+    if (!file.IsObject()) return Fail({}, "expected an object with \"objects\", got " + JsonTypeName(file));
+    for (std::size_t i = 0; i < file.Size(); ++i)
+        if (file.KeyAt(i) != "objects") return Fail(file.KeyAt(i), "unknown key");
+    JsonView objects;
+    if (!file.Find("objects", objects)) return Fail({}, "missing \"objects\"");
+    if (!objects.IsArray()) return Fail("objects", "expected an array, got " + JsonTypeName(objects));
+    for (std::size_t i = 0; i < objects.Size(); ++i)
+        if (!LoadObject(objects.Item(i), nullptr, i)) return false;
     return true;
 }
 
-bool ObjectBuilder::LoadObject(const Json& json, Transform* parent, const std::string& parentPath, std::size_t index) {
-    _reader.AtObject(parentPath.empty() ? "objects[" + std::to_string(index) + "]"
-                                        : parentPath + "/children[" + std::to_string(index) + "]");
-    if (!json.is_object()) return Fail({}, "expected an object, got " + JsonTypeName(json));
-    auto nameIt = json.find("name");
-    if (nameIt == json.end()) return Fail({}, "missing \"name\"");
+bool ObjectBuilder::LoadObject(JsonView json, Transform* parent, std::size_t index) {
+    const std::size_t parentLength = _path.size();
+    _place.assign(_path);
+    AppendIndexed(_place, _path.empty() ? "objects" : "/children", index);
+    _reader.AtObject(_place);
+    if (!json.IsObject()) return Fail({}, "expected an object, got " + JsonTypeName(json));
+    // One pass over the members (in key order): each known one in its slot, the first unknown one kept
+    // to be reported once the name has been checked.
+    JsonView values[kObjectKeyCount];
+    bool present[kObjectKeyCount] = {};
+    std::string_view unknown;
+    for (std::size_t i = 0; i < json.Size(); ++i) {
+        const std::string_view key = json.KeyAt(i);
+        const int slot = ObjectKeyOf(key);
+        if (slot < 0) {
+            if (unknown.data() == nullptr) unknown = key;
+            continue;
+        }
+        values[slot] = json.ValueAt(i);
+        present[slot] = true;
+    }
+    if (!present[kName]) return Fail({}, "missing \"name\"");
     std::string name;
-    if (!ReadField(*nameIt, "name", name)) return false;
+    if (!ReadField(values[kName], "name", name)) return false;
     if (name.find('/') != std::string::npos) return Fail("name", "a name may not contain '/'");
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    _reader.AtObject(path);
-    for (const auto& [key, value] : json.items())
-        if (!IsOneOf(key, kObjectKeys)) return Fail(key, "unknown key");
+    if (!_path.empty()) _path += '/';
+    _path += name;
+    _reader.AtObject(_path);
+    if (unknown.data() != nullptr) return Fail(unknown, "unknown key");
 
-    GameObject& object = _world.CreateGameObject(name, parent);
+    GameObject& object = _world.CreateGameObject(std::move(name), parent);
     if (!parent) _roots.push_back(&object);
 
-    if (auto it = json.find("tag"); it != json.end()) {
+    if (present[kTag]) {
         std::string tag;
-        if (!ReadField(*it, "tag", tag)) return false;
+        if (!ReadField(values[kTag], "tag", tag)) return false;
         object.Tag(std::move(tag));
     }
-    if (auto it = json.find("layer"); it != json.end()) {
+    if (present[kLayer]) {
         int layer = 0;
-        if (!ReadField(*it, "layer", layer)) return false;
+        if (!ReadField(values[kLayer], "layer", layer)) return false;
         if (layer < 0 || layer >= kLayerCount) return Fail("layer", "expected a layer in 0..31, got " + std::to_string(layer));
         object.Layer(layer);
     }
-    if (auto it = json.find("transform"); it != json.end()) {
+    if (present[kTransform]) {
         _reader.PushField("transform");
-        bool ok = LoadTransform(*it, object.GetTransform());
+        bool ok = LoadTransform(values[kTransform], object.GetTransform());
         _reader.PopField();
         if (!ok) return false;
     }
     // Before any component exists, so that an inactive object wakes nothing.
-    if (auto it = json.find("active"); it != json.end()) {
+    if (present[kActive]) {
         bool active = true;
-        if (!ReadField(*it, "active", active)) return false;
+        if (!ReadField(values[kActive], "active", active)) return false;
         object.SetActive(active);
     }
-    if (auto it = json.find("components"); it != json.end()) {
-        if (!it->is_array()) return Fail("components", "expected an array, got " + JsonTypeName(*it));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            if (!LoadComponent((*it)[i], object, i)) return false;
+    if (present[kComponents]) {
+        const JsonView components = values[kComponents];
+        if (!components.IsArray()) return Fail("components", "expected an array, got " + JsonTypeName(components));
+        for (std::size_t i = 0; i < components.Size(); ++i)
+            if (!LoadComponent(components.Item(i), object, i)) return false;
     }
-    if (auto it = json.find("children"); it != json.end()) {
-        if (!it->is_array()) return Fail("children", "expected an array, got " + JsonTypeName(*it));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            if (!LoadObject((*it)[i], &object.GetTransform(), path, i)) return false;
+    if (present[kChildren]) {
+        const JsonView children = values[kChildren];
+        if (!children.IsArray()) return Fail("children", "expected an array, got " + JsonTypeName(children));
+        for (std::size_t i = 0; i < children.Size(); ++i)
+            if (!LoadObject(children.Item(i), &object.GetTransform(), i)) return false;
     }
+    _path.resize(parentLength);
     return true;
 }
 
-bool ObjectBuilder::LoadTransform(const Json& json, Transform& transform) {
-    if (!json.is_object()) return Fail({}, "expected an object, got " + JsonTypeName(json));
-    for (const auto& [key, value] : json.items())
-        if (!IsOneOf(key, kTransformKeys)) return Fail(key, "unknown key");
-    if (auto it = json.find("position"); it != json.end()) {
+bool ObjectBuilder::LoadTransform(JsonView json, Transform& transform) {
+    if (!json.IsObject()) return Fail({}, "expected an object, got " + JsonTypeName(json));
+    for (std::size_t i = 0; i < json.Size(); ++i)
+        if (IndexOf(json.KeyAt(i), kTransformKeys) < 0) return Fail(json.KeyAt(i), "unknown key");
+    JsonView value;
+    if (json.Find("position", value)) {
         Vector3 position;
-        if (!ReadField(*it, "position", position)) return false;
+        if (!ReadField(value, "position", position)) return false;
         transform.LocalPosition(position);
     }
-    if (auto it = json.find("rotation"); it != json.end()) {
+    if (json.Find("rotation", value)) {
         Quaternion rotation;
-        if (!ReadField(*it, "rotation", rotation)) return false;
+        if (!ReadField(value, "rotation", rotation)) return false;
         transform.LocalRotation(rotation);
     }
-    if (auto it = json.find("scale"); it != json.end()) {
+    if (json.Find("scale", value)) {
         Vector3 scale = Vector3::One();
-        if (!ReadField(*it, "scale", scale)) return false;
+        if (!ReadField(value, "scale", scale)) return false;
         transform.LocalScale(scale);
     }
     return true;
 }
 
-bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::size_t index) {
-    _reader.AtComponent("components[" + std::to_string(index) + "]");
-    if (!json.is_object()) return Fail({}, "expected an object, got " + JsonTypeName(json));
-    auto typeIt = json.find("type");
-    if (typeIt == json.end()) return Fail({}, "missing \"type\"");
-    std::string typeName;
-    if (!ReadField(*typeIt, "type", typeName)) return false;
-    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+const ComponentType* ObjectBuilder::FindType(std::string_view name) {
+    auto [it, added] = _types.try_emplace(name, nullptr);
+    if (added) it->second = ComponentRegistry::Instance().Find(name);
+    return it->second;
+}
+
+bool ObjectBuilder::LoadComponent(JsonView json, GameObject& object, std::size_t index) {
+    _place.clear();
+    AppendIndexed(_place, "components", index);
+    _reader.AtComponent(_place);
+    if (!json.IsObject()) return Fail({}, "expected an object, got " + JsonTypeName(json));
+    JsonView typeValue;
+    if (!json.Find("type", typeValue)) return Fail({}, "missing \"type\"");
+    if (!typeValue.IsString()) {
+        std::string ignored;
+        return ReadField(typeValue, "type", ignored);
+    }
+    const std::string_view typeName = typeValue.AsString();
+    const ComponentType* type = FindType(typeName);
     if (!type) return Fail("type", "unknown component type " + Quoted(typeName));
     _reader.AtComponent(typeName);
 
     bool enabled = true;
-    if (auto it = json.find("enabled"); it != json.end())
-        if (!ReadField(*it, "enabled", enabled)) return false;
+    if (JsonView value; json.Find("enabled", value))
+        if (!ReadField(value, "enabled", enabled)) return false;
 
     Component& component = type->add(object);
     // Before Awake: a component loaded disabled never sees OnEnable.
@@ -268,7 +386,7 @@ bool ObjectBuilder::LoadComponent(const Json& json, GameObject& object, std::siz
 
 // Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
 // takes them back again before any of them woke. The error, or empty.
-std::string BuildScene(World& world, const Json& file, std::string_view fileName, const SceneCheck& check, bool keep,
+std::string BuildScene(World& world, JsonView file, std::string_view fileName, const SceneCheck& check, bool keep,
                        std::vector<GameObject*>& roots) {
     SceneReader reader{std::string(fileName)};
     ObjectBuilder builder(world, reader);
@@ -301,20 +419,20 @@ std::string BuildScene(World& world, const Json& file, std::string_view fileName
 
 SceneLoadResult LoadSceneText(World& world, std::string_view text, std::string_view fileName, const SceneCheck& check) {
     SceneLoadResult result;
-    Json file;
-    if (!detail::ParseJsonText(text, fileName, file, result.error)) return result;
-    result.error = BuildScene(world, file, fileName, check, true, result.roots);
+    JsonDoc file;
+    if (!file.Parse(text, fileName, result.error)) return result;
+    result.error = BuildScene(world, file.Root(), fileName, check, true, result.roots);
     return result;
 }
 
 std::string CheckSceneText(std::string_view text, std::string_view fileName, const SceneCheck& check) {
     std::string error;
-    Json file;
-    if (!detail::ParseJsonText(text, fileName, file, error)) return error;
+    JsonDoc file;
+    if (!file.Parse(text, fileName, error)) return error;
     // A world of its own: nothing is added to the running one, not even for the moment of the check.
     World scratch;
     std::vector<GameObject*> roots;
-    return BuildScene(scratch, file, fileName, check, false, roots);
+    return BuildScene(scratch, file.Root(), fileName, check, false, roots);
 }
 
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
@@ -337,7 +455,7 @@ struct ParsedSceneFile {
     bool valid = false;
     std::filesystem::file_time_type modified;
     std::uintmax_t size = 0;
-    Json json;
+    JsonDoc doc;
 };
 
 SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& file, const SceneCheck& check,
@@ -351,10 +469,12 @@ SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& fil
         kept.valid = false;
         std::string text;
         if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
-        if (!detail::ParseJsonText(text, file.string(), kept.json, result.error)) return result;
-        kept = {known, modified, size, std::move(kept.json)};
+        if (!kept.doc.Parse(text, file.string(), result.error)) return result;
+        kept.valid = known;
+        kept.modified = modified;
+        kept.size = size;
     }
-    result.error = BuildScene(world, kept.json, file.string(), check, true, result.roots);
+    result.error = BuildScene(world, kept.doc.Root(), file.string(), check, true, result.roots);
     return result;
 }
 

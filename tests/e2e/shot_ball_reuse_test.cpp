@@ -39,7 +39,8 @@ TEST(ShotBallReuse, SixLevelsNeverCopyMoreBallsThanFlyAtOnce) {
     Autoplay player({.skill = 0.8f, .seed = 3});
     LevelRecorder recorder;
     std::vector<LevelBalls> levels;
-    const BasketBallEndGamePool* seenPool = nullptr;
+    // By handle, not address: a new level's pool may well be allocated where the last one was.
+    engine::Ref<BasketBallEndGamePool> seenPool;
 
     engine::RuntimeOptions options;
     options.seed = 3;
@@ -52,8 +53,9 @@ TEST(ShotBallReuse, SixLevelsNeverCopyMoreBallsThanFlyAtOnce) {
         const BasketBallEndGamePool* pool = BasketBallEndGamePool::Instance.Get();
         if (!pool) return;
         const std::size_t idle = pool->PooledObjects().size();
-        if (pool != seenPool) {  // a new level: the scene was built again
-            seenPool = pool;
+        const engine::Ref<BasketBallEndGamePool>& current = BasketBallEndGamePool::Instance;
+        if (current.RawIndex() != seenPool.RawIndex() || current.RawGeneration() != seenPool.RawGeneration()) {
+            seenPool = current;  // a new level: the scene was built again
             levels.push_back({idle, 0, 0});
         }
         const std::size_t flying = FlyingBalls(world);

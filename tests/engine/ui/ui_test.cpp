@@ -55,7 +55,7 @@ TEST(Image, AddingToAFullBarKeepsItFullAndAFileValueIsClampedOnWake) {
     // As a scene file would: fields set before the component wakes.
     struct Reader final : FieldReader {
         void Error(std::string message) override { error = std::move(message); }
-        void DeferReference(std::string, void*, BindReference) override {}
+        void DeferReference(std::string_view, void*, BindReference) override {}
         void PushField(std::string_view) override {}
         void PopField() override {}
         std::string error;
