@@ -11,8 +11,10 @@ namespace {
 // The object's panel. UIPanel is final, so its exact type tells, without a cast for every component of
 // the many objects that hold none.
 UIPanel* PanelOn(const GameObject& object) {
-    for (const auto& component : object.Components())
-        if (typeid(*component) == typeid(UIPanel)) return object.GetComponent<UIPanel>();
+    for (const auto& component : object.Components()) {
+        const Component& held = *component;
+        if (typeid(held) == typeid(UIPanel)) return object.GetComponent<UIPanel>();
+    }
     return nullptr;
 }
 
