@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -12,5 +14,8 @@ namespace engine {
 // U+10FFFF or a sequence cut short.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 bool IsValidUtf8(std::string_view text);
+
+// Appends the code point's UTF-8 form (1 to 4 bytes); the caller has checked it is a scalar value.
+void AppendUtf8(std::string& out, std::uint32_t codePoint);
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace {
 // the many objects that hold none.
 UIPanel* PanelOn(const GameObject& object) {
     for (const auto& component : object.Components()) {
-        const Component& held = *component;  // typeid of a plain reference: nothing left to evaluate
+        const Component& held = *component;
         if (typeid(held) == typeid(UIPanel)) return object.GetComponent<UIPanel>();
     }
     return nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/json_doc.h"
 #include "engine/core/json_text.h"
 #include "engine/core/text_file.h"
+#include "tests/support/error_keeping_reader.h"
 
 namespace engine {
 namespace {
@@ -131,13 +132,7 @@ struct Fast {
 };
 
 TEST(JsonDoc, AKeptDocumentReadIntoAnotherRecordSetsThatRecordsMembers) {
-    struct Reader final : FieldReader {
-        void Error(std::string message) override { error = std::move(message); }
-        void DeferReference(std::string_view, void*, BindReference) override {}
-        void PushField(std::string_view) override {}
-        void PopField() override {}
-        std::string error;
-    } reader;
+    ErrorKeepingReader reader;
     JsonDoc doc;
     std::string error;
     ASSERT_TRUE(doc.Parse(R"({"speed": 4.5})", "t.json", error)) << error;

@@ -13,6 +13,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
+#include "tests/support/error_keeping_reader.h"
 #include "quiet_log.h"
 
 namespace engine {
@@ -53,13 +54,7 @@ TEST(Image, AddingToAFullBarKeepsItFullAndAFileValueIsClampedOnWake) {
     EXPECT_FLOAT_EQ(bar.FillAmount(), 0);
 
     // As a scene file would: fields set before the component wakes.
-    struct Reader final : FieldReader {
-        void Error(std::string message) override { error = std::move(message); }
-        void DeferReference(std::string_view, void*, BindReference) override {}
-        void PushField(std::string_view) override {}
-        void PopField() override {}
-        std::string error;
-    } reader;
+    ErrorKeepingReader reader;
     GameObject& loaded = world.CreateGameObject("Loaded");
     loaded.SetActive(false);
     Image& image = loaded.AddComponent<Image>();
