@@ -15,9 +15,21 @@ namespace {
 
 // Every GPU resource the renderer draws with, made in the current context; false with the reason.
 bool MakeGpuResources(Renderer::State& s, std::string& error) {
+    // Every program is asked for before any is waited on, so the driver can compile them together.
+    PendingProgram pending[kMeshKindCount + 1];
+    for (int kind = 0; kind < kMeshKindCount; ++kind)
+        pending[kind] = StartProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect);
+    pending[kMeshKindCount] = StartProgram(SpriteShaders(), kBuildDialect);
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        const GLuint p = BuildProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect, error);
-        if (!p) return false;
+        const GLuint p = FinishProgram(pending[kind], MeshShaders(static_cast<MeshKind>(kind)), error);
+        if (!p) {
+            for (int rest = kind + 1; rest <= kMeshKindCount; ++rest) {
+                glDeleteShader(pending[rest].vertex);
+                glDeleteShader(pending[rest].fragment);
+                glDeleteProgram(pending[rest].program);
+            }
+            return false;
+        }
         s.meshPrograms[kind] = {p,
                                 {glGetUniformLocation(p, "uModel"), glGetUniformLocation(p, "uViewProjection"),
                                  glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
@@ -27,7 +39,7 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
                                  glGetUniformLocation(p, "uSkyTop"), glGetUniformLocation(p, "uHorizon"),
                                  glGetUniformLocation(p, "uFog")}};
     }
-    s.spriteProgram = BuildProgram(SpriteShaders(), kBuildDialect, error);
+    s.spriteProgram = FinishProgram(pending[kMeshKindCount], SpriteShaders(), error);
     if (!s.spriteProgram) return false;
 
     if (s.shapes.vertices.empty()) s.shapes = BuildUnitShapes();

@@ -130,22 +130,25 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum stage, const std::string& source, const char* programName, std::string& error) {
+GLuint StartStage(GLenum stage, const std::string& source) {
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+bool Compiled(GLuint shader, GLenum stage, const char* programName, std::string& error) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
+    if (ok) return true;
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<std::size_t>(length > 1 ? length : 1));
     glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
     error = std::string(programName) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
             " shader does not compile: " + log.data();
-    glDeleteShader(shader);
-    return 0;
+    return false;
 }
 
 }  // namespace
@@ -175,28 +178,37 @@ std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_
     return source;
 }
 
-GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error) {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect, shaders.prelude), shaders.name, error);
-    if (!vertex) return 0;
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect, shaders.prelude), shaders.name, error);
-    if (!fragment) {
-        glDeleteShader(vertex);
-        return 0;
+PendingProgram StartProgram(const ShaderPair& shaders, GlslDialect dialect) {
+    PendingProgram pending;
+    pending.vertex = StartStage(GL_VERTEX_SHADER, WithVersion(shaders.vertex, dialect, shaders.prelude));
+    pending.fragment = StartStage(GL_FRAGMENT_SHADER, WithVersion(shaders.fragment, dialect, shaders.prelude));
+    pending.program = glCreateProgram();
+    glAttachShader(pending.program, pending.vertex);
+    glAttachShader(pending.program, pending.fragment);
+    glLinkProgram(pending.program);
+    return pending;
+}
+
+GLuint FinishProgram(const PendingProgram& pending, const ShaderPair& shaders, std::string& error) {
+    GLint linked = 0;
+    glGetProgramiv(pending.program, GL_LINK_STATUS, &linked);
+    // A stage that does not compile is named before the link that fails because of it.
+    const bool ok = linked || (Compiled(pending.vertex, GL_VERTEX_SHADER, shaders.name, error) &&
+                               Compiled(pending.fragment, GL_FRAGMENT_SHADER, shaders.name, error));
+    if (!linked && ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(pending.program, sizeof log, nullptr, log);
+        error = std::string(shaders.name) + " program does not link: " + log;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string(shaders.name) + " program does not link: " + log;
-    glDeleteProgram(program);
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
+    if (linked) return pending.program;
+    glDeleteProgram(pending.program);
     return 0;
+}
+
+GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error) {
+    return FinishProgram(StartProgram(shaders, dialect), shaders, error);
 }
 
 }  // namespace engine::render

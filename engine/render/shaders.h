@@ -36,7 +36,14 @@ const ShaderPair& MeshShaders(MeshKind kind);
 const ShaderPair& SpriteShaders();
 
 std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude = {});
+// A program whose compile and link have been asked for but not yet waited on: a driver may work on
+// several at once (a browser's GPU process does), and the first status query waits for the one asked.
+struct PendingProgram {
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+PendingProgram StartProgram(const ShaderPair& shaders, GlslDialect dialect);
 // The linked program, or 0 with the compiler's message naming the program and stage.
+GLuint FinishProgram(const PendingProgram& pending, const ShaderPair& shaders, std::string& error);
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error);
 
 // Quad kinds of the sprite shader (vertex attribute).
