@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail(error);
-    a.renderer = engine::Renderer::Create(error);
-    if (!a.renderer) return Fail(error);
+    // The GPU process compiles the shaders while the scene loads.
+    a.renderer = engine::Renderer::Begin();
     engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
     auto audio = std::make_unique<engine::WebAudioBackend>();
     a.audio = audio.get();
@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
     options.maxSeconds = c.maxSeconds.value_or(0);
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
     if (!a.runtime->Start(error)) return Fail(error);
+    if (!a.renderer->Finish(error)) return Fail(error);
 
     a.platform->Attach(a.runtime->GetWorld(), [] {
         // A hidden page may be closed without another word: what has been played is saved now.

@@ -41,6 +41,11 @@ public:
     // Null with the reason (shaders that do not build). A missing font is not fatal: it is logged once
     // and text is not drawn.
     static std::unique_ptr<Renderer> Create(std::string& error);
+    // Create in two steps, for a start that has other work to do meanwhile: Begin asks the driver for
+    // the shader programs, Finish waits for them and makes the rest (false with the reason, as Create).
+    // Nothing is drawn before Finish.
+    static std::unique_ptr<Renderer> Begin();
+    bool Finish(std::string& error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

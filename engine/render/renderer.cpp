@@ -13,21 +13,32 @@ using namespace render;
 
 namespace {
 
-// Every GPU resource the renderer draws with, made in the current context; false with the reason.
-bool MakeGpuResources(Renderer::State& s, std::string& error) {
-    // Every program is asked for before any is waited on, so the driver can compile them together.
-    PendingProgram pending[kMeshKindCount + 1];
+// Every program is asked for before any is waited on, so the driver can compile them together (and,
+// in a browser, while the page does other work until Finish).
+void StartPrograms(Renderer::State& s) {
     for (int kind = 0; kind < kMeshKindCount; ++kind)
-        pending[kind] = StartProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect);
-    pending[kMeshKindCount] = StartProgram(SpriteShaders(), kBuildDialect);
+        s.pendingPrograms[kind] = StartProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect);
+    s.pendingPrograms[kMeshKindCount] = StartProgram(SpriteShaders(), kBuildDialect);
+    s.programsPending = true;
+}
+
+void DropPendingPrograms(Renderer::State& s, int from) {
+    for (int rest = from; rest <= kMeshKindCount; ++rest) {
+        glDeleteShader(s.pendingPrograms[rest].vertex);
+        glDeleteShader(s.pendingPrograms[rest].fragment);
+        glDeleteProgram(s.pendingPrograms[rest].program);
+    }
+    s.programsPending = false;
+}
+
+// The rest of every GPU resource the renderer draws with, made in the current context once StartPrograms
+// has run; false with the reason.
+bool FinishGpuResources(Renderer::State& s, std::string& error) {
+    PendingProgram* pending = s.pendingPrograms;
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
         const GLuint p = FinishProgram(pending[kind], MeshShaders(static_cast<MeshKind>(kind)), error);
         if (!p) {
-            for (int rest = kind + 1; rest <= kMeshKindCount; ++rest) {
-                glDeleteShader(pending[rest].vertex);
-                glDeleteShader(pending[rest].fragment);
-                glDeleteProgram(pending[rest].program);
-            }
+            DropPendingPrograms(s, kind + 1);
             return false;
         }
         s.meshPrograms[kind] = {p,
@@ -39,6 +50,7 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
                                  glGetUniformLocation(p, "uSkyTop"), glGetUniformLocation(p, "uHorizon"),
                                  glGetUniformLocation(p, "uFog")}};
     }
+    s.programsPending = false;
     s.spriteProgram = FinishProgram(pending[kMeshKindCount], SpriteShaders(), error);
     if (!s.spriteProgram) return false;
 
@@ -74,11 +86,17 @@ bool MakeGpuResources(Renderer::State& s, std::string& error) {
     return true;
 }
 
+bool MakeGpuResources(Renderer::State& s, std::string& error) {
+    StartPrograms(s);
+    return FinishGpuResources(s, error);
+}
+
 // Drops every GPU name without deleting it: the context it belonged to is gone, and a new context
 // hands out the same numbers for objects of its own.
 void ForgetGpuResources(Renderer::State& s) {
     for (MeshProgram& m : s.meshPrograms) m = {};
     s.spriteProgram = 0;
+    s.programsPending = false;
     s.meshKindInUse = -1;
     s.meshVao = s.meshVbo = s.meshIbo = 0;
     s.sprites.Forget();
@@ -103,12 +121,30 @@ Renderer::~Renderer() {
     for (const MeshProgram& m : s.meshPrograms)
         if (m.program) glDeleteProgram(m.program);
     if (s.spriteProgram) glDeleteProgram(s.spriteProgram);
+    if (s.programsPending) DropPendingPrograms(s, 0);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
-    std::unique_ptr<Renderer> renderer(new Renderer());
-    if (!MakeGpuResources(*renderer->_state, error)) return nullptr;
+    std::unique_ptr<Renderer> renderer = Begin();
+    if (!renderer->Finish(error)) return nullptr;
     return renderer;
+}
+
+std::unique_ptr<Renderer> Renderer::Begin() {
+    std::unique_ptr<Renderer> renderer(new Renderer());
+    StartPrograms(*renderer->_state);
+    renderer->_state->unfinished = true;
+    return renderer;
+}
+
+bool Renderer::Finish(std::string& error) {
+    State& s = *_state;
+    if (!s.unfinished) return true;
+    s.unfinished = false;
+    if (!s.programsPending) StartPrograms(s);  // the context was lost since Begin
+    if (FinishGpuResources(s, error)) return true;
+    s.broken = true;
+    return false;
 }
 
 void Renderer::ContextLost() {
@@ -132,11 +168,12 @@ bool Renderer::ContextRestored(std::string& error) {
     }
     s.contextLost = false;
     s.broken = false;
+    s.unfinished = false;
     ++s.contextRestores;
     return true;
 }
 
-bool Renderer::Drawing() const { return !_state->contextLost && !_state->broken; }
+bool Renderer::Drawing() const { return !_state->contextLost && !_state->broken && !_state->unfinished; }
 int Renderer::ContextRestores() const { return _state->contextRestores; }
 
 bool Renderer::HasFont() const { return _state->font.Loaded(); }

@@ -65,6 +65,10 @@ struct PendingMesh {
 struct Renderer::State {
     render::MeshProgram meshPrograms[render::kMeshKindCount];
     GLuint spriteProgram = 0;
+    // Asked for by Begin, waited on by Finish: the mesh kinds', then the sprite program.
+    render::PendingProgram pendingPrograms[render::kMeshKindCount + 1];
+    bool programsPending = false;
+    bool unfinished = false;  // between Begin and Finish: nothing is drawn
     int meshKindInUse = -1;  // whose program is bound, -1 none
     bool frontFaceMirrored = false;  // the front face is turned round for a mirroring model
     // Solid shapes of this frame by kind, drawn one kind after another (one program switch per kind).
