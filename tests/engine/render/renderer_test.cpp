@@ -267,6 +267,45 @@ TEST_F(RendererTest, AfterALostContextEveryResourceIsMadeAgainAndTheSamePictureI
     EXPECT_EQ(differing, 0u) << "the picture after the restore differs from the one before";
 }
 
+TEST_F(RendererTest, ARendererBegunDrawsNothingUntilFinishedAndThenWhatOneMadeAtOnceDraws) {
+    Load(Scene(R"(
+        {"name": "Ball", "transform": {"position": [-1, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+        {"name": "Box", "transform": {"position": [1.5, 0, 6]},
+         "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [0, 1, 0]}}]})"));
+    const Picture made = Frames();
+    ASSERT_EQ(renderer->LastStats().meshes, 2);
+
+    std::unique_ptr<engine::Renderer> begun = engine::Renderer::Begin();
+    EXPECT_FALSE(begun->Drawing());
+    auto drawBegun = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        begun->Draw(*world, kWidth, kHeight);
+        Picture picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        engine::ReadPixels(target->Framebuffer(), kWidth, kHeight, picture.rgba);
+        return picture;
+    };
+    const Picture early = drawBegun();
+    EXPECT_EQ(begun->LastStats().meshes, 0);
+    EXPECT_TRUE(Near(early.At(kWidth / 2, kHeight / 2), {0, 0, 1, 1})) << "drew with programs not yet linked";
+
+    std::string error;
+    ASSERT_TRUE(begun->Finish(error)) << error;
+    EXPECT_TRUE(begun->Finish(error)) << "a second Finish has nothing left to do";
+    EXPECT_TRUE(begun->Drawing());
+    const Picture finished = drawBegun();
+    EXPECT_EQ(begun->LastStats().meshes, 2);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < made.rgba.size(); ++i)
+        if (std::abs(made.rgba[i] - finished.rgba[i]) > 2) ++differing;
+    EXPECT_EQ(differing, 0u) << "a renderer made in two steps draws another picture";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
     bool es3 = false;
     GLint extensions = 0;
