@@ -1,27 +1,16 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/anim/anim.h"
 
 namespace engine::detail {
 namespace {
 
-// The object's panel. UIPanel is final, so its exact type tells, without a cast for every component of
-// the many objects that hold none.
-UIPanel* PanelOn(const GameObject& object) {
-    for (const auto& component : object.Components()) {
-        const Component& held = *component;
-        if (typeid(held) == typeid(UIPanel)) return object.GetComponent<UIPanel>();
-    }
-    return nullptr;
-}
-
 // Every UIPanel below `parent`, active or not: a hidden panel must be found to be shown again.
 void CollectPanels(const Transform& parent, std::vector<UIPanel*>& out) {
     for (const Transform* child : parent.Children()) {
-        if (UIPanel* panel = PanelOn(child->GetGameObject())) out.push_back(panel);
+        if (auto* panel = child->GetGameObject().GetComponent<UIPanel>()) out.push_back(panel);
         CollectPanels(*child, out);
     }
 }
