@@ -36,7 +36,7 @@ void KeepUnreadable(const std::string& key, const std::string& text, const std::
 }  // namespace
 
 SaveManager::SaveManager()
-    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave") {}
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
@@ -48,6 +48,11 @@ void SaveManager::Save() {
 
 void SaveManager::SaveBestScores() {
     Write(_scoreSave, Helper::Serialize(BestScores));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveMusicSettings() {
+    Write(_musicSave, Helper::Serialize(MusicSettings));
     engine::Preferences().Save();
 }
 
@@ -83,13 +88,15 @@ Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntr
 
 void SaveManager::Load() {
     // Nothing is written until every record is restored.
-    std::array<std::optional<UnreadableEntry>, 5> unreadable;
+    std::array<std::optional<UnreadableEntry>, 6> unreadable;
     GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0]);
     SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1]);
     StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2]);
     DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3]);
     BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4]);
-    const std::array<const std::string*, 5> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave, &_scoreSave};
+    MusicSettings = Restore<MusicSaveState>(_musicSave, unreadable[5]);
+    const std::array<const std::string*, 6> keys = {&_gameSave,    &_settingsSave, &_storeSave,
+                                                    &_dataSave,    &_scoreSave,    &_musicSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;

@@ -2,7 +2,7 @@
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
 // Beside them it keeps the best scores under a key of their own, restored with the four and written
-// only when a best changes.
+// only when a best changes, and whether music plays under a key of its own, written when it changes.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/save/best_score_state.h"
+#include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
@@ -24,6 +25,7 @@ public:
     ::StoreItemState StoreItemState;
     ::DataSaveState DataSaveState;
     BestScoreState BestScores;
+    MusicSaveState MusicSettings;
 
     SaveManager();
 
@@ -31,7 +33,9 @@ public:
     void Save();
     // Writes the best scores alone and flushes the store.
     void SaveBestScores();
-    // Replaces the four records and the best scores with what the store holds (defaults for a missing
+    // Writes the music record alone and flushes the store.
+    void SaveMusicSettings();
+    // Replaces the four records, the best scores and the music record with what the store holds (defaults for a missing
     // key), then saves the four.
     // A text that cannot be decoded starts its record from defaults; the text is kept under
     // "<key>.unreadable" and an error names the key. When no stored record decodes and they look
@@ -72,6 +76,7 @@ private:
     std::string _storeSave;
     std::string _dataSave;
     std::string _scoreSave;
+    std::string _musicSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;
