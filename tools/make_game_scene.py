@@ -158,6 +158,7 @@ def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE
 def managers():
     return [
         obj("Save", components=[{"type": "SaveManager"}]),
+        obj("Music", components=[{"type": "MusicPlayer"}]),
         obj("Services", components=[{"type": "Haptic"}, {"type": "AttributionConnector"},
                                     {"type": "UsageAnalyticsStarter"}]),
         obj("Input", components=[{"type": "UserInput"}]),
@@ -416,6 +417,7 @@ def settings_canvas():
         {"type": "Canvas"},
         {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
+         "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
     ], children=[
@@ -426,12 +428,13 @@ def settings_canvas():
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
-            obj("Card", components=[ui_element(820, 760), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
+            obj("Card", components=[ui_element(820, 920), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
                                     {"type": "Button", "_onClick": ""}], children=[
-                obj("Title", position=(0, 270, 0), components=[ui_element(700, 140), text("Settings", 88)]),
-                switch_row("Sound", "Sound", 90, "btn_Sound"),
-                switch_row("Vibration", "Vibration", -80, "btn_Vibration"),
-                obj("CloseButton", position=(0, -270, 0),
+                obj("Title", position=(0, 350, 0), components=[ui_element(700, 140), text("Settings", 88)]),
+                switch_row("Sound", "Sound", 170, "btn_Sound"),
+                switch_row("Music", "Music", 20, "btn_Music"),
+                switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
+                obj("CloseButton", position=(0, -330, 0),
                     components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),

@@ -157,6 +157,8 @@ std::string Helper::ToJson(const SettingsSaveState& record) {
     return MemberWriter().Bool("IsSoundOn", record.isSoundOn).Bool("IsVibrationOn", record.isVibrationOn).Text();
 }
 
+std::string Helper::ToJson(const MusicSaveState& record) { return MemberWriter().Bool("IsMusicOn", record.isMusicOn).Text(); }
+
 std::string Helper::ToJson(const StoreItemState& record) {
     return MemberWriter().Pairs("Items", "Item1", "Item2", record.items).Text();
 }
@@ -190,6 +192,10 @@ bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& prob
 
 bool Helper::FromJson(const Json& json, SettingsSaveState& record, std::string& problem) {
     return ReadBools(json, {{"IsSoundOn", &record.isSoundOn}, {"IsVibrationOn", &record.isVibrationOn}}, problem);
+}
+
+bool Helper::FromJson(const Json& json, MusicSaveState& record, std::string& problem) {
+    return ReadBools(json, {{"IsMusicOn", &record.isMusicOn}}, problem);
 }
 
 bool Helper::FromJson(const Json& json, StoreItemState& record, std::string& problem) {
@@ -248,8 +254,10 @@ template std::string Helper::Serialize(const SettingsSaveState&);
 template std::string Helper::Serialize(const StoreItemState&);
 template std::string Helper::Serialize(const DataSaveState&);
 template std::string Helper::Serialize(const BestScoreState&);
+template std::string Helper::Serialize(const MusicSaveState&);
 template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);
