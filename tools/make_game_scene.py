@@ -14,6 +14,7 @@ above the slot, and knocked-off balls land at that height). The conveyor band ru
 X 6, where the holder rack waits next to the basket.
 """
 
+import argparse
 import json
 import random
 import sys
@@ -1003,18 +1004,23 @@ def scene():
     return {"objects": objects}
 
 
-def main():
-    out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json"
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the game scene (content/scenes/game.json) from this script.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if the scene file is not what this script makes")
+    parser.add_argument("--out", type=Path, default=Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json",
+                        help="the scene file (default: content/scenes/game.json of this checkout)")
+    args = parser.parse_args(argv)
     text = json.dumps(scene(), indent=1) + "\n"
-    if "--check" in sys.argv[1:]:
-        same = out.exists() and out.read_text() == text
+    if args.check:
+        same = args.out.is_file() and args.out.read_text() == text
         if not same:
-            print(f"{out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
+            print(f"{args.out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
         return 0 if same else 1
-    out.write_text(text)
-    print(f"wrote {out}")
+    args.out.write_text(text)
+    print(f"wrote {args.out}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
