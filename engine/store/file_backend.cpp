@@ -566,19 +566,29 @@ fs::path Resolved(fs::path path) {
 }  // namespace
 
 std::string StoreFileConflict(const fs::path& dataDir, const fs::path& output) {
-    if (dataDir.empty()) return {};
     const fs::path out = Resolved(output);
-    const fs::path folder = Resolved(dataDir);
     const std::string name = out.filename().string();
     const std::string storeName = detail::kFileName;
-    if (out.parent_path() == folder && (name == storeName || name.rfind(storeName + ".", 0) == 0))
+    const bool storeNamed = name == storeName || name.rfind(storeName + ".", 0) == 0;
+    if (!dataDir.empty() && storeNamed && out.parent_path() == Resolved(dataDir))
         return "it is a file of the saved progress in " + dataDir.string();
+    // Any folder's store: the player's own one while a test runs on another, say.
+    if (storeNamed) return "it is named like a file of saved progress (" + name + "), which an output never replaces";
     // A hard link, or the target of a linked store file, is the store under another name.
     struct stat outInfo {};
     struct stat storeInfo {};
-    if (::stat(out.c_str(), &outInfo) == 0 && ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 &&
-        outInfo.st_dev == storeInfo.st_dev && outInfo.st_ino == storeInfo.st_ino)
+    if (!dataDir.empty() && ::stat(out.c_str(), &outInfo) == 0 &&
+        ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 && outInfo.st_dev == storeInfo.st_dev &&
+        outInfo.st_ino == storeInfo.st_ino)
         return "it is the saved progress file " + (dataDir / detail::kFileName).string();
+    if (detail::FolderLock::HeldElsewhere(out.parent_path()))
+        return "its folder " + out.parent_path().string() + " holds the saved progress of a running copy of the game";
+    // A store file under any other name: a copy of the saved progress is worth more than an output.
+    if (const detail::FileBytes read = detail::ReadFile(out); read.outcome == detail::FileBytes::Outcome::Read) {
+        const std::optional<detail::StoreText> text = detail::ReadStoreText(read.bytes);
+        if (text && text->Whole() && !text->values.empty())
+            return "it holds saved progress (a JSON object of strings, as the store file does), which an output never replaces";
+    }
     return {};
 }
 

@@ -135,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                        (t / "run.jsonl").string()};
                    },
                    "trace"},
+        // The player's own store while a test plays on another folder.
+        OutputCase{"trace_on_another_folders_store",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::create_directories(t / "home");
+                       fs::copy_file(d / "preferences.json", t / "home" / "preferences.json");
+                       return std::vector<std::string>{"--headless", "--autoplay", "--data-dir", d.string(), "--trace",
+                                                       (t / "home" / "preferences.json").string()};
+                   },
+                   "trace"},
+        OutputCase{"screenshot_on_a_store_copy",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::copy_file(d / "preferences.json", t / "backup.json");
+                       return std::vector<std::string>{"--screenshot", (t / "backup.json").string(), "--data-dir",
+                                                       d.string()};
+                   },
+                   "screenshot"},
         OutputCase{"screenshot_on_the_store",
                    [](const fs::path&, const fs::path& d) {
                        return std::vector<std::string>{"--screenshot", (d / "preferences.json").string(), "--data-dir",
