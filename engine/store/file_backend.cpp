@@ -345,7 +345,13 @@ public:
         if (::rename(temp.c_str(), _file.c_str()) != 0) return fail("renaming the temporary file over it", errno);
         _lock->knownBytes = *text;
         _onDisk = *text;
-        if (int err = SyncDirectory(_dir); err != 0) return Fail(error, "syncing folder " + _dir.string() + ": " + ErrnoText(err));
+        // The file has landed; a folder that cannot be synced (one the game may write but not read)
+        // costs only the certainty that the rename survives a power cut, so it is said, not failed.
+        if (int err = SyncDirectory(_dir); err != 0) {
+            if (!_syncWarned) LogWarning("preferences are saved to " + _file.string() + ", but folder " + _dir.string() +
+                                         " cannot be synced (" + ErrnoText(err) + ")");
+            _syncWarned = true;
+        }
         return Succeeded();
     }
 
@@ -372,6 +378,7 @@ private:
     // Set by ChangedBehindUs for the Write that follows: the file's bytes, and why not to replace them.
     std::optional<std::string> _onDisk;
     std::string _refusal;
+    bool _syncWarned = false;
 };
 
 // A store opened to look, never to change: every Save fails.
