@@ -461,7 +461,7 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
 
 AnimatorControllerLoad ReadAnimatorController(const std::filesystem::path& file, std::string_view sourceName) {
     std::string text, error;
-    if (!ReadTextFile(file, kMaxControllerBytes, text, error)) return {nullptr, std::move(error)};
+    if (!ReadContentFile(file, kMaxControllerBytes, text, error)) return {nullptr, std::move(error)};
     return ParseAnimatorControllerText(text, sourceName);
 }
 
