@@ -80,12 +80,30 @@ void Text::Reflect(Fields<Text>& fields) {
     fields.Add("_text", &Text::_text);
     fields.Add("_fontSize", &Text::_fontSize);
     fields.Add("_color", &Text::_color);
+    fields.Inherit<TextEffectsProperties>();
 }
 
 void Text3D::Reflect(Fields<Text3D>& fields) {
     fields.Add("_text", &Text3D::_text);
     fields.Add("_color", &Text3D::_color);
     fields.Add("_size", &Text3D::_size);
+    fields.Inherit<TextEffectsProperties>();
+}
+
+void TextEffectsProperties::Reflect(Fields<TextEffectsProperties>& fields) {
+    fields.Add("_outlineColor", &TextEffectsProperties::_outlineColor);
+    fields.Add("_outlineWidth", &TextEffectsProperties::_outlineWidth);
+    fields.Add("_shadowColor", &TextEffectsProperties::_shadowColor);
+    fields.Add("_shadowOffset", &TextEffectsProperties::_shadowOffset);
+    fields.Add("_shadowSoftness", &TextEffectsProperties::_shadowSoftness);
+}
+
+void TextEffectsProperties::Effects(const TextEffects& value) {
+    _outlineColor = value.outlineColor;
+    _outlineWidth = value.outlineWidth;
+    _shadowColor = value.shadowColor;
+    _shadowOffset = value.shadowOffset;
+    _shadowSoftness = value.shadowSoftness;
 }
 
 }  // namespace engine
