@@ -1,7 +1,8 @@
-// The distance transform is Felzenszwalb and Huttenlocher's exact squared Euclidean one: a lower
-// envelope of parabolas per column, then per row. It is run twice, for the distance to the nearest
-// covered pixel from outside and to the nearest empty one from inside; a partly covered pixel seeds both
-// with its edge's offset (0.5 - coverage) instead of a whole pixel.
+// The distance transform is Felzenszwalb and Huttenlocher's exact squared Euclidean one, a lower
+// envelope of parabolas per column and then per row, which also tells the nearest seed pixel. It runs
+// twice: from every pixel to the nearest one not wholly covered (for the inside) and to the nearest one
+// not wholly empty (for the outside). A seed's coverage places the edge within its pixel, half a pixel
+// out for an empty or full one, so a straight edge is exact to the subpixel.
 #include "engine/render/distance_field.h"
 
 #include <algorithm>
@@ -12,13 +13,24 @@ namespace {
 
 constexpr float kFar = 1e20f;
 
-// One line of the transform in place: `f` holds squared seed distances (kFar where none), `n` long.
-// `v`, `z` and `d` are scratch of at least n (n + 1 for z).
-void Transform1d(float* f, int n, std::vector<int>& v, std::vector<float>& z, std::vector<float>& d) {
+// Scratch for one line of the transform.
+struct Line {
+    std::vector<int> v, nearest;
+    std::vector<float> z, d;
+    explicit Line(int n)
+        : v(static_cast<std::size_t>(n)), nearest(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n) + 1),
+          d(static_cast<std::size_t>(n)) {}
+};
+
+// One line in place: `f` holds squared distances (0 at a seed, kFar where none is known), `n` long;
+// line.nearest[q] is the index along the line whose parabola gives q its distance.
+void Transform1d(float* f, int n, Line& line) {
     // Where the parabola rooted at q starts to lie below the one rooted at r.
     const auto meet = [f](int q, int r) {
         return ((f[q] + static_cast<float>(q * q)) - (f[r] + static_cast<float>(r * r))) / static_cast<float>(2 * (q - r));
     };
+    std::vector<int>& v = line.v;
+    std::vector<float>& z = line.z;
     std::size_t k = 0;
     v[0] = 0;
     z[0] = -kFar;
@@ -35,22 +47,39 @@ void Transform1d(float* f, int n, std::vector<int>& v, std::vector<float>& z, st
     for (int q = 0; q < n; ++q) {
         while (z[k + 1] < static_cast<float>(q)) ++k;
         const int r = v[k];
-        d[static_cast<std::size_t>(q)] = static_cast<float>((q - r) * (q - r)) + f[r];
+        line.d[static_cast<std::size_t>(q)] = static_cast<float>((q - r) * (q - r)) + f[r];
+        line.nearest[static_cast<std::size_t>(q)] = r;
     }
-    std::copy(d.begin(), d.begin() + n, f);
+    std::copy(line.d.begin(), line.d.begin() + n, f);
 }
 
-void Transform2d(std::vector<float>& grid, int width, int height) {
-    const int longest = std::max(width, height);
-    std::vector<int> v(static_cast<std::size_t>(longest));
-    std::vector<float> z(static_cast<std::size_t>(longest) + 1), d(static_cast<std::size_t>(longest));
+// For every pixel, the index of the nearest pixel for which `seed` holds, or -1 when none does.
+template <typename Seed>
+void NearestSeeds(int width, int height, Seed seed, std::vector<int>& nearest) {
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<float> grid(n);
+    std::vector<int> seedRow(n);
+    for (std::size_t i = 0; i < n; ++i) grid[i] = seed(i) ? 0 : kFar;
+    Line columnLine(height), rowLine(width);
     std::vector<float> column(static_cast<std::size_t>(height));
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y) column[static_cast<std::size_t>(y)] = grid[static_cast<std::size_t>(y * width + x)];
-        Transform1d(column.data(), height, v, z, d);
-        for (int y = 0; y < height; ++y) grid[static_cast<std::size_t>(y * width + x)] = column[static_cast<std::size_t>(y)];
+        Transform1d(column.data(), height, columnLine);
+        for (int y = 0; y < height; ++y) {
+            grid[static_cast<std::size_t>(y * width + x)] = column[static_cast<std::size_t>(y)];
+            seedRow[static_cast<std::size_t>(y * width + x)] = columnLine.nearest[static_cast<std::size_t>(y)];
+        }
     }
-    for (int y = 0; y < height; ++y) Transform1d(grid.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, v, z, d);
+    nearest.assign(n, -1);
+    for (int y = 0; y < height; ++y) {
+        float* row = grid.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        Transform1d(row, width, rowLine);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] >= kFar * 0.5f) continue;
+            const int c = rowLine.nearest[static_cast<std::size_t>(x)];
+            nearest[static_cast<std::size_t>(y * width + x)] = seedRow[static_cast<std::size_t>(y * width + c)] * width + c;
+        }
+    }
 }
 
 }  // namespace
@@ -60,28 +89,29 @@ void CoverageToDistanceField(const unsigned char* coverage, int width, int heigh
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     field.assign(n, 0);
     if (n == 0) return;
-    std::vector<float> outside(n), inside(n);
+    std::vector<int> notFull, notEmpty;
+    NearestSeeds(width, height, [coverage](std::size_t i) { return coverage[i] < 255; }, notFull);
+    NearestSeeds(width, height, [coverage](std::size_t i) { return coverage[i] > 0; }, notEmpty);
+    const auto apart = [width](std::size_t i, int j) {
+        const int ix = static_cast<int>(i) % width, iy = static_cast<int>(i) / width, jx = j % width, jy = j / width;
+        return std::sqrt(static_cast<float>((ix - jx) * (ix - jx) + (iy - jy) * (iy - jy)));
+    };
+    const auto covered = [coverage](int j) { return static_cast<float>(coverage[j]) / 255.0f; };
     for (std::size_t i = 0; i < n; ++i) {
-        const float a = static_cast<float>(coverage[i]) / 255.0f;
+        float distance = 0;  // > 0 inside the glyph
         if (coverage[i] == 255) {
-            outside[i] = 0, inside[i] = kFar;
+            const int j = notFull[i];
+            distance = j < 0 ? spread : apart(i, j) - (0.5f - covered(j));
         } else if (coverage[i] == 0) {
-            outside[i] = kFar, inside[i] = 0;
+            const int j = notEmpty[i];
+            distance = j < 0 ? -spread : -(apart(i, j) - (covered(j) - 0.5f));
         } else {
-            const float edge = 0.5f - a;  // > 0: the edge lies that far towards the covered side
-            outside[i] = edge > 0 ? edge * edge : 0;
-            inside[i] = edge < 0 ? edge * edge : 0;
+            distance = covered(static_cast<int>(i)) - 0.5f;
         }
-    }
-    Transform2d(outside, width, height);
-    Transform2d(inside, width, height);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float distance = std::sqrt(inside[i]) - std::sqrt(outside[i]);  // > 0 inside the glyph
         const float value = std::clamp(0.5f + distance / (2.0f * spread), 0.0f, 1.0f);
         field[i] = static_cast<unsigned char>(std::lround(value * 255.0f));
     }
 }
-
 bool BuildFieldAtlas(const AtlasImage& coverage, AtlasImage& field, std::string& error) {
     constexpr int size = FontAtlas::kAtlasSize, pad = FontAtlas::kFieldSpread;
     const float fsize = static_cast<float>(size);

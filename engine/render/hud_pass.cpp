@@ -46,9 +46,9 @@ void DrawText(Renderer::State& s, const Layout& layout, const Rect& box, const T
         const GlyphLayer& layer = layers.layer[i];
         LayoutHudText(s.font.Metrics(), *layout.canvas, layout.screen, box, text, [&](const Vector3* corners, const Glyph& g) {
             QueueGlyph(s.sprites, corners, g, layer);
+            s.stats.glyphs += i == layers.count - 1 ? 1 : 0;
         });
     }
-    s.stats.glyphs += static_cast<int>(text.Value().size());
 }
 
 // The ellipse inscribed in `box`, as a fan of quads (centre and three rim points each).
@@ -76,7 +76,7 @@ void DrawButton(Renderer::State& s, const Rect& box, const Button& button, Color
     s.sprites.RoundBox(box.min.x, box.min.y - drop, box.max.x, box.max.y - drop, radius + softness * 0.5f, softness, shadow);
     if (pressed) color = {color.r * kPressedShade, color.g * kPressedShade, color.b * kPressedShade, color.a};
     s.sprites.RoundBox(box.min.x, box.min.y, box.max.x, box.max.y, radius, 0, color);
-    s.stats.hudQuads += 2;
+    ++s.stats.hudQuads;
 }
 
 // Pixels per canvas unit of an element as drawn (its transforms' scale and any animated offset).

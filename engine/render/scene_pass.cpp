@@ -247,8 +247,10 @@ void QueueText3D(Renderer::State& s, const Text3D& text) {
     const FontMetrics& font = s.font.Metrics();
     const TextLayers layers = LayersOf(text.Color(), text.Effects(), font.Ascender() - font.Descender());
     for (int i = 0; i < layers.count; ++i)
-        LayoutText3D(font, text, [&](const Vector3* corners, const Glyph& g) { QueueGlyph(s.sprites, corners, g, layers.layer[i]); });
-    s.stats.glyphs += static_cast<int>(text.Value().size());
+        LayoutText3D(font, text, [&](const Vector3* corners, const Glyph& g) {
+            QueueGlyph(s.sprites, corners, g, layers.layer[i]);
+            s.stats.glyphs += i == layers.count - 1 ? 1 : 0;
+        });
 }
 
 void SetColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }

@@ -76,26 +76,28 @@ Rect UIElement::CanvasRect() const {
     return {c - half, c + half};
 }
 
+// Added through the text component's own type: its effects part does not start where the component does.
+template <typename T>
+void TextEffectsProperties::ReflectEffects(Fields<T>& fields) {
+    fields.Add("_outlineColor", &TextEffectsProperties::_outlineColor);
+    fields.Add("_outlineWidth", &TextEffectsProperties::_outlineWidth);
+    fields.Add("_shadowColor", &TextEffectsProperties::_shadowColor);
+    fields.Add("_shadowOffset", &TextEffectsProperties::_shadowOffset);
+    fields.Add("_shadowSoftness", &TextEffectsProperties::_shadowSoftness);
+}
+
 void Text::Reflect(Fields<Text>& fields) {
     fields.Add("_text", &Text::_text);
     fields.Add("_fontSize", &Text::_fontSize);
     fields.Add("_color", &Text::_color);
-    fields.Inherit<TextEffectsProperties>();
+    ReflectEffects(fields);
 }
 
 void Text3D::Reflect(Fields<Text3D>& fields) {
     fields.Add("_text", &Text3D::_text);
     fields.Add("_color", &Text3D::_color);
     fields.Add("_size", &Text3D::_size);
-    fields.Inherit<TextEffectsProperties>();
-}
-
-void TextEffectsProperties::Reflect(Fields<TextEffectsProperties>& fields) {
-    fields.Add("_outlineColor", &TextEffectsProperties::_outlineColor);
-    fields.Add("_outlineWidth", &TextEffectsProperties::_outlineWidth);
-    fields.Add("_shadowColor", &TextEffectsProperties::_shadowColor);
-    fields.Add("_shadowOffset", &TextEffectsProperties::_shadowOffset);
-    fields.Add("_shadowSoftness", &TextEffectsProperties::_shadowSoftness);
+    ReflectEffects(fields);
 }
 
 void TextEffectsProperties::Effects(const TextEffects& value) {

@@ -125,7 +125,10 @@ public:
     float ShadowSoftness() const { return _shadowSoftness; }
     void ShadowSoftness(float value) { _shadowSoftness = value; }
 
-    static void Reflect(Fields<TextEffectsProperties>& fields);
+protected:
+    // Declares these fields as the text component T's own.
+    template <typename T>
+    static void ReflectEffects(Fields<T>& fields);
 
 private:
     engine::Color _outlineColor = TextEffects{}.outlineColor;
