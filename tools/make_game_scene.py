@@ -408,7 +408,7 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide).
+    # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); the gear on it keeps its size.
     size, margin = 140, 24
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
@@ -423,7 +423,7 @@ def settings_canvas():
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
                         {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
-            children=[gear("Gear", size * 0.8)]),
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
