@@ -397,10 +397,11 @@ def switch_row(name, label, y, handler):
     labels it)."""
     return obj(name, position=(0, y, 0), children=[
         obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); round ends, as a switch.
         obj("Switch", position=(220, 0, 0),
-            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
-                        {"type": "Button", "_onClick": handler}],
-            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+            components=[ui_element(240, 140), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler, "_cornerRadius": 70}],
+            children=[obj("State", components=[ui_element(240, 140), text("On", 64)])]),
     ])
 
 
@@ -409,7 +410,8 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size, margin = 110, 24
+    # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); the gear on it keeps its size.
+    size, margin = 140, 24
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
     corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
@@ -423,8 +425,8 @@ def settings_canvas():
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
-                        {"type": "Button", "_onClick": "btn_Settings"}],
-            children=[gear("Gear", size * 0.8)]),
+                        {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
