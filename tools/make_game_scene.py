@@ -187,9 +187,11 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+# The dark chip behind HUD text over the 3D view: white on it keeps 4.5:1 over snow as over the road.
+CHIP = [0.03, 0.05, 0.1, 0.62]
 # Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
 BAR_BACK = [0, 0, 0, 0.6]
+SETTINGS_BUTTON = 110    # the gear's square, in the top right corner
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -207,8 +209,8 @@ def fill_bar(name, position, marker=True, meter=False):
     fill_width = 50 if meter else 70
     extras = [
         obj("Slot", position=(0, 240, 0), components=[ui_element(170, 84), {"type": "Image", "_color": CHIP},
-                                                       text("", 60)]),
-        obj("Tap", position=(0, 345, 0), components=[ui_element(230, 100), {"type": "Image", "_color": CHIP},
+                                                       text("", 60)]),  # white on the slot's colour made dark
+        obj("Tap", position=(0, 345, 0), components=[ui_element(270, 100), {"type": "Image", "_color": CHIP},
                                                       text("TAP!", 72)]),
     ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
@@ -217,11 +219,15 @@ def fill_bar(name, position, marker=True, meter=False):
                    obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
+               ] + ([] if meter else [
+                   # HudView keeps it round the target, as tall as the release window.
+                   obj("Zone", components=[ui_element(fill_width, 70), {"type": "Image", "_color": [0.35, 1, 0.45, 0.5]}]),
+               ]) + [
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
                    # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       components=[ui_element(140, 90)] + ([{"type": "Image", "_color": CHIP}] if meter else [])
                        + [text("", 60)]),
                ] + extras)
 
@@ -244,41 +250,40 @@ def hoop_icon(name, position, diameter):
 
 
 def play_hud():
-    """The HUD of the run, the shooting and the finale, laid out from the screen's top edge by HudView.
+    """The HUD of the run, the shooting and the finale, laid out inside the screen's safe area by HudView.
 
     Top-left: the level chip, under it the ball chip (the column's balls, the rack's while shooting)
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
-    end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
-    ending short of the top-right corner, which the settings button keeps. The shot word pops above the
-    middle of the screen and left of it, over the sky beside the basket: the landing slots' labels up the
-    road sweep through the middle as the view swings back from the shooting to the run."""
-    row1, row2 = -84, -200
+    end of the road shows the landing slots' labels. Beside the level chip: the road's progress up to
+    the basket, ending short of the top-right corner, which the settings button keeps. The shot word
+    pops over the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
     top_left = obj("TopLeft", children=[
-        obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
-                                                          text("", 56)]),
-        obj("Balls", position=(140, row2, 0), components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
+        obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
+        obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
             children=[ball_icon("Icon", (-58, 0, 0), 60),
                       obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
         # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
-        obj("Score", active=False, position=(200, row2 - 116, 0),
-            components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
+        obj("Score", active=False, components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
     ])
     top_centre = obj("TopCentre", children=[
-        obj("Progress", position=(75, row1, 0), components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
+        obj("Progress", components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
             children=[obj("Fill", components=[ui_element(514, 24), {"type": "Image", "_color": ORANGE,
                                                                      "_fillAmount": 0}]),
                       hoop_icon("Goal", (265, 0, 0), 56)]),
     ])
-    word = obj("Word", active=False, position=(-290, 330, 0),
+    word = obj("Word", active=False, position=(0, 330, 0),
                components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
     hud = "Canvas/HudPanel/Hud"
     view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
             "_levelText": hud + "/TopLeft/Level", "_progress": hud + "/TopCentre/Progress",
-            "_progressFill": hud + "/TopCentre/Progress/Fill", "_balls": hud + "/TopLeft/Balls",
+            "_progressFill": hud + "/TopCentre/Progress/Fill", "_progressGoal": hud + "/TopCentre/Progress/Goal",
+            "_balls": hud + "/TopLeft/Balls", "_ballsIcon": hud + "/TopLeft/Balls/Icon",
             "_ballsText": hud + "/TopLeft/Balls/Count", "_score": hud + "/TopLeft/Score",
             "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
             "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
-            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
+            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap",
+            "_shootBar": "Canvas/ShootPanel/Bar", "_finaleBar": "Canvas/FinalePanel/Bar",
+            "_shootZone": "Canvas/ShootPanel/Bar/Zone", "_cornerReserve": SETTINGS_BUTTON + 24}
     panel_ = panel("HudPanel", ["Run", "RunHint", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
                    [obj("Hud", active=False, children=[top_left, top_centre, word])])
     return panel_, view
@@ -407,13 +412,13 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size, margin = 110, 24
+    size, margin = SETTINGS_BUTTON, 48
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
     corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
     return obj(root, components=[
         {"type": "Canvas"},
-        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
+        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel",
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
