@@ -295,9 +295,23 @@ def panel(name, states, children, components=None):
 
 
 def backdrop():
-    """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
-    screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
-    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
+    """Dims the game behind an outcome screen; the screen's words stand on a card over it, so the game
+    and the win's confetti still show round the card. Larger than any screen's canvas: a phone's taller
+    screen widens the canvas upwards and downwards."""
+    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.55]}])
+
+
+CARD = [0.09, 0.11, 0.22, 0.97]
+GOLD = [1, 0.82, 0.28, 1]
+LOSE_RED = [0.9, 0.3, 0.25, 1]
+SOFT_WHITE = [0.82, 0.86, 1, 1]
+
+
+def card(name, y, width, height, edge, children):
+    """An outcome screen's card: an opaque panel with a coloured rim, its words as children (placed from
+    its centre), so that the card comes in and moves as one."""
+    return obj(name, position=(0, y, 0), components=[ui_element(width + 14, height + 14), {"type": "Image", "_color": edge}],
+               children=[rect("Face", 0, 0, width, height, CARD)] + children)
 
 
 SKIN = [1, 0.84, 0.7, 1]
@@ -338,14 +352,15 @@ def canvas():
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
-        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
+        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
     ], children=[
         hud_panel,
-        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
+        # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
+        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),
         # The hint goes between the character, who stands near the screen's bottom, and the basket or the
         # landing slots up the road.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
@@ -353,27 +368,34 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
-            obj("Score", position=(0, 0, 0), components=[ui_element(900, 260), text("", 80)]),
-            obj("NextButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+            card("Card", 150, 900, 1000, GOLD, [
+                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+                obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
+            ]),
+            obj("NextButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
                             {"type": "Button", "_onClick": "btn_Next"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Next level", 72)])]),
-        ]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
+        ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
-            panel("LoseTitle", ["Lose"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Out of balls", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("None reached the rack", 56)]),
+            card("Card", 200, 900, 640, LOSE_RED, [
+                panel("LoseTitle", ["Lose"], [
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Out of balls", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("None reached the rack", 56, SOFT_WHITE)]),
+                ]),
+                panel("DrawTitle", ["Draw"], [
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Draw", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
+                ]),
             ]),
-            panel("DrawTitle", ["Draw"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Draw", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("No basket made", 56)]),
-            ]),
-            obj("RetryButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+            obj("RetryButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
                             {"type": "Button", "_onClick": "btn_Retry"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Retry", 72)])]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
     ])
 
@@ -632,9 +654,9 @@ def basket_score_effect():
 
 
 def win_confetti():
-    """Paper confetti falling over the whole screen, the outcome screen included, for the first seconds
-    of a win. A child of the camera, just above the top of its view."""
-    fall = dict(play_on_awake=False, look="Confetti", overUi=True, localSpace=True, startColors=CONFETTI_COLORS,
+    """Paper confetti falling over the whole screen for the first seconds of a win, behind the win
+    screen's card. A child of the camera, just above the top of its view."""
+    fall = dict(play_on_awake=False, look="Confetti", localSpace=True, startColors=CONFETTI_COLORS,
                 emitShape="Box", direction=[0, -1, 0], spread=0.6, gravityModifier=0.2, drag=0.5, spinSpeed=500,
                 sizeJitter=0.35, speedJitter=0.4, lifetimeJitter=0.2,
                 colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
