@@ -14,6 +14,7 @@ above the slot, and knocked-off balls land at that height). The conveyor band ru
 X 6, where the holder rack waits next to the basket.
 """
 
+import argparse
 import json
 import random
 import sys
@@ -396,10 +397,11 @@ def switch_row(name, label, y, handler):
     labels it)."""
     return obj(name, position=(0, y, 0), children=[
         obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); round ends, as a switch.
         obj("Switch", position=(220, 0, 0),
-            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
-                        {"type": "Button", "_onClick": handler}],
-            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+            components=[ui_element(240, 140), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler, "_cornerRadius": 70}],
+            children=[obj("State", components=[ui_element(240, 140), text("On", 64)])]),
     ])
 
 
@@ -408,7 +410,8 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size, margin = 110, 24
+    # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); the gear on it keeps its size.
+    size, margin = 140, 24
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
     corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
@@ -422,8 +425,8 @@ def settings_canvas():
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
-                        {"type": "Button", "_onClick": "btn_Settings"}],
-            children=[gear("Gear", size * 0.8)]),
+                        {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
@@ -1006,18 +1009,23 @@ def scene():
     return {"objects": objects}
 
 
-def main():
-    out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json"
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the game scene (content/scenes/game.json) from this script.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if the scene file is not what this script makes")
+    parser.add_argument("--out", type=Path, default=Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json",
+                        help="the scene file (default: content/scenes/game.json of this checkout)")
+    args = parser.parse_args(argv)
     text = json.dumps(scene(), indent=1) + "\n"
-    if "--check" in sys.argv[1:]:
-        same = out.exists() and out.read_text() == text
+    if args.check:
+        same = args.out.is_file() and args.out.read_text() == text
         if not same:
-            print(f"{out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
+            print(f"{args.out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
         return 0 if same else 1
-    out.write_text(text)
-    print(f"wrote {out}")
+    args.out.write_text(text)
+    print(f"wrote {args.out}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
