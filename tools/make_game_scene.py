@@ -674,6 +674,37 @@ def machine_dust():
 
 # ---------------------------------------------------------------- level layouts
 
+# The stretches after the last thing to steer for are waiting, so they are short: the machine stands
+# just before the basket area (its band a few units long), and the finale line just past the basket.
+MACHINE_TO_BASKET_AREA = 12
+BASKET_AREA_TO_FINALE = 16
+# Few balls reach the rack, so each throw counts: at most this many, and the ball the character
+# arrives holding.
+RACK_MOST_BALLS = 7
+
+
+def difficulty(number):
+    """0..1 for level `number` (1-based): rising over levels 1-20, then moving within a band, with a
+    breather every fifth level."""
+    if number <= 20:
+        return round(0.05 + 0.75 * (number - 1) / 19, 3)
+    wave = ((number * 37) % 11) / 10
+    value = 0.62 + 0.22 * wave
+    if number % 5 == 0:
+        value -= 0.3
+    return round(value, 3)
+
+
+def level_tuning(number):
+    """The level's own shooting and finale values, from its number: the release window narrows and
+    the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
+    for more taps. The star marks are the scores that earn one, two and three stars; the first one
+    passes the level."""
+    d = difficulty(number)
+    return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.125 - 0.09 * d, 3),
+            "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
+            "OneStarScore": 0, "TwoStarScore": 0, "ThreeStarScore": 0}
+
 class Level:
     def __init__(self, index):
         self.index = index
@@ -681,7 +712,7 @@ class Level:
         self.name = f"Level{index + 1}"
         self.root = f"Levels/{self.name}"
         d = index
-        self.machine_z = 80 + 22 * d              # longer roads
+        self.machine_z = 180 + 5 * d              # longer roads: a level plays for 40 to 60 s
         # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
         # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
         # layout 1 fills the rack.
@@ -690,13 +721,10 @@ class Level:
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
-        # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
-        # drains more, so the same slot asks for more taps.
-        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.017 * d, 3),
-                       "TapFillValue": round(0.15 - 0.014 * d, 3), "FillDownValue": round(0.025 + 0.004 * d, 3)}
-        self.area_z = self.machine_z + 42
+        self.tuning = level_tuning(index + 1)
+        self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
         self.basket_z = self.area_z + 12
-        self.finale_z = self.area_z + 32
+        self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + 8
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
@@ -728,8 +756,8 @@ class Level:
                                                            "textureScale": [1, round(length / 16, 3)]}}]))
 
     def run_section(self):
-        """Rows every 4 units from z 14 to 16 before the machine: ball runs, obstacles with a gap, oil."""
-        first, last = 14, self.machine_z - 16
+        """Rows every 4 units from z 14 to 6 before the machine: ball runs, obstacles with a gap, oil."""
+        first, last = 14, self.machine_z - 6
         rows = list(range(first, last, 4))
         kinds = ["ball"] * len(rows)
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
@@ -856,7 +884,7 @@ class Level:
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},
                 {"type": "BasketHolder", "_properties": {
-                    "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
+                    "MaxTotalBallCount": RACK_MOST_BALLS, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
             ], children=places + [obj("Frame", components=[mesh("Rack", [0.2, 0.45, 0.85, 1])])]),
         ]))
         # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid

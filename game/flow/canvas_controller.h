@@ -25,6 +25,8 @@ public:
     void SetTutorialText(std::string_view text);
     // The win screen's score line and, below it, the layout's best (or that this is a new best).
     void ShowScore(int score, int best, bool newBest);
+    // The lose screen's title and the line under it.
+    void ShowLoss(std::string_view title, std::string_view reason);
     void SetTrigger(std::string_view triggerName);
     void SetBool(std::string_view boolName, bool value);
 
@@ -50,6 +52,8 @@ private:
     engine::Ref<engine::Text> _tutorialText;
     std::vector<CanvasFillScreen> _canvasFillScreens;
     engine::Ref<engine::Text> _scoreText;  // optional: a canvas without it shows no score
+    engine::Ref<engine::Text> _loseTitleText;   // optional: the lose screen keeps its own words
+    engine::Ref<engine::Text> _loseReasonText;  // optional
     engine::Ref<engine::Animator> _myAnimator;
     CanvasFillScreen _missingBar;  // stays empty
 };
