@@ -220,3 +220,13 @@ void PrintTable(std::ostream& out, const TableRequest& request, const std::vecto
         out << "\n";
     }
 }
+
+void PrintPlays(std::ostream& out, const std::vector<FirstTry>& plays) {
+    out << std::fixed << std::setprecision(2);
+    for (const FirstTry& t : plays) {
+        const LevelReport& r = t.report;
+        out << t.level << ' ' << t.skill << ' ' << t.seed << ' ' << GameStateName(r.outcome) << ' ' << t.stars << ' '
+            << r.layout << ' ' << r.tally.collected << ' ' << r.tally.racked << ' ' << r.tally.shots << ' ' << r.tally.made
+            << ' ' << r.tally.slot << ' ' << r.tally.Score() << ' ' << r.pace.playSeconds << ' ' << r.pace.waitingSeconds << '\n';
+    }
+}

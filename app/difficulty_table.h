@@ -49,3 +49,6 @@ TableCell Summarise(const std::vector<FirstTry>& plays, int level, float skill);
 
 // One block per skill, one row per level.
 void PrintTable(std::ostream& out, const TableRequest& request, const std::vector<FirstTry>& plays);
+
+// One line per play, in the request's order.
+void PrintPlays(std::ostream& out, const std::vector<FirstTry>& plays);

@@ -4,7 +4,10 @@
 // and stars, the mean level time from the start to the outcome, the share of it spent waiting
 // (game/autoplay/level_pace.h), and the shooting phase's mean and longest time.
 //
-//   hoopstack_table [--levels N] [--seeds A-B] [--skills S,S,...] [--jobs J]
+//   hoopstack_table [--levels N] [--seeds A-B] [--skills S,S,...] [--jobs J] [--plays]
+//
+// --plays prints every play instead, one line each: level, skill, seed, outcome, stars, layout, balls
+// collected, racked, shots, made, landing slot, score, level time and waiting seconds.
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -23,7 +26,7 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
 
 int Usage(const std::string& problem) {
     std::cerr << "hoopstack_table: " << problem
-              << "\nusage: hoopstack_table [--levels N] [--seeds A-B] [--skills S,S,...] [--jobs J]\n";
+              << "\nusage: hoopstack_table [--levels N] [--seeds A-B] [--skills S,S,...] [--jobs J] [--plays]\n";
     return 2;
 }
 
@@ -32,8 +35,13 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
     TableRequest request;
     request.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    bool eachPlay = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--plays") {
+            eachPlay = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(option + " needs a value");
         const std::string value = argv[++i];
         long number = 0;
@@ -71,6 +79,7 @@ int main(int argc, char** argv) {
         std::cerr << "hoopstack_table: " << error << "\n";
         return 1;
     }
-    PrintTable(std::cout, request, plays);
+    if (eachPlay) PrintPlays(std::cout, plays);
+    else PrintTable(std::cout, request, plays);
     return 0;
 }

@@ -92,7 +92,7 @@ RUN_CAMERA_FOV = 66
 # little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
 # basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
 # than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -10.5)
+SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
 SHOOT_CAMERA_PITCH = -30.0
 SHOOT_CAMERA_YAW = -6.0
 # The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
@@ -269,7 +269,7 @@ def play_hud():
                                                                      "_fillAmount": 0}]),
                       hoop_icon("Goal", (265, 0, 0), 56)]),
     ])
-    word = obj("Word", active=False, position=(-290, 330, 0),
+    word = obj("Word", active=False, position=(-305, 330, 0),
                components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
     hud = "Canvas/HudPanel/Hud"
     view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
@@ -322,6 +322,26 @@ def steer_finger():
         obj("Hand", position=(0, -550, 0), components=[ui_element(130, 200)], children=hand)])
 
 
+STAR_LIT = [1, 0.8, 0.15, 1]
+STAR_DIM = [0.32, 0.32, 0.38, 1]
+
+
+def star_row(path, position):
+    """The win screen's stars: three medallions that StarRow lights up to the stars the level gave,
+    and its caption under them."""
+    stars = []
+    for k in range(3):
+        x = (k - 1) * 170
+        stars.append(rect(f"Star{k}Edge", x, 30, 136, 136, OUTLINE, "Disc"))
+        stars.append(rect(f"Star{k}", x, 30, 120, 120, STAR_DIM, "Disc"))
+    caption = obj("Caption", position=(0, -75, 0), components=[ui_element(700, 70), text("", 48)])
+    return obj("Stars", position=position, components=[
+        ui_element(520, 200),
+        {"type": "StarRow", "_stars": [f"{path}/Star{k}" for k in range(3)], "_caption": path + "/Caption",
+         "_litColor": STAR_LIT, "_dimColor": STAR_DIM},
+    ], children=stars + [caption])
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -334,6 +354,7 @@ def canvas():
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
         {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
+         "_loseTitleText": "Canvas/LosePanel/LoseTitle/Title", "_loseReasonText": "Canvas/LosePanel/LoseTitle/Reason",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
@@ -349,6 +370,7 @@ def canvas():
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
             obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
+            star_row("Canvas/WinPanel/Stars", (0, 250, 0)),
             obj("Score", position=(0, 0, 0), components=[ui_element(900, 260), text("", 80)]),
             obj("NextButton", position=(0, -500, 0),
                 components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
@@ -358,8 +380,9 @@ def canvas():
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
             panel("LoseTitle", ["Lose"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Out of balls", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("None reached the rack", 56)]),
+                # The game manager writes why the level was lost.
+                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level failed", 96)]),
+                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("", 56)]),
             ]),
             panel("DrawTitle", ["Draw"], [
                 obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Draw", 96)]),
@@ -677,7 +700,7 @@ def machine_dust():
 # The stretches after the last thing to steer for are waiting, so they are short: the machine stands
 # just before the basket area (its band a few units long), and the finale line just past the basket.
 MACHINE_TO_BASKET_AREA = 12
-BASKET_AREA_TO_FINALE = 16
+BASKET_AREA_TO_FINALE = 18
 # Few balls reach the rack, so each throw counts: at most this many, and the ball the character
 # arrives holding.
 RACK_MOST_BALLS = 7
@@ -698,12 +721,15 @@ def difficulty(number):
 def level_tuning(number):
     """The level's own shooting and finale values, from its number: the release window narrows and
     the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
-    for more taps. The star marks are the scores that earn one, two and three stars; the first one
-    passes the level."""
+    for more taps. The star marks are the shares of the best score that earn one, two and three stars;
+    the first one passes the level."""
     d = difficulty(number)
-    return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.125 - 0.09 * d, 3),
+    return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
-            "OneStarScore": 0, "TwoStarScore": 0, "ThreeStarScore": 0}
+            # Any basket passes the first level; from the fourth on a star asks for close to half of
+            # what the throws could score.
+            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3), "TwoStarShare": 0.65,
+            "ThreeStarShare": 0.9}
 
 class Level:
     def __init__(self, index):
@@ -716,8 +742,10 @@ class Level:
         # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
         # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
         # layout 1 fills the rack.
-        self.loose_ball_target = LOOSE_BALLS[d]
-        self.obstacle_count = 2 + 3 * d            # more obstacles
+        # The road is longer than the one these counts were set on: balls and blocks keep their spacing.
+        stretch = (self.machine_z - 20) / (50 + 22 * d)
+        self.loose_ball_target = round(LOOSE_BALLS[d] * stretch)
+        self.obstacle_count = round((2 + 3 * d) * stretch)  # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball

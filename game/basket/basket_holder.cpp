@@ -142,11 +142,12 @@ engine::GameObject* BasketHolder::HandOutSurplus(BasketHolderSlot* place) {
 }
 
 void BasketHolder::EndShootingPhase() {
-    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTrigger("FillBarOut");
     // A phase that decided the level (no basket, or too few to pass) goes straight to its outcome: the
-    // runner stays at the basket instead of running on to a finale that cannot help.
+    // runner stays at the basket instead of running on to a finale that cannot help, and the outcome's
+    // screens take the bar away (a "FillBarOut" left pending would turn them back to the run's HUD).
     GameManager* game = GameManager::Instance.Get();
     const bool levelOver = game && game->ShootingPhaseOver();
+    if (CanvasController* canvas = CanvasController::Instance.Get(); canvas && !levelOver) canvas->SetTrigger("FillBarOut");
     if (ForwardsMovement* run = ForwardsMovement::Instance.Get(); run && !levelOver) run->CanMove(true);
     if (StackController* stack = StackController::Instance.Get(); stack && !levelOver) stack->CanMove(true);
     if (PlayerViewController* player = PlayerViewController::Instance.Get()) {

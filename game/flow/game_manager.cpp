@@ -125,14 +125,16 @@ StarMarks GameManager::Marks() const {
 bool GameManager::ShootingPhaseOver() {
     if (!playForStakes || gameState != GameState::Playing) return false;
     if (_tally.made == 0) DrawGame();
-    else if (!CanStillPass(_tally.made, SlotCount(), Marks())) FailedGame(LossReason::TooFewBaskets);
+    else if (_tally.made < BasketsToPass(_tally.shots, Marks())) FailedGame(LossReason::TooFewBaskets);
     return gameState != GameState::Playing;
 }
 
 void GameManager::FinishLevel() {
+    // The landing scores from here on, before the outcome is decided on it.
+    if (const FinaleLanding* area = Registered<FinaleLanding>::Get()) _tally.slot = area->LandingSlotIndex();
     if (!playForStakes) return WonGame();
     if (_tally.made == 0) DrawGame();
-    else if (Stars() == 0) FailedGame(LossReason::ShortOfTheMark);
+    else if (Stars() == 0 && Marks().one > 0) FailedGame(LossReason::ShortOfTheMark);
     else WonGame();
 }
 

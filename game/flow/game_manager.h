@@ -59,7 +59,9 @@ public:
     // The shown layout's star marks (none without its LevelTuning: every score passes).
     StarMarks Marks() const;
     // The stars the level's tally gives now (the score counts once the finale has landed).
-    int Stars() const { return LevelStars(_tally.Score(), Marks()); }
+    int Stars() const { return LevelStars(_tally, SlotCount(), Marks()); }
+    // Slots of the shown layout's finale row; 0 before it woke.
+    static int SlotCount();
     LossReason Loss() const { return _lossReason; }
 
     static void Reflect(engine::Fields<GameManager>& fields);
@@ -83,8 +85,6 @@ private:
     void TraceLevelEnd() const;
     // Shows the score and the stars and keeps them where they are the layout's best.
     void RecordScore();
-    // Slots of the shown layout's finale row; 0 before it woke.
-    static int SlotCount();
 
     bool gameStarted = false;
     ::GameState gameState = GameState::Null;

@@ -1,6 +1,5 @@
 #include "game/flow/level_tuning.h"
 
-#include <limits>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -15,19 +14,18 @@ void LevelTuning::Reflect(engine::Fields<LevelTuning>& fields) {
     fields.Add("SuccesThreshold", &LevelTuning::SuccesThreshold);
     fields.Add("TapFillValue", &LevelTuning::TapFillValue);
     fields.Add("FillDownValue", &LevelTuning::FillDownValue);
-    constexpr int most = std::numeric_limits<int>::max() / 64;  // far above any score, and no overflow
-    fields.Add("OneStarScore", &LevelTuning::OneStarScore, {0, most});
-    fields.Add("TwoStarScore", &LevelTuning::TwoStarScore, {0, most});
-    fields.Add("ThreeStarScore", &LevelTuning::ThreeStarScore, {0, most});
+    fields.Add("OneStarShare", &LevelTuning::OneStarShare, {0.0f, 1.0f});
+    fields.Add("TwoStarShare", &LevelTuning::TwoStarShare, {0.0f, 1.0f});
+    fields.Add("ThreeStarShare", &LevelTuning::ThreeStarShare, {0.0f, 1.0f});
 }
 
 void LevelTuning::Awake() {
-    if (OneStarScore > TwoStarScore || TwoStarScore > ThreeStarScore)
-        engine::LogError("LevelTuning on " + GetGameObject().Path() + ": the star marks " + std::to_string(OneStarScore) +
-                         ", " + std::to_string(TwoStarScore) + ", " + std::to_string(ThreeStarScore) +
+    if (OneStarShare > TwoStarShare || TwoStarShare > ThreeStarShare)
+        engine::LogError("LevelTuning on " + GetGameObject().Path() + ": the star marks " + std::to_string(OneStarShare) +
+                         ", " + std::to_string(TwoStarShare) + ", " + std::to_string(ThreeStarShare) +
                          " do not rise; a later mark is read as at least the one before");
-    if (TwoStarScore < OneStarScore) TwoStarScore = OneStarScore;
-    if (ThreeStarScore < TwoStarScore) ThreeStarScore = TwoStarScore;
+    if (TwoStarShare < OneStarShare) TwoStarShare = OneStarShare;
+    if (ThreeStarShare < TwoStarShare) ThreeStarShare = TwoStarShare;
     if (PlayerView* player = Registered<PlayerView>::Get()) player->TuneShooting(FillBarUpSpeed, SuccesThreshold);
     if (FinaleTaps* finale = Registered<FinaleTaps>::Get()) finale->TuneTaps(TapFillValue, FillDownValue);
 }

@@ -2,7 +2,7 @@
 // are shared by every level, so when the game manager activates this layout (its first activation
 // wakes this component) the values go to them: how fast the shooting bar fills and how close to its
 // target a release must be, how much a finale tap adds and how much a lifted finger drains. The star
-// marks are the scores the layout asks for one, two and three stars (level_stars.h).
+// marks are the shares of the best score the layout asks for one, two and three stars (level_stars.h).
 #pragma once
 
 #include "engine/core/component.h"
@@ -15,11 +15,11 @@ public:
     float SuccesThreshold = 0.1f;
     float TapFillValue = 0.15f;
     float FillDownValue = 0.025f;
-    int OneStarScore = 0;
-    int TwoStarScore = 0;
-    int ThreeStarScore = 0;
+    float OneStarShare = 0;
+    float TwoStarShare = 0;
+    float ThreeStarShare = 0;
 
-    StarMarks Marks() const { return {OneStarScore, TwoStarScore, ThreeStarScore}; }
+    StarMarks Marks() const { return {OneStarShare, TwoStarShare, ThreeStarShare}; }
 
     static void Reflect(engine::Fields<LevelTuning>& fields);
 
