@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/difficulty_table.h"
+#include "engine/core/log.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ bool ParseInt(const std::string& text, long low, long high, long& value) {
     value = std::strtol(text.c_str(), &end, 10);
     return !text.empty() && end && *end == '\0' && value >= low && value <= high;
 }
+
+// Each play starts the game afresh and would repeat its start-up warnings (a build without analytics
+// keys says so every time); errors still show.
+class ErrorsOnly final : public engine::LogSink {
+public:
+    void Write(engine::LogLevel level, std::string_view message) override {
+        if (level == engine::LogLevel::Error) std::cerr << "[error] " << message << "\n";
+    }
+};
 
 int Usage(const std::string& problem) {
     std::cerr << "hoopstack_table: " << problem
@@ -73,6 +83,8 @@ int main(int argc, char** argv) {
             return Usage("unknown option " + option);
         }
     }
+    engine::SetLogToStderr(false);
+    ErrorsOnly errors;
     std::vector<FirstTry> plays;
     std::string error;
     if (!PlayTable(request, plays, error)) {

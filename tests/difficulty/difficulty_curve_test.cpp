@@ -1,10 +1,14 @@
 // The difficulty curve of the shipped levels, as the computer player meets it on first tries (the
 // difficulty table's plays, app/difficulty_table.h): levels 1 to 20 at skills 0, 0.3, 0.5, 0.7 and 1 over
-// ten seeds. The same shape must hold for two sets of seeds, so it is the levels' and not the seeds':
+// ten seeds. The same shape must hold for two sets of seeds, so it is the levels' and not the seeds'.
+// The curve is that of the levels with a layout of their own; a level past the end of the level list
+// replays one of its layouts (the list's cycling) and is held to its pace only.
+//
 //   - a sure player wins every first try, a good one (0.7) at least nine in ten on every level, and a
 //     careless one (0.3) loses at least a quarter of them on every level from the fourth on;
 //   - the first level is won even by a player who never aims, nine times in ten;
-//   - the later levels are harder than the first ones for the player in the middle (0.5);
+//   - the later levels are harder than the first ones: fewer wins for a careless player, fewer stars
+//     for a good one;
 //   - at 0.7 a level lasts 40 to 60 s, of which at most a fifth is waiting, and no shooting phase
 //     takes more than 15 s.
 //
@@ -50,6 +54,16 @@ protected:
     const std::vector<FirstTry>& Table() { return Plays(GetParam()); }
     TableCell Cell(int level, float skill) { return Summarise(Table(), level, skill); }
     int Levels() const { return kWholeCurve ? 20 : 3; }
+    // The levels from 1 whose plays all showed the layout at their own place in the list.
+    int OwnLayouts() {
+        int own = 0;
+        for (int level = 1; level <= Levels(); ++level) {
+            for (const FirstTry& t : Table())
+                if (t.level == level && t.report.layout != level - 1) return own;
+            own = level;
+        }
+        return own;
+    }
 };
 
 TEST_P(DifficultyCurve, EveryPlayEndsAndASurePlayerWinsEveryFirstTry) {
@@ -71,7 +85,8 @@ TEST_P(DifficultyCurve, EveryPlayEndsAndASurePlayerWinsEveryFirstTry) {
 TEST_P(DifficultyCurve, SkillDecidesTheFirstTry) {
     if (!kWholeCurve) GTEST_SKIP() << "the curve over ten seeds is checked in the release build";
     std::ostringstream shares;
-    for (int level = 1; level <= Levels(); ++level) {
+    ASSERT_GE(OwnLayouts(), 6);
+    for (int level = 1; level <= OwnLayouts(); ++level) {
         const TableCell good = Cell(level, 0.7f), careless = Cell(level, 0.3f);
         shares << " " << level << ": " << careless.wonShare << "/" << good.wonShare;
         EXPECT_GE(good.wonShare, 0.9) << "level " << level << ": a good player loses too often";
@@ -85,17 +100,19 @@ TEST_P(DifficultyCurve, SkillDecidesTheFirstTry) {
 
 TEST_P(DifficultyCurve, TheLaterLevelsAreHarderThanTheFirstOnes) {
     if (!kWholeCurve) GTEST_SKIP() << "the curve over ten seeds is checked in the release build";
-    // The share of first tries won at 0.5 and the share of the best score made at 0.7, over levels 1-5
-    // against 16-20.
+    // The share of first tries won at 0.3 and the stars at 0.7, over the first third of the levels
+    // against the last third (1-6 against 15-20).
+    const int levels = OwnLayouts(), third = (levels + 2) / 3;
+    ASSERT_GE(levels, 6);
     auto mean = [&](int from, int to, auto of) {
         double sum = 0;
         for (int level = from; level <= to; ++level) sum += of(level);
         return sum / (to - from + 1);
     };
-    auto won = [&](int level) { return Cell(level, 0.5f).wonShare; };
+    auto won = [&](int level) { return Cell(level, 0.3f).wonShare; };
     auto stars = [&](int level) { return Cell(level, 0.7f).stars; };
-    EXPECT_LT(mean(16, 20, won), mean(1, 5, won) - 0.1);
-    EXPECT_LT(mean(16, 20, stars), mean(1, 5, stars));
+    EXPECT_LT(mean(levels - third + 1, levels, won), mean(1, third, won) - 0.2);
+    EXPECT_LT(mean(levels - third + 1, levels, stars), mean(1, third, stars));
 }
 
 TEST_P(DifficultyCurve, AGoodPlayerPlaysEachLevelAtPaceWithLittleWaiting) {
