@@ -90,7 +90,7 @@ RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
 # The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
+# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
 # basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
 # than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
 SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
@@ -100,6 +100,10 @@ SHOOT_CAMERA_YAW = -6.0
 RIM_SCALE = 1.9
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
+# The basket stands beside the run, on the band's side: its post is out of reach of the column at the
+# steering limit (a ball's edge at CLAMP_X + 0.5) and its board clear of the line from the camera to
+# the runner, so that the run after the shooting goes past it, not through it.
+BASKET_X = 4.2
 
 
 def vec(*values):
@@ -177,6 +181,9 @@ def camera():
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
                             "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                           # After the follow: holds the runner and the whole row of landing slots
+                           # from the finish line to the landing.
+                           {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
                            {"type": "CameraShake"}],
                children=[win_confetti()])
 
@@ -913,13 +920,16 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            # A tower beside the road on the band's side and a hood reaching from it over the column's
+            # right half; over the runner's lane it leaves the sky open, so he never runs under it.
             obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
-            obj("Intake", position=(0, 1.5, -0.5)),
-            obj("Pipe", position=(2, 4.5, 0)),
-            obj("Top", position=(4.5, 5.5, 0.5)),
+            # The mouth of the hood over the road's band side, through the hood into the tower, out
+            # of the tower's back towards the band.
+            obj("Intake", position=(3.0, 3.2, -0.9)),
+            obj("Pipe", position=(4.4, 3.4, 0)),
+            obj("Top", position=(6.2, 5.0, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
+            obj("Dust", position=(3.0, 2.6, -1.1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
@@ -962,14 +972,14 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(BASKET_X, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
             # The post stands on the road behind the board and reaches its back at the board's middle.
-            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+            obj("Pole", position=(0, -BASKET_HEIGHT, 0.62 * RIM_SCALE + 0.15 + 0.87), scale=(1, BASKET_HEIGHT + 1, 0.87),
                 components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
                 # The board's front meets the rim's bracket.
@@ -983,8 +993,9 @@ class Level:
                     {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
-                obj("OutA", position=(1.3, 0.4, -0.6)),
-                obj("OutB", position=(2.0, 0.3, 0.4)),
+                # Misses go off the rim's road side, where the ground catches them.
+                obj("OutA", position=(-1.3, 0.4, -0.6)),
+                obj("OutB", position=(-2.0, 0.3, 0.4)),
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
@@ -1032,8 +1043,9 @@ class Level:
             self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
                                     components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1], _castShadow=True),
                                                 {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
-        for i in range(3):
-            self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
+        # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
+        for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
+            self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
                                     components=[mesh("Basketball", ORANGE, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
