@@ -466,6 +466,28 @@ def settings_canvas():
     ])
 
 
+def turn_canvas():
+    """Held sideways, the game asks to be turned upright: a screen over everything else, on a canvas of
+    its own laid out for a landscape screen (TurnPhoneScreen shows it), whose backdrop takes every tap."""
+    root = "TurnCanvas"
+    light, dark = [0.92, 0.94, 1, 1], [0.1, 0.12, 0.2, 1]
+    phone = obj("Phone", position=(-680, 0, 0), children=[
+        rect("Body", 0, 0, 190, 330, light), rect("Screen", 0, 8, 160, 260, dark),
+        rect("Button", 0, -143, 26, 26, dark, "Disc"), rect("Ball", 0, 8, 70, 70, ORANGE, "Disc")])
+    return obj(root, components=[
+        {"type": "Canvas", "_referenceResolution": [1920, 1080]},
+        {"type": "TurnPhoneScreen", "_panel": root + "/Panel"},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(6000, 6000), {"type": "Image", "_color": [0.04, 0.05, 0.09, 0.97]},
+                                        {"type": "Button", "_onClick": ""}]),
+            phone,
+            obj("Title", position=(160, 70, 0), components=[ui_element(1300, 130), text("Turn your phone upright", 80)]),
+            obj("Reason", position=(160, -70, 0), components=[ui_element(1300, 100), text("Hoopstack plays held upright", 54, SOFT_WHITE)]),
+        ]),
+    ])
+
+
 def slot_path(i):
     return f"Runner/Stack/Slot{i}"
 
@@ -1024,6 +1046,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.append(settings_canvas())
+    objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))
