@@ -14,6 +14,7 @@ above the slot, and knocked-off balls land at that height). The conveyor band ru
 X 6, where the holder rack waits next to the basket.
 """
 
+import argparse
 import json
 import random
 import sys
@@ -157,6 +158,7 @@ def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE
 def managers():
     return [
         obj("Save", components=[{"type": "SaveManager"}]),
+        obj("Music", components=[{"type": "MusicPlayer"}]),
         obj("Services", components=[{"type": "Haptic"}, {"type": "AttributionConnector"},
                                     {"type": "UsageAnalyticsStarter"}]),
         obj("Input", components=[{"type": "UserInput"}]),
@@ -442,6 +444,7 @@ def settings_canvas():
         {"type": "Canvas"},
         {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel",
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
+         "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
     ], children=[
@@ -452,12 +455,13 @@ def settings_canvas():
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
-            obj("Card", components=[ui_element(820, 760), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
+            obj("Card", components=[ui_element(820, 920), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
                                     {"type": "Button", "_onClick": ""}], children=[
-                obj("Title", position=(0, 270, 0), components=[ui_element(700, 140), text("Settings", 88)]),
-                switch_row("Sound", "Sound", 90, "btn_Sound"),
-                switch_row("Vibration", "Vibration", -80, "btn_Vibration"),
-                obj("CloseButton", position=(0, -270, 0),
+                obj("Title", position=(0, 350, 0), components=[ui_element(700, 140), text("Settings", 88)]),
+                switch_row("Sound", "Sound", 170, "btn_Sound"),
+                switch_row("Music", "Music", 20, "btn_Music"),
+                switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
+                obj("CloseButton", position=(0, -330, 0),
                     components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
@@ -1053,18 +1057,23 @@ def scene():
     return {"objects": objects}
 
 
-def main():
-    out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json"
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the game scene (content/scenes/game.json) from this script.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if the scene file is not what this script makes")
+    parser.add_argument("--out", type=Path, default=Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json",
+                        help="the scene file (default: content/scenes/game.json of this checkout)")
+    args = parser.parse_args(argv)
     text = json.dumps(scene(), indent=1) + "\n"
-    if "--check" in sys.argv[1:]:
-        same = out.exists() and out.read_text() == text
+    if args.check:
+        same = args.out.is_file() and args.out.read_text() == text
         if not same:
-            print(f"{out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
+            print(f"{args.out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
         return 0 if same else 1
-    out.write_text(text)
-    print(f"wrote {out}")
+    args.out.write_text(text)
+    print(f"wrote {args.out}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

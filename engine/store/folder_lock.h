@@ -30,9 +30,9 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // The store file as this process last read or wrote it (nullopt: there was none), shared by every
-    // store of this process on the folder.
-    std::optional<FileIdentity> knownFile;
+    // The store file's bytes as this process last read or wrote them (nullopt: there was none), shared
+    // by every store of this process on the folder. Other bytes there came from another program.
+    std::optional<std::string> knownBytes;
 
 private:
     FolderLock(int fd, FileIdentity folder) : _fd(fd), _folder(folder) {}

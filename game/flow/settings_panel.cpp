@@ -22,6 +22,8 @@ void SettingsPanel::Reflect(engine::Fields<SettingsPanel>& fields) {
     fields.Add("_panel", &SettingsPanel::_panel);
     fields.Add("_soundSwitch", &SettingsPanel::_soundSwitch);
     fields.Add("_soundLabel", &SettingsPanel::_soundLabel);
+    fields.Add("_musicSwitch", &SettingsPanel::_musicSwitch);
+    fields.Add("_musicLabel", &SettingsPanel::_musicLabel);
     fields.Add("_vibrationSwitch", &SettingsPanel::_vibrationSwitch);
     fields.Add("_vibrationLabel", &SettingsPanel::_vibrationLabel);
     fields.Add("_onColor", &SettingsPanel::_onColor);
@@ -80,6 +82,11 @@ void SettingsPanel::ToggleSound() {
     ShowSwitches();
 }
 
+void SettingsPanel::ToggleMusic() {
+    if (SaveManager* save = SaveManager::Instance.Get()) save->MusicSettings.IsMusicOn(!save->MusicSettings.IsMusicOn());
+    ShowSwitches();
+}
+
 void SettingsPanel::ToggleVibration() {
     if (SettingsSaveState* settings = SavedSettings()) settings->IsVibrationOn(!settings->IsVibrationOn());
     ShowSwitches();
@@ -89,11 +96,14 @@ void SettingsPanel::ShowSwitches() {
     const SettingsSaveState* settings = SavedSettings();
     const bool sound = !settings || settings->IsSoundOn();
     const bool vibration = !settings || settings->IsVibrationOn();
+    const SaveManager* save = SaveManager::Instance.Get();
+    const bool music = !save || save->MusicSettings.IsMusicOn();
     auto show = [this](engine::Image* image, engine::Text* label, bool on) {
         if (image) image->Color(on ? _onColor : _offColor);
         if (label) label->Value(on ? "On" : "Off");
     };
     show(_soundSwitch.Get(), _soundLabel.Get(), sound);
+    show(_musicSwitch.Get(), _musicLabel.Get(), music);
     show(_vibrationSwitch.Get(), _vibrationLabel.Get(), vibration);
 }
 

@@ -1,5 +1,5 @@
-// The settings button and its panel: sound and vibration on or off, written to the saved settings
-// record (which saves itself), and a close button. While the panel is open the game stands still (the
+// The settings button and its panel: sound, music and vibration on or off, sound and vibration written
+// to the saved settings record and music to its own record (each saves itself), and a close button. While the panel is open the game stands still (the
 // world's time scale is 0) and no press reaches the game: neither a tap on the panel nor the tap on
 // the button that opened it steers, shoots or counts as a finale tap. Each toggle shows its state in
 // its label and colour. The button keeps to the top right corner of the screen's safe area whatever
@@ -21,6 +21,7 @@ public:
     void Open();
     void Close();
     void ToggleSound();
+    void ToggleMusic();
     void ToggleVibration();
 
     // Open, or held sideways (TurnPhoneScreen): every press; closed: a press on the settings button.
@@ -43,6 +44,8 @@ private:
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::Image> _soundSwitch;
     engine::Ref<engine::Text> _soundLabel;
+    engine::Ref<engine::Image> _musicSwitch;
+    engine::Ref<engine::Text> _musicLabel;
     engine::Ref<engine::Image> _vibrationSwitch;
     engine::Ref<engine::Text> _vibrationLabel;
     engine::Color _onColor{0.2f, 0.75f, 0.3f, 1};

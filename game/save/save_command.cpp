@@ -51,6 +51,7 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
         DumpRecord<StoreItemState>("StoreSave", store, out, err);
         DumpRecord<DataSaveState>("DataSave", store, out, err);
         DumpRecord<BestScoreState>("ScoreSave", store, out, err);
+        DumpRecord<MusicSaveState>("MusicSave", store, out, err);
         return 0;
     }
     if (command == "encode") {

@@ -262,12 +262,21 @@ TEST_F(StoreAbuse, SaveDumpChangesNothing) {
     EXPECT_FALSE(fs::exists(data));
 
     fs::create_directory(data);
-    Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\"");  // cut short
+    Write(data / "preferences.json", "[\"GameSave\", \"" + Encoded(R"({"LastLevel":3})") + "\"]");
     const auto damaged = Listing(data);
     Outcome o = Run({"save", "dump", "--data-dir", data.string()});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find((data / "preferences.json").string() + " is not a JSON object"), std::string::npos) << o.err;
     EXPECT_EQ(Listing(data), damaged);
+
+    // Cut short after a whole entry: that entry is shown, the break is named, nothing changes.
+    Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\", \"Sett");
+    const auto cut = Listing(data);
+    o = Run({"save", "dump", "--data-dir", data.string()});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("GameSave {\"LastLevel\":3,"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("breaks off at byte"), std::string::npos) << o.err;
+    EXPECT_EQ(Listing(data), cut);
 
     Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\", \"Count\": 1}");
     const auto partly = Listing(data);
