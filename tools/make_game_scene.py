@@ -304,6 +304,10 @@ def backdrop():
 
 
 CARD = [0.09, 0.11, 0.22, 0.97]
+# Buttons deep enough in colour that their white labels keep 4.5:1.
+BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
+BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
+BUTTON_RED = [0.75, 0.18, 0.15, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -377,7 +381,7 @@ def canvas():
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
             ]),
             obj("NextButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
@@ -395,7 +399,7 @@ def canvas():
                 ]),
             ]),
             obj("RetryButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
@@ -446,7 +450,8 @@ def settings_canvas():
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
-         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State",
+         "_onColor": BUTTON_GREEN, "_offColor": [0.36, 0.37, 0.44, 1]},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
@@ -462,7 +467,7 @@ def settings_canvas():
                 switch_row("Music", "Music", 20, "btn_Music"),
                 switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
                 obj("CloseButton", position=(0, -330, 0),
-                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                    components=[ui_element(480, 140), {"type": "Image", "_color": BUTTON_ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
             ]),
@@ -535,7 +540,7 @@ def runner():
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
-            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+            components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
