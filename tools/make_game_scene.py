@@ -374,10 +374,10 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 150, 900, 1000, GOLD, [
-                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+            card("Card", 160, 900, 860, GOLD, [
+                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
             ]),
             obj("NextButton", position=(0, -560, 0),

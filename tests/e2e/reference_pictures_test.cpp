@@ -62,12 +62,12 @@ struct HudPiece {
 
 // The HUD as the renderer walks it: top canvases in object order, each depth first, an element's image
 // (or a plain button) under its text.
-void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canvas, const engine::Transform& node, Vector2 screen,
-             std::vector<HudPiece>& out) {
+void Collect(const engine::render::FontMetrics& font, const engine::AnimatedOffsets* offsets, const engine::Canvas& canvas,
+             const engine::Transform& node, Vector2 screen, std::vector<HudPiece>& out) {
     const engine::GameObject& object = node.GetGameObject();
     if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     if (const engine::UIElement* element = object.GetComponent<engine::UIElement>(); element && element->IsActiveAndEnabled()) {
-        const Rect box = engine::render::HudBox(canvas, screen, *element);
+        const Rect box = engine::render::ShownHudBox(offsets, canvas, screen, *element);
         if (const engine::Image* image = object.GetComponent<engine::Image>(); image && image->IsActiveAndEnabled()) {
             Rect filled = box;
             if (image->FillMethod() == engine::ImageFillMethod::Horizontal) filled.max.x = box.min.x + box.Size().x * image->FillAmount();
@@ -79,10 +79,10 @@ void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canv
         const engine::Text* text = object.GetComponent<engine::Text>();
         Rect glyphs;
         if (text && text->IsActiveAndEnabled() && !text->Value().empty() &&
-            engine::render::HudTextBounds(font, canvas, screen, *element, *text, glyphs))
+            engine::render::HudTextBounds(font, canvas, screen, *element, *text, glyphs, offsets))
             out.push_back({object.Path() + " \"" + text->Value() + "\"", glyphs, text->Color(), true});
     }
-    for (const engine::Transform* child : node.Children()) Collect(font, canvas, *child, screen, out);
+    for (const engine::Transform* child : node.Children()) Collect(font, offsets, canvas, *child, screen, out);
 }
 
 std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::World& world, Vector2 screen) {
@@ -93,7 +93,7 @@ std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::Wor
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
         const engine::Transform* parent = object->GetTransform().Parent();
         if (parent && parent->GetGameObject().GetComponentInParent<engine::Canvas>()) continue;
-        Collect(font, *canvas, object->GetTransform(), screen, out);
+        Collect(font, engine::AnimatedOffsetsOf(world), *canvas, object->GetTransform(), screen, out);
     }
     return out;
 }
