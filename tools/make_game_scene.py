@@ -193,7 +193,7 @@ def text(value, size=56, color=WHITE):
 CHIP = [0.03, 0.05, 0.1, 0.62]
 # Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
 BAR_BACK = [0, 0, 0, 0.6]
-SETTINGS_BUTTON = 110    # the gear's square, in the top right corner
+SETTINGS_BUTTON = 140    # the gear's square, in the top right corner: 44 CSS pixels on a 360-wide phone
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -428,10 +428,11 @@ def switch_row(name, label, y, handler):
     labels it)."""
     return obj(name, position=(0, y, 0), children=[
         obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); round ends, as a switch.
         obj("Switch", position=(220, 0, 0),
-            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
-                        {"type": "Button", "_onClick": handler}],
-            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+            components=[ui_element(240, 140), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler, "_cornerRadius": 70}],
+            children=[obj("State", components=[ui_element(240, 140), text("On", 64)])]),
     ])
 
 
@@ -440,6 +441,8 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
+    # The gear's square is a thumb's 44 CSS pixels on the narrowest phone (360 wide); it keeps the
+    # screens' 16-pixel margin inside the safe area.
     size, margin = SETTINGS_BUTTON, 48
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
@@ -455,8 +458,8 @@ def settings_canvas():
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
-                        {"type": "Button", "_onClick": "btn_Settings"}],
-            children=[gear("Gear", size * 0.8)]),
+                        {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),

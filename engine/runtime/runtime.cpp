@@ -49,7 +49,10 @@ namespace {
 std::unique_ptr<PreferencesStore> OpenStore(const std::filesystem::path& dir, std::string& error) {
     if (dir.empty()) {
         LogWarning("no data folder: progress is kept only while the game runs");
-        return OpenMemoryStore();
+        // Every save then fails with the reason, so that a run that won levels does not pass for saved.
+        std::unique_ptr<PreferencesStore> store = OpenMemoryStore();
+        store->KeepInMemory("no data folder: progress is kept only while the game runs");
+        return store;
     }
     return OpenFileStore(dir, error);
 }
