@@ -311,6 +311,10 @@ def backdrop():
 
 
 CARD = [0.09, 0.11, 0.22, 0.97]
+# Buttons deep enough in colour that their white labels keep 4.5:1.
+BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
+BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
+BUTTON_RED = [0.75, 0.18, 0.15, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -398,15 +402,15 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 150, 900, 1000, GOLD, [
-                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+            card("Card", 160, 900, 860, GOLD, [
+                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
                 star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
             ]),
             obj("NextButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
@@ -425,7 +429,7 @@ def canvas():
                 ]),
             ]),
             obj("RetryButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
@@ -479,7 +483,8 @@ def settings_canvas():
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
-         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State",
+         "_onColor": BUTTON_GREEN, "_offColor": [0.36, 0.37, 0.44, 1]},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
@@ -495,10 +500,32 @@ def settings_canvas():
                 switch_row("Music", "Music", 20, "btn_Music"),
                 switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
                 obj("CloseButton", position=(0, -330, 0),
-                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                    components=[ui_element(480, 140), {"type": "Image", "_color": BUTTON_ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
             ]),
+        ]),
+    ])
+
+
+def turn_canvas():
+    """Held sideways, the game asks to be turned upright: a screen over everything else, on a canvas of
+    its own laid out for a landscape screen (TurnPhoneScreen shows it), whose backdrop takes every tap."""
+    root = "TurnCanvas"
+    light, dark = [0.92, 0.94, 1, 1], [0.1, 0.12, 0.2, 1]
+    phone = obj("Phone", position=(-680, 0, 0), children=[
+        rect("Body", 0, 0, 190, 330, light), rect("Screen", 0, 8, 160, 260, dark),
+        rect("Button", 0, -143, 26, 26, dark, "Disc"), rect("Ball", 0, 8, 70, 70, ORANGE, "Disc")])
+    return obj(root, components=[
+        {"type": "Canvas", "_referenceResolution": [1920, 1080]},
+        {"type": "TurnPhoneScreen", "_panel": root + "/Panel"},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(6000, 6000), {"type": "Image", "_color": [0.04, 0.05, 0.09, 0.97]},
+                                        {"type": "Button", "_onClick": ""}]),
+            phone,
+            obj("Title", position=(160, 70, 0), components=[ui_element(1300, 130), text("Turn your phone upright", 80)]),
+            obj("Reason", position=(160, -70, 0), components=[ui_element(1300, 100), text("Hoopstack plays held upright", 54, SOFT_WHITE)]),
         ]),
     ])
 
@@ -546,7 +573,7 @@ def runner():
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
-            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+            components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
@@ -1102,6 +1129,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.append(settings_canvas())
+    objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))
