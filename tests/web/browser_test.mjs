@@ -405,7 +405,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   };
   const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
   // No sound output before the page is touched: browsers allow audio only from then on.
-  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0 });
+  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, music: -1 });
   // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
@@ -421,6 +421,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const audio = await page.evaluate(() => window.hoopstack.audio());
   assert.equal(audio.state, "running");
   assert.ok(audio.played > 10, `only ${audio.played} effects played`);
+  assert.ok(audio.music >= 0, "the music plays under them");
   assert.deepEqual(log.filter((line) => /AudioContext|sound/i.test(line)), [], "the sound complained");
 
   // The next level is the player's tap now; loading it saves the progress.
