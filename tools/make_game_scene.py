@@ -90,7 +90,7 @@ RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
 # The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
+# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
 # basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
 # than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
 SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
@@ -100,6 +100,10 @@ SHOOT_CAMERA_YAW = -6.0
 RIM_SCALE = 1.9
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
+# The basket stands beside the run, on the band's side: its post is out of reach of the column at the
+# steering limit (a ball's edge at CLAMP_X + 0.5) and its board clear of the line from the camera to
+# the runner, so that the run after the shooting goes past it, not through it.
+BASKET_X = 4.2
 
 
 def vec(*values):
@@ -177,6 +181,9 @@ def camera():
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
                             "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                           # After the follow: holds the runner and the whole row of landing slots
+                           # from the finish line to the landing.
+                           {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
                            {"type": "CameraShake"}],
                children=[win_confetti()])
 
@@ -304,6 +311,10 @@ def backdrop():
 
 
 CARD = [0.09, 0.11, 0.22, 0.97]
+# Buttons deep enough in colour that their white labels keep 4.5:1.
+BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
+BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
+BUTTON_RED = [0.75, 0.18, 0.15, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -391,15 +402,15 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 150, 900, 1000, GOLD, [
-                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+            card("Card", 160, 900, 860, GOLD, [
+                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
                 star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
             ]),
             obj("NextButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
@@ -418,7 +429,7 @@ def canvas():
                 ]),
             ]),
             obj("RetryButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
@@ -472,7 +483,8 @@ def settings_canvas():
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
-         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State",
+         "_onColor": BUTTON_GREEN, "_offColor": [0.36, 0.37, 0.44, 1]},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
@@ -488,10 +500,32 @@ def settings_canvas():
                 switch_row("Music", "Music", 20, "btn_Music"),
                 switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
                 obj("CloseButton", position=(0, -330, 0),
-                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                    components=[ui_element(480, 140), {"type": "Image", "_color": BUTTON_ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
             ]),
+        ]),
+    ])
+
+
+def turn_canvas():
+    """Held sideways, the game asks to be turned upright: a screen over everything else, on a canvas of
+    its own laid out for a landscape screen (TurnPhoneScreen shows it), whose backdrop takes every tap."""
+    root = "TurnCanvas"
+    light, dark = [0.92, 0.94, 1, 1], [0.1, 0.12, 0.2, 1]
+    phone = obj("Phone", position=(-680, 0, 0), children=[
+        rect("Body", 0, 0, 190, 330, light), rect("Screen", 0, 8, 160, 260, dark),
+        rect("Button", 0, -143, 26, 26, dark, "Disc"), rect("Ball", 0, 8, 70, 70, ORANGE, "Disc")])
+    return obj(root, components=[
+        {"type": "Canvas", "_referenceResolution": [1920, 1080]},
+        {"type": "TurnPhoneScreen", "_panel": root + "/Panel"},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(6000, 6000), {"type": "Image", "_color": [0.04, 0.05, 0.09, 0.97]},
+                                        {"type": "Button", "_onClick": ""}]),
+            phone,
+            obj("Title", position=(160, 70, 0), components=[ui_element(1300, 130), text("Turn your phone upright", 80)]),
+            obj("Reason", position=(160, -70, 0), components=[ui_element(1300, 100), text("Hoopstack plays held upright", 54, SOFT_WHITE)]),
         ]),
     ])
 
@@ -539,7 +573,7 @@ def runner():
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
-            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+            components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
@@ -913,13 +947,16 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            # A tower beside the road on the band's side and a hood reaching from it over the column's
+            # right half; over the runner's lane it leaves the sky open, so he never runs under it.
             obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
-            obj("Intake", position=(0, 1.5, -0.5)),
-            obj("Pipe", position=(2, 4.5, 0)),
-            obj("Top", position=(4.5, 5.5, 0.5)),
+            # The mouth of the hood over the road's band side, through the hood into the tower, out
+            # of the tower's back towards the band.
+            obj("Intake", position=(3.0, 3.2, -0.9)),
+            obj("Pipe", position=(4.4, 3.4, 0)),
+            obj("Top", position=(6.2, 5.0, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
+            obj("Dust", position=(3.0, 2.6, -1.1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
@@ -962,14 +999,14 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(BASKET_X, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
             # The post stands on the road behind the board and reaches its back at the board's middle.
-            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+            obj("Pole", position=(0, -BASKET_HEIGHT, 0.62 * RIM_SCALE + 0.15 + 0.87), scale=(1, BASKET_HEIGHT + 1, 0.87),
                 components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
                 # The board's front meets the rim's bracket.
@@ -983,8 +1020,9 @@ class Level:
                     {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
-                obj("OutA", position=(1.3, 0.4, -0.6)),
-                obj("OutB", position=(2.0, 0.3, 0.4)),
+                # Misses go off the rim's road side, where the ground catches them.
+                obj("OutA", position=(-1.3, 0.4, -0.6)),
+                obj("OutB", position=(-2.0, 0.3, 0.4)),
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
@@ -1032,8 +1070,9 @@ class Level:
             self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
                                     components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1], _castShadow=True),
                                                 {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
-        for i in range(3):
-            self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
+        # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
+        for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
+            self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
                                     components=[mesh("Basketball", ORANGE, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
@@ -1090,6 +1129,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.append(settings_canvas())
+    objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))

@@ -25,6 +25,7 @@ public:
 
     // True also starts the character's finale idle.
     void IsEndGameStarted(bool value);
+    bool IsEndGameStarted() const { return _isEndGameStarted; }
     // Once per level; later calls do nothing.
     void Jump() override;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 
 using e2e::Json;
 using e2e::Outcome;
+namespace fs = std::filesystem;
 
 constexpr int kFramesPerSecond = 60;
 
