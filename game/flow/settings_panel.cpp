@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/ui/safe_area.h"
 #include "game/save/save_manager.h"
 #include "game/util/registered.h"
 
@@ -47,10 +48,9 @@ void SettingsPanel::KeepButtonInCorner() {
     engine::UIElement* button = _openButton.Get();
     const engine::Canvas* canvas = button ? button->GetCanvas() : nullptr;
     if (!canvas) return;
-    const engine::Vector2 screen = GetWorld().Input().screenSize;
-    const engine::Vector2 half = screen * (0.5f / canvas->ScaleFactor(screen));
+    const engine::Rect safe = engine::SafeCanvasRect(*canvas, GetWorld().Input());
     const engine::Vector2 size = button->Size();
-    button->LocalPosition({half.x - _cornerMargin - size.x / 2, half.y - _cornerMargin - size.y / 2});
+    button->LocalPosition({safe.max.x - _cornerMargin - size.x / 2, safe.max.y - _cornerMargin - size.y / 2});
 }
 
 // A panel that goes away open (a scene reload) must not leave the next scene standing still.
