@@ -776,7 +776,7 @@ MACHINE_TO_BASKET_AREA = 10
 BASKET_AREA_TO_FINALE = 16
 # The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
 # the jump from the finale line is that much longer.
-FINALE_TO_SLOTS = 22
+FINALE_TO_SLOTS = 24
 # Few balls reach the rack, so each throw counts: at most this many, and the ball the character
 # arrives holding.
 RACK_MOST_BALLS = 7
