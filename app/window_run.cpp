@@ -16,6 +16,7 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 
@@ -94,12 +95,19 @@ int RunWindow(const CommandLine& c) {
 
     // The scene loads (and the store is read and written, which may wait for the disk) while the window
     // opens; the two meet before the first frame.
+    // The font's distance field (no GL needed) is made there too.
     std::string startError;
     bool started = false;
-    std::thread loader([&] { started = runtime.Start(startError); });
+    engine::render::FontField font;
+    std::thread loader([&] {
+        started = runtime.Start(startError);
+        font = engine::render::MakeFontField();
+    });
     std::string error;
-    const bool opened = OpenWindow(windowOptions, window, error);
+    window.platform = engine::SdlPlatform::Open(windowOptions, error);
+    if (window.platform) window.renderer = engine::Renderer::Begin();
     loader.join();
+    const bool opened = window.renderer && window.renderer->Finish(error, std::move(font));
     if (!opened || !started) {
         engine::SetHapticsBackend(nullptr);
         return Fail(opened ? startError : error);
