@@ -93,9 +93,8 @@ int RunWindow(const CommandLine& c) {
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
 
-    // The scene loads (and the store is read and written, which may wait for the disk) while the window
-    // opens; the two meet before the first frame.
-    // The font's distance field (no GL needed) is made there too.
+    // The scene loads (and the store is read and written, which may wait for the disk) and the font's
+    // distance field is made (no GL needed) while the window opens; the two meet before the first frame.
     std::string startError;
     bool started = false;
     engine::render::FontField font;
