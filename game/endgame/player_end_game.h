@@ -30,6 +30,8 @@ public:
     void Jump() override;
 
     const PlayerEndGameData& Properties() const { return _propeties; }
+    // From the finale's start until the jump, while the level is played.
+    bool TakesTaps() const { return TakesInput(); }
     // A level layout's own tap and drain amounts (LevelTuning).
     void TuneTaps(float tapFillValue, float fillDownValue) override {
         _propeties.TapFillValue = tapFillValue;
