@@ -43,7 +43,7 @@ TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
     };
     int framesChecked = 0, framesAfterWin = 0;
     float ownFieldOfView = 0;  // the camera's, before the shooting view narrows it
-    while (runtime.Step() && framesAfterWin < 30) {
+    while (runtime.Step() && framesAfterWin < 90) {
         engine::World& world = runtime.GetWorld();
         const engine::Camera* camera = engine::Camera::Main(world);
         ASSERT_NE(camera, nullptr);
@@ -70,7 +70,7 @@ TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
         }
     }
     EXPECT_GT(framesChecked, 60 * 3) << "the tapping, the jump and the landing were looked at";
-    EXPECT_EQ(framesAfterWin, 30) << "the level was won";
+    EXPECT_EQ(framesAfterWin, 90) << "the level was won, and its win screen looked at for a while";
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, FinaleView,
