@@ -42,7 +42,10 @@
 #include "engine/runtime/runtime.h"
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
+#include "engine/anim/anim.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/settings_panel.h"
+#include "game/flow/turn_phone_screen.h"
 #include "game/input/user_input.h"
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
@@ -193,6 +196,29 @@ nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasL
     return buttons;
 }
 
+// Which screen the HUD shows (the UI animator's state), whether a shot word is up, whether the vacuum
+// machine is at work, and the settings and turn screens: the moments a test takes pictures at.
+nlohmann::json ScreensShown(const engine::World& world) {
+    nlohmann::json screens;
+    const engine::GameObject* canvas = world.FindByPath("Canvas");
+    const engine::Animator* ui = canvas ? canvas->GetComponent<engine::Animator>() : nullptr;
+    screens["ui"] = ui ? ui->CurrentStateName() : "";
+    const engine::GameObject* word = world.FindByPath("Canvas/HudPanel/Hud/Word");
+    screens["word"] = word && word->ActiveInHierarchy();
+    bool machine = false;
+    for (const auto& object : world.Objects()) {
+        if (machine || object->IsDestroyed() || !object->ActiveInHierarchy() || object->Name() != "Machine") continue;
+        const engine::Animator* a = object->GetComponent<engine::Animator>();
+        machine = a && a->ControllerData() && a->CurrentStateIndex() != a->ControllerData()->defaultState;
+    }
+    screens["machine"] = machine;
+    const SettingsPanel* settings = SettingsPanel::Instance.Get();
+    screens["settings"] = settings && settings->IsOpen();
+    const TurnPhoneScreen* turn = TurnPhoneScreen::Instance.Get();
+    screens["turn"] = turn && turn->IsShown();
+    return screens;
+}
+
 }  // namespace
 
 // How the game stands, as a JSON text; for the page's scripts and the browser test.
@@ -214,6 +240,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["replay"] = a.replay;
     s["speed"] = a.speed;
     s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
+    const engine::ScreenInsets insets = a.platform->CanvasInsets();
+    s["safeInsets"] = {{"left", insets.left}, {"top", insets.top}, {"right", insets.right}, {"bottom", insets.bottom}};
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};
@@ -235,8 +263,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     for (const LevelReport& report : a.session->Recorder().Ended()) levels.push_back(DescribeLevel(report));
     s["levels"] = levels;
     s["buttons"] = ButtonsOnScreen(world, layout);
+    s["screens"] = ScreensShown(world);
     a.status = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return a.status.c_str();
+}
+
+// The page's safe-area insets (env(safe-area-inset-*)), CSS pixels of the window; the page calls it
+// at start and whenever the window's size or orientation changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopstack_safe_area(double left, double top, double right, double bottom) {
+    if (!app || !app->platform) return;
+    const auto clean = [](double v) { return v > 0 && v < 1e4 ? static_cast<float>(v) : 0.0f; };
+    app->platform->SafeArea({clean(left), clean(top), clean(right), clean(bottom)});
 }
 
 // The trace recorded so far (with ?trace), as JSONL text; empty without one.

@@ -121,6 +121,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Start(std::vector<SoundDefinition> sounds) {
     state.sounds = std::move(sounds);
     state.opener = std::thread([&state] {
         Open(state);
+        // SDL keeps per-thread data (its error text) that only its own threads free on their way out.
+        SDL_TLSCleanup();
         state.started.store(true, std::memory_order_release);
     });
     return audio;

@@ -35,6 +35,14 @@ struct AtlasImage {
     float ascender = 0, descender = 0;
 };
 
+// The distance field atlas ready to go to the GPU, or why there is none. Making it needs no GL, so a
+// start with a thread to spare makes it there while the window opens.
+struct FontField {
+    AtlasImage image;
+    std::string error;  // empty when the field was made
+};
+FontField MakeFontField();
+
 // How the atlas's glyphs lay out a line, in atlas pixels; all that text layout needs of a font, with or
 // without a GPU.
 class FontMetrics {
@@ -79,6 +87,8 @@ public:
     // Makes the coverage atlas (LoadAtlasImage), its distance field, and uploads that; false with a
     // message naming the file (or what was looked for).
     bool Load(std::string& error);
+    // Uploads a field made beforehand (MakeFontField); false with its message.
+    bool Load(FontField field, std::string& error);
     ~FontAtlas();
     // Drops the texture's name without deleting it (its context is gone); Load makes a new one.
     void Forget() { _texture = 0; }

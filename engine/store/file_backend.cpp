@@ -345,7 +345,13 @@ public:
         if (::rename(temp.c_str(), _file.c_str()) != 0) return fail("renaming the temporary file over it", errno);
         _lock->knownBytes = *text;
         _onDisk = *text;
-        if (int err = SyncDirectory(_dir); err != 0) return Fail(error, "syncing folder " + _dir.string() + ": " + ErrnoText(err));
+        // The file has landed; a folder that cannot be synced (one the game may write but not read)
+        // costs only the certainty that the rename survives a power cut, so it is said, not failed.
+        if (int err = SyncDirectory(_dir); err != 0) {
+            if (!_syncWarned) LogWarning("preferences are saved to " + _file.string() + ", but folder " + _dir.string() +
+                                         " cannot be synced (" + ErrnoText(err) + ")");
+            _syncWarned = true;
+        }
         return Succeeded();
     }
 
@@ -372,6 +378,7 @@ private:
     // Set by ChangedBehindUs for the Write that follows: the file's bytes, and why not to replace them.
     std::optional<std::string> _onDisk;
     std::string _refusal;
+    bool _syncWarned = false;
 };
 
 // A store opened to look, never to change: every Save fails.
@@ -566,19 +573,29 @@ fs::path Resolved(fs::path path) {
 }  // namespace
 
 std::string StoreFileConflict(const fs::path& dataDir, const fs::path& output) {
-    if (dataDir.empty()) return {};
     const fs::path out = Resolved(output);
-    const fs::path folder = Resolved(dataDir);
     const std::string name = out.filename().string();
     const std::string storeName = detail::kFileName;
-    if (out.parent_path() == folder && (name == storeName || name.rfind(storeName + ".", 0) == 0))
+    const bool storeNamed = name == storeName || name.rfind(storeName + ".", 0) == 0;
+    if (!dataDir.empty() && storeNamed && out.parent_path() == Resolved(dataDir))
         return "it is a file of the saved progress in " + dataDir.string();
+    // Any folder's store: the player's own one while a test runs on another, say.
+    if (storeNamed) return "it is named like a file of saved progress (" + name + "), which an output never replaces";
     // A hard link, or the target of a linked store file, is the store under another name.
     struct stat outInfo {};
     struct stat storeInfo {};
-    if (::stat(out.c_str(), &outInfo) == 0 && ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 &&
-        outInfo.st_dev == storeInfo.st_dev && outInfo.st_ino == storeInfo.st_ino)
+    if (!dataDir.empty() && ::stat(out.c_str(), &outInfo) == 0 &&
+        ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 && outInfo.st_dev == storeInfo.st_dev &&
+        outInfo.st_ino == storeInfo.st_ino)
         return "it is the saved progress file " + (dataDir / detail::kFileName).string();
+    if (detail::FolderLock::HeldElsewhere(out.parent_path()))
+        return "its folder " + out.parent_path().string() + " holds the saved progress of a running copy of the game";
+    // A store file under any other name: a copy of the saved progress is worth more than an output.
+    if (const detail::FileBytes read = detail::ReadFile(out); read.outcome == detail::FileBytes::Outcome::Read) {
+        const std::optional<detail::StoreText> text = detail::ReadStoreText(read.bytes);
+        if (text && text->Whole() && !text->values.empty())
+            return "it holds saved progress (a JSON object of strings, as the store file does), which an output never replaces";
+    }
     return {};
 }
 

@@ -26,6 +26,8 @@ public:
     // folder is gone). Where the folder cannot be opened or its file system cannot lock, a warning says
     // so and the lock holds nothing.
     static std::shared_ptr<FolderLock> Acquire(const std::filesystem::path& dir, std::string& error);
+    // Whether another process holds the lock of `dir` now (a running copy of the game plays there).
+    static bool HeldElsewhere(const std::filesystem::path& dir);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

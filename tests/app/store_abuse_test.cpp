@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, std::string>> Listing(const fs::path& dir) {
 }
 
 class StoreAbuse : public testsupport::ProgramFolderTest {
-protected:
+public:
     using Outcome = testsupport::ProgramOutcome;
 
     void SetUp() override {
@@ -135,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                        (t / "run.jsonl").string()};
                    },
                    "trace"},
+        // The player's own store while a test plays on another folder.
+        OutputCase{"trace_on_another_folders_store",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::create_directories(t / "home");
+                       fs::copy_file(d / "preferences.json", t / "home" / "preferences.json");
+                       return std::vector<std::string>{"--headless", "--autoplay", "--data-dir", d.string(), "--trace",
+                                                       (t / "home" / "preferences.json").string()};
+                   },
+                   "trace"},
+        OutputCase{"screenshot_on_a_store_copy",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::copy_file(d / "preferences.json", t / "backup.json");
+                       return std::vector<std::string>{"--screenshot", (t / "backup.json").string(), "--data-dir",
+                                                       d.string()};
+                   },
+                   "screenshot"},
         OutputCase{"screenshot_on_the_store",
                    [](const fs::path&, const fs::path& d) {
                        return std::vector<std::string>{"--screenshot", (d / "preferences.json").string(), "--data-dir",
@@ -208,6 +224,85 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every failure exits non-zero and every usage error 2; a save that landed is reported as landed.
+struct ExitCase {
+    const char* name;
+    // Prepares the test's folder; the arguments, and how to run the command (empty: as it is).
+    std::function<std::vector<std::string>(StoreAbuse& test, std::function<std::string(std::string)>& wrap,
+                                           std::string& skip)>
+        prepare;
+    int exitCode;
+    const char* said;  // on stderr or stdout
+};
+
+class Exits : public StoreAbuse, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(Exits, SayWhatHappened) {
+    std::function<std::string(std::string)> wrap;
+    std::string skip;
+    const std::vector<std::string> args = GetParam().prepare(*this, wrap, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    Outcome o = Run(args, wrap);
+    EXPECT_EQ(o.exitCode, GetParam().exitCode) << o.out << o.err;
+    EXPECT_NE((o.out + o.err).find(GetParam().said), std::string::npos) << o.out << o.err;
+}
+
+std::string ToFullDisk(std::string command) { return command + " >/dev/full"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Exits,
+    ::testing::Values(
+        ExitCase{"no_data_folder_with_a_won_level",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = [](std::string c) { return "env -u HOME -u XDG_DATA_HOME " + c; };
+                     return std::vector<std::string>{"--headless", "--autoplay", "--levels", "1"};
+                 },
+                 1, "progress not saved"},
+        ExitCase{"help_on_a_full_disk",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"--help"};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"encode_on_a_full_disk",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"save", "encode", "{}"};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"dump_on_a_full_disk",
+                 [](StoreAbuse& t, auto& wrap, std::string&) {
+                     EXPECT_EQ(t.Play(1).exitCode, 0);
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"save", "dump", "--data-dir", t.data.string()};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"dump_of_unreadable_records",
+                 [](StoreAbuse& t, auto&, std::string&) {
+                     fs::create_directory(t.data);
+                     Write(t.data / "preferences.json", R"({"GameSave": "garbage", "DataSave": "AAAA"})");
+                     return std::vector<std::string>{"save", "dump", "--data-dir", t.data.string()};
+                 },
+                 1, "GameSave (unreadable)"},
+        ExitCase{"save_without_subcommand", [](StoreAbuse&, auto&, std::string&) { return std::vector<std::string>{"save"}; },
+                 2, "missing a subcommand"},
+        ExitCase{"save_unknown_subcommand",
+                 [](StoreAbuse&, auto&, std::string&) { return std::vector<std::string>{"save", "load"}; }, 2,
+                 "unknown subcommand"},
+        // Write and search, but no reading: the file lands; only the folder cannot be synced.
+        ExitCase{"folder_the_game_cannot_read",
+                 [](StoreAbuse& t, auto& wrap, std::string& skip) {
+                     fs::create_directory(t.data);
+                     fs::permissions(t.data, fs::perms::owner_write | fs::perms::owner_exec);
+                     const std::string probe = WithoutPermissionOverride("ls '" + t.data.string() + "' >/dev/null 2>&1");
+                     if (std::system(probe.c_str()) == 0) skip = "cannot make a folder unreadable here";
+                     wrap = WithoutPermissionOverride;
+                     return std::vector<std::string>{"--headless", "--autoplay", "--levels", "1", "--data-dir",
+                                                     t.data.string()};
+                 },
+                 0, "1 of 1 levels won\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // One run under another pass phrase neither resets nor rewrites the progress of the usual one.
 TEST_F(StoreAbuse, AnotherPassPhrasePlaysFromMemoryAndLeavesTheRecordsAlone) {
     ASSERT_EQ(Play(2).exitCode, 0);
@@ -249,6 +344,48 @@ TEST_F(StoreAbuse, UnreadableEntriesBesideTheRecordsCostNoProgress) {
             EXPECT_EQ(Read(entry.path()), text);
         }
     EXPECT_EQ(copies, 1);
+}
+
+// A store file cut short (a full disk, a copy stopped half way) keeps every record before the cut: the
+// progress goes on from where it was, and the file as it was is kept aside.
+TEST_F(StoreAbuse, ACutStoreKeepsTheProgressItStillHolds) {
+    ASSERT_EQ(Play(2).exitCode, 0);
+    const std::string whole = Read(data / "preferences.json");
+    const std::size_t afterGameSave = whole.find(",", whole.find("\"GameSave\""));
+    ASSERT_NE(afterGameSave, std::string::npos) << whole;
+    const std::string cut = whole.substr(0, afterGameSave + 8);
+    Write(data / "preferences.json", cut);
+
+    Outcome o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("breaks off at byte"), std::string::npos) << o.err;
+    EXPECT_EQ(StoredLevel(), 4);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(data))
+        copies += entry.path().filename().string().rfind("preferences.json.damaged-", 0) == 0 && Read(entry.path()) == cut;
+    EXPECT_EQ(copies, 1);
+}
+
+// A store just under the cap in its compact form: the game writes it back in a form it reads again, so
+// the next start keeps the progress.
+TEST_F(StoreAbuse, TheGameNeverWritesAStoreItWouldRefuse) {
+    ASSERT_EQ(Play(1).exitCode, 0);
+    nlohmann::json file = nlohmann::json::parse(Read(data / "preferences.json"));
+    // Each filler entry takes 34 bytes compact ("filler123456":"0123456789abcdef",).
+    const std::size_t base = file.dump().size();
+    for (std::size_t filler = 0; base + (filler + 1) * 34 < (4u << 20) - 100; ++filler)
+        file["filler" + std::to_string(100000 + filler)] = "0123456789abcdef";
+    Write(data / "preferences.json", file.dump());
+    ASSERT_LE(file.dump().size(), 4u << 20);
+    ASSERT_GT(file.dump(2).size(), 4u << 20) << "indented, the file would pass the cap";
+
+    Outcome o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_LE(fs::file_size(data / "preferences.json"), 4u << 20);
+    o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err.find("larger than"), std::string::npos) << o.err;
+    EXPECT_EQ(StoredLevel(), 4);
 }
 
 // "save dump" only looks: a missing folder is an error and is not created, a damaged file is reported

@@ -540,7 +540,7 @@ TEST_P(OutputConflict, IsFoundBeforeAnythingIsOpened) {
     const std::string conflict = StoreFileConflict(data, output);
     EXPECT_EQ(!conflict.empty(), GetParam().refused) << output << ": " << conflict;
     if (GetParam().refused) {
-        EXPECT_NE(conflict.find(data.string()), std::string::npos) << conflict;
+        EXPECT_NE(conflict.find("saved progress"), std::string::npos) << conflict;
     }
     EXPECT_EQ(ReadAll(data / "preferences.json"), "{}");
 }
@@ -579,8 +579,54 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true},
         ConflictCase{"other_file_in_the_folder", [](const fs::path&, const fs::path& d) { return d / "trace.jsonl"; }, false},
-        ConflictCase{"same_name_elsewhere", [](const fs::path& t, const fs::path&) { return t / "preferences.json"; }, false}),
+        // Another folder's store: the player's real one while a test plays on its own folder.
+        ConflictCase{"same_name_elsewhere", [](const fs::path& t, const fs::path&) { return t / "preferences.json"; }, true},
+        ConflictCase{"store_copy_under_another_name",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "backup.json", R"({"GameSave": "Z2FtZQ==", "DataSave": "ZGF0"})");
+                         return t / "backup.json";
+                     },
+                     true},
+        ConflictCase{"trace_of_an_earlier_run",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "run.jsonl", "{\"frame\":0,\"time\":0,\"event\":\"log\"}\n{\"frame\":1}\n");
+                         return t / "run.jsonl";
+                     },
+                     false},
+        ConflictCase{"object_of_other_values",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "out.json", R"({"frame": 1})");
+                         return t / "out.json";
+                     },
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder another running copy plays on is off limits for outputs: that copy may be saving there.
+TEST_F(FileStore, OutputInAFolderLockedByARunningCopyIsRefused) {
+    const fs::path data = _dir.Path() / "other";
+    fs::create_directory(data);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto held = OpenFileStore(data, error);
+        (void)!::write(ready[1], held ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    const std::string conflict = StoreFileConflict(_dir.Path() / "mine", data / "shot.png");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_NE(conflict.find("running copy of the game"), std::string::npos) << conflict;
+    EXPECT_EQ(StoreFileConflict(_dir.Path() / "mine", data / "shot.png"), "") << "free once that copy is gone";
+}
 
 TEST(MemoryStore, HoldsValuesAndAlwaysSaves) {
     auto store = OpenMemoryStore();
