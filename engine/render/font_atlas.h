@@ -28,8 +28,9 @@ using GlyphTable = std::array<Glyph, kLastGlyph - kFirstGlyph + 1>;
 
 // The atlas before it goes to the GPU.
 struct AtlasImage {
-    // kAtlasSize rows of kAtlasSize coverage bytes, the row of v = 0 first.
+    // `size` rows of `size` coverage (or field) bytes, the row of v = 0 first.
     std::vector<unsigned char> pixels;
+    int size = 0;
     GlyphTable glyphs{};
     float ascender = 0, descender = 0;
 };
@@ -72,12 +73,14 @@ private:
 class FontAtlas {
 public:
     static constexpr int kFirst = kFirstGlyph, kLast = kLastGlyph;
-    static constexpr int kPixelSize = 64;
-    // The side of the coverage atlas and of the distance field atlas made from it.
+    static constexpr int kPixelSize = 48;
+    // The side of the coverage atlas, as rasterised or drawn (each glyph with a pixel round it).
+    static constexpr int kCoverageSize = 512;
+    // The side of the distance field atlas made from it, which the GPU gets.
     static constexpr int kAtlasSize = 1024;
     // Atlas pixels of distance the field holds each side of a glyph's edge: the widest outline plus
     // shadow softness a text can have, and the margin round each glyph's bitmap in the field atlas.
-    static constexpr int kFieldSpread = 10;
+    static constexpr int kFieldSpread = 8;
 
     // The first font file that exists, or empty.
     static std::filesystem::path FindFont();
