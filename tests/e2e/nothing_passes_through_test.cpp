@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/anim.h"
+#include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/camera.h"
 #include "engine/render/animated_pose.h"
@@ -94,7 +95,8 @@ public:
         _figure.clear();
         drawn::AppendFigureBoxes(offsets, player->GetGameObject(), _figure);
         const Vector3 runner = player->GetTransform().Position();
-        const Vector3 eye = camera->GetTransform().Position();
+        // Drawn from where the hit shake puts the view.
+        const Vector3 eye = camera->GetTransform().Position() + engine::CameraShake::OffsetOf(*camera);
         const float tanY = std::tan(engine::render::ShownFieldOfView(offsets, *camera) * 0.5f * 0.017453292f);
         const float tanX = tanY * camera->Aspect();
         const float nearReach = camera->NearClipPlane() * std::sqrt(1 + tanY * tanY + tanX * tanX);
