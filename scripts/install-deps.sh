@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
+  sox  # measures the recorded mix (tests/e2e/sound_test.cpp)
 )
 for group in "$@"; do
   case "$group" in

@@ -90,16 +90,20 @@ RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
 # The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
+# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
 # basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
 # than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -10.5)
+SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
 SHOOT_CAMERA_PITCH = -30.0
 SHOOT_CAMERA_YAW = -6.0
 # The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
 RIM_SCALE = 1.9
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
+# The basket stands beside the run, on the band's side: its post is out of reach of the column at the
+# steering limit (a ball's edge at CLAMP_X + 0.5) and its board clear of the line from the camera to
+# the runner, so that the run after the shooting goes past it, not through it.
+BASKET_X = 4.2
 
 
 def vec(*values):
@@ -158,6 +162,7 @@ def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE
 def managers():
     return [
         obj("Save", components=[{"type": "SaveManager"}]),
+        obj("Music", components=[{"type": "MusicPlayer"}]),
         obj("Services", components=[{"type": "Haptic"}, {"type": "AttributionConnector"},
                                     {"type": "UsageAnalyticsStarter"}]),
         obj("Input", components=[{"type": "UserInput"}]),
@@ -176,6 +181,9 @@ def camera():
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
                             "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                           # After the follow: holds the runner and the whole row of landing slots
+                           # from the finish line to the landing.
+                           {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
                            {"type": "CameraShake"}],
                children=[win_confetti()])
 
@@ -188,9 +196,11 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+# The dark chip behind HUD text over the 3D view: white on it keeps 4.5:1 over snow as over the road.
+CHIP = [0.03, 0.05, 0.1, 0.62]
 # Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
 BAR_BACK = [0, 0, 0, 0.6]
+SETTINGS_BUTTON = 140    # the gear's square, in the top right corner: 44 CSS pixels on a 360-wide phone
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -208,8 +218,8 @@ def fill_bar(name, position, marker=True, meter=False):
     fill_width = 50 if meter else 70
     extras = [
         obj("Slot", position=(0, 240, 0), components=[ui_element(170, 84), {"type": "Image", "_color": CHIP},
-                                                       text("", 60)]),
-        obj("Tap", position=(0, 345, 0), components=[ui_element(230, 100), {"type": "Image", "_color": CHIP},
+                                                       text("", 60)]),  # white on the slot's colour made dark
+        obj("Tap", position=(0, 345, 0), components=[ui_element(270, 100), {"type": "Image", "_color": CHIP},
                                                       text("TAP!", 72)]),
     ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
@@ -218,11 +228,15 @@ def fill_bar(name, position, marker=True, meter=False):
                    obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
+               ] + ([] if meter else [
+                   # HudView keeps it round the target, as tall as the release window.
+                   obj("Zone", components=[ui_element(fill_width, 70), {"type": "Image", "_color": [0.35, 1, 0.45, 0.5]}]),
+               ]) + [
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
                    # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       components=[ui_element(140, 90)] + ([{"type": "Image", "_color": CHIP}] if meter else [])
                        + [text("", 60)]),
                ] + extras)
 
@@ -245,41 +259,40 @@ def hoop_icon(name, position, diameter):
 
 
 def play_hud():
-    """The HUD of the run, the shooting and the finale, laid out from the screen's top edge by HudView.
+    """The HUD of the run, the shooting and the finale, laid out inside the screen's safe area by HudView.
 
     Top-left: the level chip, under it the ball chip (the column's balls, the rack's while shooting)
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
-    end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
-    ending short of the top-right corner, which the settings button keeps. The shot word pops above the
-    middle of the screen and left of it, over the sky beside the basket: the landing slots' labels up the
-    road sweep through the middle as the view swings back from the shooting to the run."""
-    row1, row2 = -84, -200
+    end of the road shows the landing slots' labels. Beside the level chip: the road's progress up to
+    the basket, ending short of the top-right corner, which the settings button keeps. The shot word
+    pops over the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
     top_left = obj("TopLeft", children=[
-        obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
-                                                          text("", 56)]),
-        obj("Balls", position=(140, row2, 0), components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
+        obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
+        obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
             children=[ball_icon("Icon", (-58, 0, 0), 60),
                       obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
         # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
-        obj("Score", active=False, position=(200, row2 - 116, 0),
-            components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
+        obj("Score", active=False, components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
     ])
     top_centre = obj("TopCentre", children=[
-        obj("Progress", position=(75, row1, 0), components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
+        obj("Progress", components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
             children=[obj("Fill", components=[ui_element(514, 24), {"type": "Image", "_color": ORANGE,
                                                                      "_fillAmount": 0}]),
                       hoop_icon("Goal", (265, 0, 0), 56)]),
     ])
-    word = obj("Word", active=False, position=(-290, 330, 0),
+    word = obj("Word", active=False, position=(0, 330, 0),
                components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
     hud = "Canvas/HudPanel/Hud"
     view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
             "_levelText": hud + "/TopLeft/Level", "_progress": hud + "/TopCentre/Progress",
-            "_progressFill": hud + "/TopCentre/Progress/Fill", "_balls": hud + "/TopLeft/Balls",
+            "_progressFill": hud + "/TopCentre/Progress/Fill", "_progressGoal": hud + "/TopCentre/Progress/Goal",
+            "_balls": hud + "/TopLeft/Balls", "_ballsIcon": hud + "/TopLeft/Balls/Icon",
             "_ballsText": hud + "/TopLeft/Balls/Count", "_score": hud + "/TopLeft/Score",
             "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
             "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
-            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
+            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap",
+            "_shootBar": "Canvas/ShootPanel/Bar", "_finaleBar": "Canvas/FinalePanel/Bar",
+            "_shootZone": "Canvas/ShootPanel/Bar/Zone", "_cornerReserve": SETTINGS_BUTTON + 24}
     panel_ = panel("HudPanel", ["Run", "RunHint", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
                    [obj("Hud", active=False, children=[top_left, top_centre, word])])
     return panel_, view
@@ -291,9 +304,23 @@ def panel(name, states, children, components=None):
 
 
 def backdrop():
-    """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
-    screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
-    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
+    """Dims the game behind an outcome screen; the screen's words stand on a card over it, so the game
+    and the win's confetti still show round the card. Larger than any screen's canvas: a phone's taller
+    screen widens the canvas upwards and downwards."""
+    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.55]}])
+
+
+CARD = [0.09, 0.11, 0.22, 0.97]
+GOLD = [1, 0.82, 0.28, 1]
+LOSE_RED = [0.9, 0.3, 0.25, 1]
+SOFT_WHITE = [0.82, 0.86, 1, 1]
+
+
+def card(name, y, width, height, edge, children):
+    """An outcome screen's card: an opaque panel with a coloured rim, its words as children (placed from
+    its centre), so that the card comes in and moves as one."""
+    return obj(name, position=(0, y, 0), components=[ui_element(width + 14, height + 14), {"type": "Image", "_color": edge}],
+               children=[rect("Face", 0, 0, width, height, CARD)] + children)
 
 
 SKIN = [1, 0.84, 0.7, 1]
@@ -323,6 +350,26 @@ def steer_finger():
         obj("Hand", position=(0, -550, 0), components=[ui_element(130, 200)], children=hand)])
 
 
+STAR_LIT = [1, 0.8, 0.15, 1]
+STAR_DIM = [0.32, 0.32, 0.38, 1]
+
+
+def star_row(path, position):
+    """The win screen's stars: three medallions that StarRow lights up to the stars the level gave,
+    and its caption under them."""
+    stars = []
+    for k in range(3):
+        x = (k - 1) * 170
+        stars.append(rect(f"Star{k}Edge", x, 30, 136, 136, OUTLINE, "Disc"))
+        stars.append(rect(f"Star{k}", x, 30, 120, 120, STAR_DIM, "Disc"))
+    caption = obj("Caption", position=(0, -75, 0), components=[ui_element(700, 70), text("", 48)])
+    return obj("Stars", position=position, components=[
+        ui_element(520, 200),
+        {"type": "StarRow", "_stars": [f"{path}/Star{k}" for k in range(3)], "_caption": path + "/Caption",
+         "_litColor": STAR_LIT, "_dimColor": STAR_DIM},
+    ], children=stars + [caption])
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -334,14 +381,16 @@ def canvas():
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
-        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
+        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
+         "_loseTitleText": "Canvas/LosePanel/Card/LoseTitle/Title", "_loseReasonText": "Canvas/LosePanel/Card/LoseTitle/Reason",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
     ], children=[
         hud_panel,
-        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
+        # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
+        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),
         # The hint goes between the character, who stands near the screen's bottom, and the basket or the
         # landing slots up the road.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
@@ -349,27 +398,36 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
-            obj("Score", position=(0, 0, 0), components=[ui_element(900, 260), text("", 80)]),
-            obj("NextButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+            card("Card", 150, 900, 1000, GOLD, [
+                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+                obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
+                star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
+            ]),
+            obj("NextButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
                             {"type": "Button", "_onClick": "btn_Next"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Next level", 72)])]),
-        ]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
+        ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
-            panel("LoseTitle", ["Lose"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Out of balls", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("None reached the rack", 56)]),
+            card("Card", 200, 900, 640, LOSE_RED, [
+                panel("LoseTitle", ["Lose"], [
+                    # The game manager writes why the level was lost.
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Level failed", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("", 56, SOFT_WHITE)]),
+                ]),
+                panel("DrawTitle", ["Draw"], [
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Draw", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
+                ]),
             ]),
-            panel("DrawTitle", ["Draw"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Draw", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("No basket made", 56)]),
-            ]),
-            obj("RetryButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+            obj("RetryButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
                             {"type": "Button", "_onClick": "btn_Retry"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Retry", 72)])]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
     ])
 
@@ -396,10 +454,11 @@ def switch_row(name, label, y, handler):
     labels it)."""
     return obj(name, position=(0, y, 0), children=[
         obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); round ends, as a switch.
         obj("Switch", position=(220, 0, 0),
-            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
-                        {"type": "Button", "_onClick": handler}],
-            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+            components=[ui_element(240, 140), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler, "_cornerRadius": 70}],
+            children=[obj("State", components=[ui_element(240, 140), text("On", 64)])]),
     ])
 
 
@@ -408,30 +467,34 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size, margin = 110, 24
+    # The gear's square is a thumb's 44 CSS pixels on the narrowest phone (360 wide); it keeps the
+    # screens' 16-pixel margin inside the safe area.
+    size, margin = SETTINGS_BUTTON, 48
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
     corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
     return obj(root, components=[
         {"type": "Canvas"},
-        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
+        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel",
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
+         "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
-                        {"type": "Button", "_onClick": "btn_Settings"}],
-            children=[gear("Gear", size * 0.8)]),
+                        {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
-            obj("Card", components=[ui_element(820, 760), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
+            obj("Card", components=[ui_element(820, 920), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
                                     {"type": "Button", "_onClick": ""}], children=[
-                obj("Title", position=(0, 270, 0), components=[ui_element(700, 140), text("Settings", 88)]),
-                switch_row("Sound", "Sound", 90, "btn_Sound"),
-                switch_row("Vibration", "Vibration", -80, "btn_Vibration"),
-                obj("CloseButton", position=(0, -270, 0),
+                obj("Title", position=(0, 350, 0), components=[ui_element(700, 140), text("Settings", 88)]),
+                switch_row("Sound", "Sound", 170, "btn_Sound"),
+                switch_row("Music", "Music", 20, "btn_Music"),
+                switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
+                obj("CloseButton", position=(0, -330, 0),
                     components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
@@ -628,9 +691,9 @@ def basket_score_effect():
 
 
 def win_confetti():
-    """Paper confetti falling over the whole screen, the outcome screen included, for the first seconds
-    of a win. A child of the camera, just above the top of its view."""
-    fall = dict(play_on_awake=False, look="Confetti", overUi=True, localSpace=True, startColors=CONFETTI_COLORS,
+    """Paper confetti falling over the whole screen for the first seconds of a win, behind the win
+    screen's card. A child of the camera, just above the top of its view."""
+    fall = dict(play_on_awake=False, look="Confetti", localSpace=True, startColors=CONFETTI_COLORS,
                 emitShape="Box", direction=[0, -1, 0], spread=0.6, gravityModifier=0.2, drag=0.5, spinSpeed=500,
                 sizeJitter=0.35, speedJitter=0.4, lifetimeJitter=0.2,
                 colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
@@ -675,6 +738,43 @@ def machine_dust():
 
 # ---------------------------------------------------------------- level layouts
 
+# The stretches after the last thing to steer for are waiting, so they are short: the machine stands
+# just before the basket area (its band a few units long), and the finale line just past the basket.
+MACHINE_TO_BASKET_AREA = 12
+BASKET_AREA_TO_FINALE = 18
+# The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
+# the jump from the finale line is that much longer.
+FINALE_TO_SLOTS = 22
+# Few balls reach the rack, so each throw counts: at most this many, and the ball the character
+# arrives holding.
+RACK_MOST_BALLS = 7
+
+
+def difficulty(number):
+    """0..1 for level `number` (1-based): rising over levels 1-20, then moving within a band, with a
+    breather every fifth level."""
+    if number <= 20:
+        return round(0.05 + 0.75 * (number - 1) / 19, 3)
+    wave = ((number * 37) % 11) / 10
+    value = 0.62 + 0.22 * wave
+    if number % 5 == 0:
+        value -= 0.3
+    return round(value, 3)
+
+
+def level_tuning(number):
+    """The level's own shooting and finale values, from its number: the release window narrows and
+    the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
+    for more taps. The star marks are the shares of the best score that earn one, two and three stars;
+    the first one passes the level."""
+    d = difficulty(number)
+    return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
+            "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
+            # Any basket passes the first level; from the fourth on a star asks for close to half of
+            # what the throws could score.
+            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3), "TwoStarShare": 0.65,
+            "ThreeStarShare": 0.9}
+
 class Level:
     def __init__(self, index):
         self.index = index
@@ -682,23 +782,22 @@ class Level:
         self.name = f"Level{index + 1}"
         self.root = f"Levels/{self.name}"
         d = index
-        self.machine_z = 80 + 22 * d              # longer roads
+        self.machine_z = 180 + 5 * d              # longer roads: a level plays for 40 to 60 s
         # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
         # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
         # layout 1 fills the rack.
-        self.loose_ball_target = LOOSE_BALLS[d]
-        self.obstacle_count = 2 + 3 * d            # more obstacles
+        # The road is longer than the one these counts were set on: balls and blocks keep their spacing.
+        stretch = (self.machine_z - 20) / (50 + 22 * d)
+        self.loose_ball_target = round(LOOSE_BALLS[d] * stretch)
+        self.obstacle_count = round((2 + 3 * d) * stretch)  # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
-        # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
-        # drains more, so the same slot asks for more taps.
-        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.017 * d, 3),
-                       "TapFillValue": round(0.15 - 0.014 * d, 3), "FillDownValue": round(0.025 + 0.004 * d, 3)}
-        self.area_z = self.machine_z + 42
+        self.tuning = level_tuning(index + 1)
+        self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
         self.basket_z = self.area_z + 12
-        self.finale_z = self.area_z + 32
-        self.slots_z = self.finale_z + 8
+        self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
+        self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
         self.palette = palette_of(index)
@@ -729,8 +828,8 @@ class Level:
                                                            "textureScale": [1, round(length / 16, 3)]}}]))
 
     def run_section(self):
-        """Rows every 4 units from z 14 to 16 before the machine: ball runs, obstacles with a gap, oil."""
-        first, last = 14, self.machine_z - 16
+        """Rows every 4 units from z 14 to 6 before the machine: ball runs, obstacles with a gap, oil."""
+        first, last = 14, self.machine_z - 6
         rows = list(range(first, last, 4))
         kinds = ["ball"] * len(rows)
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
@@ -821,13 +920,16 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            # A tower beside the road on the band's side and a hood reaching from it over the column's
+            # right half; over the runner's lane it leaves the sky open, so he never runs under it.
             obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
-            obj("Intake", position=(0, 1.5, -0.5)),
-            obj("Pipe", position=(2, 4.5, 0)),
-            obj("Top", position=(4.5, 5.5, 0.5)),
+            # The mouth of the hood over the road's band side, through the hood into the tower, out
+            # of the tower's back towards the band.
+            obj("Intake", position=(3.0, 3.2, -0.9)),
+            obj("Pipe", position=(4.4, 3.4, 0)),
+            obj("Top", position=(6.2, 5.0, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
+            obj("Dust", position=(3.0, 2.6, -1.1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
@@ -857,7 +959,7 @@ class Level:
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},
                 {"type": "BasketHolder", "_properties": {
-                    "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
+                    "MaxTotalBallCount": RACK_MOST_BALLS, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
             ], children=places + [obj("Frame", components=[mesh("Rack", [0.2, 0.45, 0.85, 1])])]),
         ]))
         # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
@@ -870,14 +972,14 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(BASKET_X, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
             # The post stands on the road behind the board and reaches its back at the board's middle.
-            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+            obj("Pole", position=(0, -BASKET_HEIGHT, 0.62 * RIM_SCALE + 0.15 + 0.87), scale=(1, BASKET_HEIGHT + 1, 0.87),
                 components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
                 # The board's front meets the rim's bracket.
@@ -891,8 +993,9 @@ class Level:
                     {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
-                obj("OutA", position=(1.3, 0.4, -0.6)),
-                obj("OutB", position=(2.0, 0.3, 0.4)),
+                # Misses go off the rim's road side, where the ground catches them.
+                obj("OutA", position=(-1.3, 0.4, -0.6)),
+                obj("OutB", position=(-2.0, 0.3, 0.4)),
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
@@ -940,8 +1043,9 @@ class Level:
             self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
                                     components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1], _castShadow=True),
                                                 {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
-        for i in range(3):
-            self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
+        # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
+        for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
+            self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
                                     components=[mesh("Basketball", ORANGE, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))

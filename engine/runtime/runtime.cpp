@@ -117,6 +117,8 @@ bool Runtime::Start(std::string& error) {
     _world = std::make_unique<World>();
     _world->Random().Seed(_options.seed);
     _world->Input().screenSize = _options.screenSize;
+    _world->Input().safeInsets = _options.safeInsets;
+    _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);

@@ -12,7 +12,8 @@
 void CanvasController::Reflect(engine::Fields<CanvasController>& fields) {
     fields.Add("_tutorialText", &CanvasController::_tutorialText);
     fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
-    fields.Add("_scoreText", &CanvasController::_scoreText);
+    fields.Add("_loseTitleText", &CanvasController::_loseTitleText);
+    fields.Add("_loseReasonText", &CanvasController::_loseReasonText);
 }
 
 void CanvasController::Awake() {
@@ -46,10 +47,9 @@ void CanvasController::SetTutorialText(std::string_view text) {
     if (engine::Text* hint = _tutorialText.Get()) hint->Value(text);
 }
 
-void CanvasController::ShowScore(int score, int best, bool newBest) {
-    engine::Text* text = _scoreText.Get();
-    if (!text) return;
-    text->Value("Score " + std::to_string(score) + "\n" + (newBest ? std::string("New best!") : "Best " + std::to_string(best)));
+void CanvasController::ShowLoss(std::string_view title, std::string_view reason) {
+    if (engine::Text* text = _loseTitleText.Get()) text->Value(title);
+    if (engine::Text* text = _loseReasonText.Get()) text->Value(reason);
 }
 
 void CanvasController::SetTrigger(std::string_view triggerName) {

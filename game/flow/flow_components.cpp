@@ -7,6 +7,7 @@
 #include "game/flow/level_label.h"
 #include "game/flow/level_tuning.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/star_row.h"
 #include "game/flow/steer_hint.h"
 
 namespace {
@@ -35,6 +36,7 @@ void RegisterFlowComponents() {
     registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<SteerHint>("SteerHint");
     registry.Register<LevelLabel>("LevelLabel");
+    registry.Register<StarRow>("StarRow");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");
@@ -43,5 +45,6 @@ void RegisterFlowComponents() {
     BindSettingsButton<&SettingsPanel::Open>("btn_Settings");
     BindSettingsButton<&SettingsPanel::Close>("btn_SettingsClose");
     BindSettingsButton<&SettingsPanel::ToggleSound>("btn_Sound");
+    BindSettingsButton<&SettingsPanel::ToggleMusic>("btn_Music");
     BindSettingsButton<&SettingsPanel::ToggleVibration>("btn_Vibration");
 }

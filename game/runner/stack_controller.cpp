@@ -164,7 +164,7 @@ void StackController::AddItem(engine::GameObject& item) {
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
         EffectCues::BallJoined(slot->GetTransform().TransformPoint(_properties.ObjectsLocalPosition));
-        Sound::Play(engine::SoundEffect::Join);
+        Sound::Play(SoundEffect::Join);
         break;
     }
     engine::StartRoutine(*this, ScaleUpDown());
@@ -205,9 +205,11 @@ void StackController::RemoveFurthestItem() {
     // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
     // never fill the column again.
     if (!top || top->IsPlayerView()) return;
+    // The view shakes for a hit that costs a ball; one the lead ball takes alone costs nothing.
+    EffectCues::ObstacleHit();
     EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
-    Sound::Play(engine::SoundEffect::Hit);
+    Sound::Play(SoundEffect::Hit);
     RemoveItemFromSlot(top->GetGameObject());
 }
 

@@ -15,7 +15,9 @@ void GrowRecord(OrderedJson& ours, const OrderedJson& theirs);
 void GrowList(OrderedJson& ours, const OrderedJson& theirs) {
     for (const OrderedJson& entry : theirs) {
         if (!entry.is_object() || entry.empty()) continue;
-        const auto& [idName, id] = *entry.items().begin();
+        const auto first = entry.begin();
+        const std::string idName = first.key();
+        const OrderedJson& id = first.value();
         OrderedJson* match = nullptr;
         for (OrderedJson& mine : ours)
             if (mine.is_object() && mine.contains(idName) && mine[idName] == id) {

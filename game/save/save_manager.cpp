@@ -65,7 +65,7 @@ std::optional<Record> Decode(const std::string& text, std::string& reason, bool&
 }  // namespace
 
 SaveManager::SaveManager()
-    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave") {}
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
@@ -77,6 +77,11 @@ void SaveManager::Save() {
 
 void SaveManager::SaveBestScores() {
     Write(_scoreSave, Helper::Serialize(BestScores));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveMusicSettings() {
+    Write(_musicSave, Helper::Serialize(MusicSettings));
     engine::Preferences().Save();
 }
 
@@ -120,14 +125,16 @@ Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntr
 
 void SaveManager::Load() {
     // Nothing is written until every record is restored.
-    std::array<std::optional<UnreadableEntry>, 5> unreadable;
-    std::array<std::string, 5> foundUnder;
+    std::array<std::optional<UnreadableEntry>, 6> unreadable;
+    std::array<std::string, 6> foundUnder;
     GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0], foundUnder[0]);
     SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1], foundUnder[1]);
     StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2], foundUnder[2]);
     DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3], foundUnder[3]);
     BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4], foundUnder[4]);
-    const std::array<const std::string*, 5> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave, &_scoreSave};
+    MusicSettings = Restore<MusicSaveState>(_musicSave, unreadable[5], foundUnder[5]);
+    const std::array<const std::string*, 6> keys = {&_gameSave,    &_settingsSave, &_storeSave,
+                                                    &_dataSave,    &_scoreSave,    &_musicSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;
@@ -157,9 +164,10 @@ void SaveManager::Load() {
         ReportRestoreProblems(unreadable, foundUnder);
     }
     ClampProgress();
-    // The bests are written only when one changes; one that could not be read is written afresh now,
-    // or its error would come back on every start.
+    // The bests and the music switch are written only when one changes; one that could not be read is
+    // written afresh now, or its error would come back on every start.
     if (unreadable[4] || !foundUnder[4].empty()) Write(_scoreSave, Helper::Serialize(BestScores));
+    if (unreadable[5] || !foundUnder[5].empty()) Write(_musicSave, Helper::Serialize(MusicSettings));
     engine::Preferences().SetMergeHandler([](const engine::PreferencesStore::Values& onDisk) {
         if (SaveManager* manager = Instance.Get()) manager->MergeStored(onDisk);
     });
@@ -187,12 +195,14 @@ void SaveManager::MergeStored(const engine::PreferencesStore::Values& onDisk) {
     MergeRecord(StoreItemState, _storeSave, onDisk, false);
     MergeRecord(DataSaveState, _dataSave, onDisk, false);
     MergeRecord(BestScores, _scoreSave, onDisk, false);
+    MergeRecord(MusicSettings, _musicSave, onDisk, true);
     ClampProgress();
 }
 
-void SaveManager::ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 5>& unreadable,
-                                        const std::array<std::string, 5>& foundUnder) const {
-    const std::array<const std::string*, 5> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave, &_scoreSave};
+void SaveManager::ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
+                                        const std::array<std::string, 6>& foundUnder) const {
+    const std::array<const std::string*, 6> keys = {&_gameSave, &_settingsSave, &_storeSave,
+                                                    &_dataSave, &_scoreSave,    &_musicSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unknown;
     for (const std::string& key : store.Keys()) {
@@ -207,8 +217,8 @@ void SaveManager::ReportRestoreProblems(const std::array<std::optional<Unreadabl
         } else if (!foundUnder[i].empty()) {
             engine::LogWarning("save entry \"" + *keys[i] + "\" is missing; its record is restored from key \"" +
                                foundUnder[i] + "\", which holds one");
-        } else if (!store.HasKey(*keys[i]) && keys[i] != &_scoreSave) {
-            // The bests are written only once one is made, so theirs missing is no sign of anything.
+        } else if (!store.HasKey(*keys[i]) && keys[i] != &_scoreSave && keys[i] != &_musicSave) {
+            // The bests and the music switch are written only once changed, so theirs missing is no sign of anything.
             missing += (missing.empty() ? "\"" : ", \"") + *keys[i] + "\"";
         }
     }

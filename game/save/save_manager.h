@@ -2,7 +2,7 @@
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
 // Beside them it keeps the best scores under a key of their own, restored with the four and written
-// only when a best changes.
+// only when a best changes, and whether music plays under a key of its own, written when it changes.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/store/preferences_store.h"
 #include "game/save/best_score_state.h"
+#include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
@@ -26,6 +27,7 @@ public:
     ::StoreItemState StoreItemState;
     ::DataSaveState DataSaveState;
     BestScoreState BestScores;
+    MusicSaveState MusicSettings;
 
     SaveManager();
 
@@ -33,7 +35,9 @@ public:
     void Save();
     // Writes the best scores alone and flushes the store.
     void SaveBestScores();
-    // Replaces the four records and the best scores with what the store holds (defaults for a missing
+    // Writes the music record alone and flushes the store.
+    void SaveMusicSettings();
+    // Replaces the four records, the best scores and the music record with what the store holds (defaults for a missing
     // key), then saves the four.
     // A text that cannot be decoded, or that holds none of its record's members, is kept under
     // "<key>.unreadable" and an error names the key, once: the key is written afresh. Its record is
@@ -74,8 +78,8 @@ private:
     template <typename Record>
     void MergeRecord(Record& record, const std::string& key, const engine::PreferencesStore::Values& onDisk,
                      bool keepOurs);
-    void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 5>& unreadable,
-                               const std::array<std::string, 5>& foundUnder) const;
+    void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
+                               const std::array<std::string, 6>& foundUnder) const;
     void Write(const std::string& key, const std::string& json) const;
     // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
     // brought within it, with a warning.
@@ -86,6 +90,7 @@ private:
     std::string _storeSave;
     std::string _dataSave;
     std::string _scoreSave;
+    std::string _musicSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

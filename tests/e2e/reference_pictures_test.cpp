@@ -1,6 +1,6 @@
 // The reference pictures: the real program's --screenshot of the first level at 540x960 at its start,
 // in the run, at the vacuum machine, while shooting, in the finale, on the win screen and, played by a
-// finger that keeps the column against the left edge (which racks no ball), on the lose screen. They are kept in
+// careless player on the second level (which it loses by the pass rule), on the lose screen. They are kept in
 // build/pictures/ to be looked at, and checked for what pixels can tell whatever the game's look:
 //   - a picture, not a flat fill: spread in brightness and several distinct hues;
 //   - the HUD is there: the same play run in this process at the same frame gives the HUD's layout
@@ -30,6 +30,7 @@
 #include "engine/ui/ui.h"
 #include "game/autoplay/autoplay.h"
 #include "game/game_components.h"
+#include "game/save/helper.h"
 #include "tests/engine/render/png_reader.h"
 #include "tests/engine/render/virtual_display.h"
 #include "tests/engine/store/store_fixture.h"
@@ -105,6 +106,8 @@ struct Moment {
 struct Play {
     std::uint32_t seed = kSeed;
     std::string script;  // empty: the autoplay
+    float skill = kSkill;
+    int level = 1;       // the saved level the play starts on
     std::vector<std::pair<std::string, std::function<long(engine::World&, long frame)>>> moments;
 };
 
@@ -128,14 +131,25 @@ bool Holds(engine::World& world, const std::string& path) {
     return object && object->ActiveInHierarchy();
 }
 
+// A data folder whose saved progress is `level`, as the game stores it; a fresh one for level 1.
+void SaveLevel(const fs::path& data, int level) {
+    fs::remove_all(data);
+    if (level == 1) return;
+    std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStore(data);
+    if (std::optional<std::string> text = Helper::Encrypt("{\"LastLevel\":" + std::to_string(level) + "}"))
+        store->SetString("GameSave", *text);
+    store->Save();
+}
+
 std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+    SaveLevel(dir / "rehearsal-data", play.level);
     engine::RuntimeOptions options;
     options.seed = play.seed;
     options.dataDir = (dir / "rehearsal-data").string();
     options.screenSize = {kWidth, kHeight};
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.scriptPath = play.script;
-    Autoplay player({.skill = kSkill, .seed = play.seed});
+    Autoplay player({.skill = play.skill, .seed = play.seed});
     if (play.script.empty()) options.autoplay = [&player](engine::World& world) { player.BeforeFrame(world); };
     options.maxSeconds = 200;
     std::vector<Moment> moments;
@@ -246,9 +260,9 @@ std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vect
                 ++seen;
                 matching += render_test::Near(p.At(x, kHeight - 1 - y), d.color, 0.1f) ? 1 : 0;
             }
-        // Too little of it shows to tell: a piece this small (a tooth of the settings gear) can be hidden by
-        // a paper or two of the win's confetti, which is drawn over the HUD.
-        if (seen < 200) continue;
+        // Too little of it shows to tell: a piece this small (a tooth or the body of the settings gear) can
+        // be hidden by two or three papers of the win's confetti, which is drawn over the HUD.
+        if (seen < 350) continue;
         const float share = static_cast<float>(matching) / static_cast<float>(seen);
         if (d.text ? share < 0.02f : share < 0.5f)
             faults.push_back(d.path + ": " + std::to_string(static_cast<int>(share * 100)) + "% of its " + std::to_string(seen) +
@@ -270,11 +284,11 @@ protected:
         const std::string& script = play.script;
         const fs::path file = pictures / (moment.name + ".png");
         fs::remove(file);
-        fs::remove_all(dir / "data");
+        SaveLevel(dir / "data", play.level);
         std::vector<std::string> args{"--screenshot", file.string(), "--frames", std::to_string(moment.frame),
                                       "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight),
                                       "--seed", std::to_string(play.seed), "--data-dir", (dir / "data").string()};
-        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(kSkill)});
+        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(play.skill)});
         else args.insert(args.end(), {"--script", script});
         // The display stays: the picture is drawn in a hidden window.
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -311,9 +325,11 @@ TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
                      {"shooting", After(shooting, 30)},
                      {"finale", After([](engine::World& w) { return StateOf(w, "Canvas").rfind("FillBarEnd", 0) == 0; }, 60)},
                      {"win", After(ui("WinShown"), 40)}};
+    // A careless player on the second level, where a star asks for more than the first one's basket:
+    // the level is lost by the pass rule, on the lose screen that says why.
     Play lose;
-    lose.seed = 0;  // with this seed, no ball of a column kept at the edge reaches the rack
-    lose.script = Write("left-edge.txt", "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n1.2 move 20 300\n").string();
+    lose.skill = 0;
+    lose.level = 2;
     lose.moments = {{"lose", After(ui("Lose"), 60)}};
 
     for (const Play* play : {&level, &lose}) {

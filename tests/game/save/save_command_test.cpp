@@ -36,7 +36,7 @@ TEST_F(SaveCommand, DumpOfAnEmptyStoreListsEveryKeyAsMissing) {
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "GameSave (missing)\nSettingsSave (missing)\nStoreSave (missing)\nDataSave (missing)\n"
-                     "ScoreSave (missing)\n");
+                     "ScoreSave (missing)\nMusicSave (missing)\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -45,7 +45,8 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
           {"SettingsSave", "damaged!"},
           {"StoreSave", Encrypted(R"({"Items":[{"Item1":7,"Item2":3}]})")},
           {"DataSave", Encrypted(R"({"EventSent":1})")},
-          {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")}});
+          {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")},
+          {"MusicSave", Encrypted(R"({"IsMusicOn":false})")}});
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 1) << "a record that cannot be read fails the dump";
     EXPECT_EQ(r.out,
@@ -53,7 +54,8 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
               "SettingsSave (unreadable)\n"
               "StoreSave {\"Items\":[{\"Item1\":7,\"Item2\":3}]}\n"
               "DataSave (unreadable)\n"
-              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36}]}\n");
+              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36,\"Stars\":0}]}\n"
+              "MusicSave {\"IsMusicOn\":false}\n");
     EXPECT_NE(r.err.find("SettingsSave: not valid Base64"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("DataSave: member \"EventSent\" is not a boolean"), std::string::npos) << r.err;
 }
@@ -62,7 +64,7 @@ TEST_F(SaveCommand, DumpAfterFirstLaunchShowsTheDefaults) {
     CreateManager();
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.out, "GameSave " + kDefaultGame + "\nSettingsSave " + kDefaultSettings + "\nStoreSave " + kDefaultStore +
-                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\n");
+                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\nMusicSave (missing)\n");
 }
 
 TEST_F(SaveCommand, EncodeGivesTheStoredTextAndDecodeGivesTheJsonBack) {
