@@ -89,15 +89,19 @@ RUN_CAMERA_HEIGHT = 14.0  # over the road
 RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
-# The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
-# basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
-# than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
-SHOOT_CAMERA_PITCH = -30.0
-SHOOT_CAMERA_YAW = -6.0
-# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
-RIM_SCALE = 1.9
+# The shooting view against the run's: a little higher, turned right towards the basket, looking
+# down more steeply and narrowed, so that on a portrait screen the shooter stands low on the left, the
+# rim (the basket stands beside the road, 6 ahead of where he stops) is a quarter of the screen wide or
+# more in the middle with the board and the road beyond it behind (no sky), the arc peaks under the
+# top and the rack's balls show on the right. Steeper, not flatter: the road far ahead (the landing
+# slots' labels) leaves over the top as the view turns, not under the HUD's chips.
+SHOOT_CAMERA_OFFSET = (0.0, 1.5, 0.5)
+SHOOT_CAMERA_PITCH = 10.0
+SHOOT_CAMERA_YAW = 24.0
+SHOOT_CAMERA_FOV = 50
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.85 balls wide, a
+# generous arcade hoop that reads at a glance.
+RIM_SCALE = 2.2
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
 # The basket stands beside the run, on the band's side: its post is out of reach of the column at the
@@ -180,7 +184,8 @@ def camera():
                            # After the follow: frames the runner, the rack beside the band, the basket and
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
-                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_fieldOfView": SHOOT_CAMERA_FOV,
+                            "_easeSeconds": 0.8},
                            # After the follow: holds the runner and the whole row of landing slots
                            # from the finish line to the landing.
                            {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
@@ -311,6 +316,10 @@ def backdrop():
 
 
 CARD = [0.09, 0.11, 0.22, 0.97]
+# Buttons deep enough in colour that their white labels keep 4.5:1.
+BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
+BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
+BUTTON_RED = [0.75, 0.18, 0.15, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -398,15 +407,15 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 150, 900, 1000, GOLD, [
-                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+            card("Card", 160, 900, 860, GOLD, [
+                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
                 star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
             ]),
             obj("NextButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
@@ -425,7 +434,7 @@ def canvas():
                 ]),
             ]),
             obj("RetryButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
@@ -479,7 +488,8 @@ def settings_canvas():
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
-         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State",
+         "_onColor": BUTTON_GREEN, "_offColor": [0.36, 0.37, 0.44, 1]},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
@@ -495,10 +505,32 @@ def settings_canvas():
                 switch_row("Music", "Music", 20, "btn_Music"),
                 switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
                 obj("CloseButton", position=(0, -330, 0),
-                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                    components=[ui_element(480, 140), {"type": "Image", "_color": BUTTON_ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
             ]),
+        ]),
+    ])
+
+
+def turn_canvas():
+    """Held sideways, the game asks to be turned upright: a screen over everything else, on a canvas of
+    its own laid out for a landscape screen (TurnPhoneScreen shows it), whose backdrop takes every tap."""
+    root = "TurnCanvas"
+    light, dark = [0.92, 0.94, 1, 1], [0.1, 0.12, 0.2, 1]
+    phone = obj("Phone", position=(-680, 0, 0), children=[
+        rect("Body", 0, 0, 190, 330, light), rect("Screen", 0, 8, 160, 260, dark),
+        rect("Button", 0, -143, 26, 26, dark, "Disc"), rect("Ball", 0, 8, 70, 70, ORANGE, "Disc")])
+    return obj(root, components=[
+        {"type": "Canvas", "_referenceResolution": [1920, 1080]},
+        {"type": "TurnPhoneScreen", "_panel": root + "/Panel"},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(6000, 6000), {"type": "Image", "_color": [0.04, 0.05, 0.09, 0.97]},
+                                        {"type": "Button", "_onClick": ""}]),
+            phone,
+            obj("Title", position=(160, 70, 0), components=[ui_element(1300, 130), text("Turn your phone upright", 80)]),
+            obj("Reason", position=(160, -70, 0), components=[ui_element(1300, 100), text("Hoopstack plays held upright", 54, SOFT_WHITE)]),
         ]),
     ])
 
@@ -546,7 +578,7 @@ def runner():
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
-            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+            components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
@@ -795,7 +827,7 @@ class Level:
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
         self.tuning = level_tuning(index + 1)
         self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
-        self.basket_z = self.area_z + 12
+        self.basket_z = self.area_z + 6
         self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
@@ -936,7 +968,7 @@ class Level:
             {"type": "VacuumDestroyer", "_myMachine": machine},
         ]))
         band_start = z + 9
-        band_end = self.area_z + 4
+        band_end = self.area_z + 5
         length = band_end - band_start
         band = self.path("Band")
         self.objects.append(obj("Band", position=(BAND_X, 0.65, band_start + length / 2), components=[
@@ -954,7 +986,7 @@ class Level:
         rack = carrier + "/Rack"
         places = [obj(f"Place{i}", position=(-1.2 + 0.6 * i, 0.4, 0), components=[{"type": "BasketHolderSlot"}])
                   for i in range(5)]
-        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 3), children=[
+        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 4), children=[
             obj("Rack", tag="HolderMain", position=(0, 1.15, 0), components=[
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},
@@ -1102,6 +1134,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.append(settings_canvas())
+    objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))

@@ -9,6 +9,7 @@
 #include "game/flow/settings_panel.h"
 #include "game/flow/star_row.h"
 #include "game/flow/steer_hint.h"
+#include "game/flow/turn_phone_screen.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void RegisterFlowComponents() {
     registry.Register<SteerHint>("SteerHint");
     registry.Register<LevelLabel>("LevelLabel");
     registry.Register<StarRow>("StarRow");
+    registry.Register<TurnPhoneScreen>("TurnPhoneScreen");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");
