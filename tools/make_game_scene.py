@@ -803,11 +803,11 @@ def level_tuning(number):
     d = difficulty(number)
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
-            # Any basket passes the first level; from the fourth on a star asks for close to half of
-            # what the throws could score, a little less once the narrow window and the harder finale
-            # ask more of every throw (three in of eight on the best slot); the second and third stars
-            # ask a little more level by level.
-            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)) - 0.25 * min(0.36, max(0.0, d - 0.25)), 3),
+            # Any basket passes the first level; from the fourth on a star asks for half of what the
+            # throws could score, a little less once the narrow window and the harder finale ask more
+            # of every throw (from level 12 on, three in of eight on the best slot); the second and
+            # third stars ask a little more level by level.
+            "OneStarShare": round(min(0.5, 4.5 * max(0.0, d - 0.05)) - 0.55 * min(0.25, max(0.0, d - 0.25)), 3),
             "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
 
 class Level:
