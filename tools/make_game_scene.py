@@ -258,7 +258,7 @@ def play_hud():
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
     end of the road shows the landing slots' labels. Beside the level chip: the road's progress up to
     the basket, ending short of the top-right corner, which the settings button keeps. The shot word
-    pops over the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
+    pops under the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
     top_left = obj("TopLeft", children=[
         obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
         obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
