@@ -1,7 +1,7 @@
 // The reference pictures: the real program's --screenshot at 540x960 of the first level at its start,
 // in the run, at the vacuum machine, while shooting with a word up, in the finale and on the win screen;
 // of the run and the shooting of the third and fifth levels (the desert's and the snow's colours); played
-// by a finger that keeps the column against the left edge (which racks no ball), the lose screen; by one
+// by a careless player on the second level (which it loses by the pass rule), the lose screen; by one
 // that only taps (no basket), the draw screen; the settings panel opened by a tap on the gear; and a
 // phone held sideways (844x390, drawn 960x444). They are kept in build/pictures/ to be looked at, and
 // checked for what pixels can tell whatever the game's look:
@@ -36,6 +36,7 @@
 #include "game/autoplay/autoplay.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
+#include "game/save/helper.h"
 #include "tests/engine/render/png_reader.h"
 #include "tests/engine/render/virtual_display.h"
 #include "tests/engine/store/store_fixture.h"
@@ -112,6 +113,8 @@ struct Play {
     Vector2 screen = kWindow;
     int hues = 3;  // the distinct hues its pictures show at least
     std::string script;  // empty: the autoplay
+    float skill = kSkill;
+    int level = 1;       // the saved level the play starts on
     std::vector<std::pair<std::string, std::function<long(engine::World&, long frame)>>> moments;
 };
 
@@ -135,14 +138,25 @@ bool Holds(engine::World& world, const std::string& path) {
     return object && object->ActiveInHierarchy();
 }
 
+// A data folder whose saved progress is `level`, as the game stores it; a fresh one for level 1.
+void SaveLevel(const fs::path& data, int level) {
+    fs::remove_all(data);
+    if (level == 1) return;
+    std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStore(data);
+    if (std::optional<std::string> text = Helper::Encrypt("{\"LastLevel\":" + std::to_string(level) + "}"))
+        store->SetString("GameSave", *text);
+    store->Save();
+}
+
 std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+    SaveLevel(dir / "rehearsal-data", play.level);
     engine::RuntimeOptions options;
     options.seed = play.seed;
     options.dataDir = (dir / "rehearsal-data").string();
     options.screenSize = play.screen;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.scriptPath = play.script;
-    Autoplay player({.skill = kSkill, .seed = play.seed});
+    Autoplay player({.skill = play.skill, .seed = play.seed});
     if (play.script.empty()) options.autoplay = [&player](engine::World& world) { player.BeforeFrame(world); };
     options.maxSeconds = 600;
     std::vector<Moment> moments;
@@ -331,12 +345,12 @@ protected:
         const std::string& script = play.script;
         const fs::path file = pictures / (moment.name + ".png");
         fs::remove(file);
-        fs::remove_all(dir / "data");
+        SaveLevel(dir / "data", play.level);
         std::vector<std::string> args{"--screenshot", file.string(), "--frames", std::to_string(moment.frame),
                                       "--screen", std::to_string(static_cast<int>(play.screen.x)) + "x" +
                                                       std::to_string(static_cast<int>(play.screen.y)),
                                       "--seed", std::to_string(play.seed), "--data-dir", (dir / "data").string()};
-        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(kSkill)});
+        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(play.skill)});
         else args.insert(args.end(), {"--script", script});
         // The display stays: the picture is drawn in a hidden window.
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -384,9 +398,11 @@ TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
                      {"snow-run", After(both(levelShown(4), playing), 240)},
                      {"snow-shooting", After(both(levelShown(4), wordUp), 18)},
                      {"snow-finale", After(both(levelShown(4), [](engine::World& w) { return StateOf(w, "Canvas").rfind("FillBarEnd", 0) == 0; }), 60)}};
+    // A careless player on the second level, where a star asks for more than the first one's basket:
+    // the level is lost by the pass rule, on the lose screen that says why.
     Play lose;
-    lose.seed = 0;  // with this seed, no ball of a column kept at the edge reaches the rack
-    lose.script = Write("left-edge.txt", "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n1.2 move 20 300\n").string();
+    lose.skill = 0;
+    lose.level = 2;
     lose.moments = {{"lose", After(ui("Lose"), 60)}};
     // Quick taps all through: no steering, and every release at the basket far below the target.
     Play draw;
