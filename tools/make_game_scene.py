@@ -89,15 +89,19 @@ RUN_CAMERA_HEIGHT = 14.0  # over the road
 RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
-# The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
-# basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
-# than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
-SHOOT_CAMERA_PITCH = -30.0
-SHOOT_CAMERA_YAW = -6.0
-# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
-RIM_SCALE = 1.9
+# The shooting view against the run's: a little higher, turned right towards the basket, looking
+# down more steeply and narrowed, so that on a portrait screen the shooter stands low on the left, the
+# rim (the basket stands beside the road, 6 ahead of where he stops) is a quarter of the screen wide or
+# more in the middle with the board and the road beyond it behind (no sky), the arc peaks under the
+# top and the rack's balls show on the right. Steeper, not flatter: the road far ahead (the landing
+# slots' labels) leaves over the top as the view turns, not under the HUD's chips.
+SHOOT_CAMERA_OFFSET = (0.0, 1.5, 0.5)
+SHOOT_CAMERA_PITCH = 10.0
+SHOOT_CAMERA_YAW = 24.0
+SHOOT_CAMERA_FOV = 50
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.85 balls wide, a
+# generous arcade hoop that reads at a glance.
+RIM_SCALE = 2.2
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
 # The basket stands beside the run, on the band's side: its post is out of reach of the column at the
@@ -180,7 +184,8 @@ def camera():
                            # After the follow: frames the runner, the rack beside the band, the basket and
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
-                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_fieldOfView": SHOOT_CAMERA_FOV,
+                            "_easeSeconds": 0.8},
                            # After the follow: holds the runner and the whole row of landing slots
                            # from the finish line to the landing.
                            {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
@@ -823,7 +828,7 @@ class Level:
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
         self.tuning = level_tuning(index + 1)
         self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
-        self.basket_z = self.area_z + 12
+        self.basket_z = self.area_z + 6
         self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
@@ -964,7 +969,7 @@ class Level:
             {"type": "VacuumDestroyer", "_myMachine": machine},
         ]))
         band_start = z + 9
-        band_end = self.area_z + 4
+        band_end = self.area_z + 5
         length = band_end - band_start
         band = self.path("Band")
         self.objects.append(obj("Band", position=(BAND_X, 0.65, band_start + length / 2), components=[
@@ -982,7 +987,7 @@ class Level:
         rack = carrier + "/Rack"
         places = [obj(f"Place{i}", position=(-1.2 + 0.6 * i, 0.4, 0), components=[{"type": "BasketHolderSlot"}])
                   for i in range(5)]
-        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 3), children=[
+        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 4), children=[
             obj("Rack", tag="HolderMain", position=(0, 1.15, 0), components=[
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},
