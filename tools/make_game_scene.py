@@ -773,11 +773,11 @@ def machine_dust():
 
 # The stretches after the last thing to steer for are waiting, so they are short: the machine stands
 # just before the basket area (its band a few units long), and the finale line just past the basket.
-MACHINE_TO_BASKET_AREA = 12
-BASKET_AREA_TO_FINALE = 18
+MACHINE_TO_BASKET_AREA = 10
+BASKET_AREA_TO_FINALE = 16
 # The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
 # the jump from the finale line is that much longer.
-FINALE_TO_SLOTS = 22
+FINALE_TO_SLOTS = 24
 # Few balls reach the rack, so each throw counts: at most this many, and the ball the character
 # arrives holding.
 RACK_MOST_BALLS = 7
@@ -804,9 +804,9 @@ def level_tuning(number):
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
             # Any basket passes the first level; from the fourth on a star asks for close to half of
-            # what the throws could score.
-            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3), "TwoStarShare": 0.65,
-            "ThreeStarShare": 0.9}
+            # what the throws could score, and the second and third ask a little more level by level.
+            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3),
+            "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
 
 class Level:
     def __init__(self, index):
@@ -861,8 +861,8 @@ class Level:
                                                            "textureScale": [1, round(length / 16, 3)]}}]))
 
     def run_section(self):
-        """Rows every 4 units from z 14 to 6 before the machine: ball runs, obstacles with a gap, oil."""
-        first, last = 14, self.machine_z - 6
+        """Rows every 4 units from z 14 to 8 before the machine: ball runs, obstacles with a gap, oil."""
+        first, last = 14, self.machine_z - 8
         rows = list(range(first, last, 4))
         kinds = ["ball"] * len(rows)
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
