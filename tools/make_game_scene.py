@@ -270,7 +270,7 @@ def play_hud():
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
     end of the road shows the landing slots' labels. Beside the level chip: the road's progress up to
     the basket, ending short of the top-right corner, which the settings button keeps. The shot word
-    pops over the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
+    pops under the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
     top_left = obj("TopLeft", children=[
         obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
         obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
@@ -407,12 +407,13 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 160, 900, 860, GOLD, [
-                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
-                obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
-                star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
+            # Top to bottom: the title, how the score was made, the score counting up, the best, the stars.
+            card("Card", 170, 900, 1000, GOLD, [
+                obj("Title", position=(0, 400, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 255, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 100, 0), components=[ui_element(860, 200), text("", 160, GOLD)]),
+                obj("Best", position=(0, -60, 0), components=[ui_element(860, 90), text("", 58)]),
+                star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
