@@ -5,6 +5,7 @@
 #include "game/flow/flow_components.h"
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
+#include "game/levels/levels_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
     RegisterFlowComponents();
     RegisterInputComponents();
     RegisterRunnerComponents();
+    RegisterLevelsComponents();
     RegisterBasketComponents();
     RegisterEndgameComponents();
     RegisterHudComponents();
