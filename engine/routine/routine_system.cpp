@@ -29,6 +29,10 @@ std::uint32_t RoutineSystem::Allocate() {
     } else {
         index = static_cast<std::uint32_t>(_entries.size());
         _entries.emplace_back();
+        // Room for every slot to be free or in order at once, made while the pool grows: the step
+        // that ends more routines than ever before must not grow these lists.
+        _freeSlots.reserve(_entries.capacity());
+        _order.reserve(_entries.capacity());
     }
     Entry& e = _entries[index];
     if (++e.generation == 0) e.generation = 1;

@@ -30,9 +30,9 @@ constexpr float kObstacleMargin = 0.7f;  // a ball's radius and a little room fo
 constexpr float kLeadSlotAhead = 1.5f;   // the lead slot's distance in front of the runner
 constexpr float kCandidateStep = 0.25f;
 constexpr int kRethinkFrames = 4;
-constexpr float kSlowestRethinkExtra = 26;  // frames more between looks at skill 0
-constexpr float kInattention = 0.8f;        // at skill 0, the share of looks that change nothing
-constexpr float kWorstAimError = 1.2f;      // world units either way at skill 0
+constexpr float kSlowestRethinkExtra = 36;  // frames more between looks at skill 0
+constexpr float kInattention = 0.9f;        // at skill 0, the share of looks that change nothing
+constexpr float kWorstAimError = 2.0f;      // world units either way at skill 0
 constexpr float kLiftBeforeStop = 1.5f;  // world units before the basket area and the finale line
 
 const engine::Animator* PlayerAnimator(const PlayerViewController& player) {
@@ -198,7 +198,7 @@ float Autoplay::ChooseLeadX(float runnerZ, float leadX, float clampMin, float cl
         const engine::Vector3 p = ball->GetTransform().Position();
         const float dz = p.z - leadZ;
         if (dz < -0.5f || dz > ballLook) continue;
-        _ballsAhead.push_back({p.x, 1 / (1 + 0.15f * std::max(dz, 0.0f))});
+        _ballsAhead.push_back({p.x, 1 / (1 + 0.4f * std::max(dz, 0.0f))});
     }
     _obstaclesAhead.clear();
     for (const engine::Ref<engine::BoxCollider>& ref : _obstacles) {

@@ -7,11 +7,16 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
+#include "engine/tween/tween_system.h"
 #include "game/runner/bounce_object.h"
 
 namespace {
 
 constexpr float kSwingSpeed = 1.6f;  // radians per second: a swing takes about four seconds
+// Tweens a level may run at once: every ball of a full column knocked off and flying while others hop
+// in and swell, and the rack's and the shots' own. Made at load, so that no hazard's burst grows the
+// pool in play.
+constexpr std::size_t kTweensInPlay = 128;
 
 }  // namespace
 
@@ -92,6 +97,7 @@ void LevelGenerator::PlaceOil(const PlannedOil& oil) {
 
 void LevelGenerator::Awake() {
     if (_partsBuilt > 0) return;
+    engine::Tweens(GetWorld()).Reserve(kTweensInPlay);
     if (engine::GameObject* frame = _frame.Get()) {
         engine::GameObject& copy = GetWorld().Instantiate(*frame);
         copy.GetTransform().SetParent(&GetTransform(), true);

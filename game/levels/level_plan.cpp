@@ -9,6 +9,7 @@ namespace {
 constexpr float kBallStep = 1.1f;  // balls in a line touch, as in the column
 constexpr float kPi = 3.14159265f;
 constexpr float kOpenStretch = 4;
+constexpr float kSideChange = 0.6f;  // the share of hazards that open the other side
 
 // splitmix64: small, and the same numbers on every platform and compiler.
 class LayoutRandom {
@@ -52,10 +53,20 @@ public:
                 if (z > _shape.runEnd) break;
                 continue;
             }
-            const PieceKind kind = hazard ? PickHazard(quiet, z) : PickBalls();
+            const PieceKind kind = hazard ? PickHazard(quiet) : PickBalls(z);
             const float length = Length(kind);
             if (z + length > _shape.runEnd) break;
+            // Laid once to see where its first ball lies; again further on when the column could not
+            // get there from the last ball in time.
+            const Undo undo = Mark();
+            _switchGap = 0;
             Lay(kind, z, quiet);
+            if (const float gap = std::max(GapBefore(undo), _switchGap); gap > 0) {
+                Restore(undo);
+                z += gap;
+                if (z + length > _shape.runEnd) break;
+                Lay(kind, z, quiet);
+            }
             _plan.pieces.push_back(kind);
             _last = kind;
             z += length;
@@ -64,6 +75,36 @@ public:
     }
 
 private:
+    struct Undo {
+        std::size_t balls, blocks, oils;
+        LayoutRandom random;
+        float nextHazardZ, lastHazardZ, freeSide;
+        std::size_t ballsAtLastHazard;
+    };
+    Undo Mark() const {
+        return {_plan.balls.size(), _plan.blocks.size(), _plan.oils.size(), _random, _nextHazardZ, _lastHazardZ, _freeSide,
+                _ballsAtLastHazard};
+    }
+    void Restore(const Undo& undo) {
+        _plan.balls.resize(undo.balls);
+        _plan.blocks.resize(undo.blocks);
+        _plan.oils.resize(undo.oils);
+        _random = undo.random;
+        _nextHazardZ = undo.nextHazardZ;
+        _lastHazardZ = undo.lastHazardZ;
+        _freeSide = undo.freeSide;
+        _ballsAtLastHazard = undo.ballsAtLastHazard;
+    }
+    // Open road needed before the piece laid since `undo`, so that a column can steer from the ball
+    // before it to the piece's first ball: a unit across for every unit along the road, a player's
+    // comfortable pace.
+    float GapBefore(const Undo& undo) const {
+        if (undo.balls == 0 || _plan.balls.size() == undo.balls) return 0;
+        const PlannedBall& before = _plan.balls[undo.balls - 1];
+        const PlannedBall& first = _plan.balls[undo.balls];
+        return std::max(0.0f, std::abs(first.x - before.x) - (first.z - before.z) + 1);
+    }
+
     float L() const { return _shape.laneX; }
     float Edge() const { return _shape.roadHalfWidth; }
     static bool IsHazard(PieceKind kind) { return kind >= PieceKind::SideBlock; }
@@ -87,8 +128,12 @@ private:
         return PieceKind::Line;
     }
 
-    PieceKind PickBalls() {
+    // Within a column's length of a hazard, the balls lie on the side it left open.
+    bool NearHazard(float z) const { return _freeSide != 0 && z < _lastHazardZ + kSwitchSpacing; }
+
+    PieceKind PickBalls(float z) {
         const int n = _shape.level;
+        if (NearHazard(z)) return n >= 3 && _random.Value() < 0.5f ? PieceKind::Arc : PieceKind::Line;
         const std::array<Weighted, 4> choices{{
             {PieceKind::Line, 3},
             {PieceKind::Diagonal, 2.5f},
@@ -98,25 +143,29 @@ private:
         return Pick(choices.data(), choices.data() + choices.size());
     }
 
-    PieceKind PickHazard(bool quiet, float z) {
+    PieceKind PickHazard(bool quiet) {
         if (quiet) return PieceKind::SideBlock;
         const int n = _shape.level;
-        const bool far = z >= _lastHazardZ + kSwitchSpacing;  // room for a hazard open on either side
         const std::array<Weighted, 6> choices{{
             {PieceKind::SideBlock, 3},
             {PieceKind::Gate, n >= 3 ? 2.5f : 0.0f},
-            // Oil costs balls whatever the steering: not before the column has had the chance to grow.
-            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 ? 1.2f + _d : 0.0f},
+            // Every patch costs the same few balls, so few of them: they do not tell players apart.
+            // The runner walks into it whatever the steering: it comes only after balls enough to pay
+            // for it, or it would take the lead ball, and with it every later pick-up.
+            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 && _plan.balls.size() >= _ballsAtLastHazard + 6 &&
+                                     static_cast<int>(_plan.oils.size()) < 1 + n / 12
+                                 ? 0.8f + 0.6f * _d
+                                 : 0.0f},
             {PieceKind::Slalom, n >= 10 ? 1.8f : 0.0f},
-            {PieceKind::Swinger, n >= 16 && far ? 1.8f : 0.0f},
-            {PieceKind::Wall, n >= 22 && far ? 1.8f : 0.0f},
+            {PieceKind::Swinger, n >= 16 ? 1.8f : 0.0f},
+            {PieceKind::Wall, n >= 22 ? 1.8f : 0.0f},
         }};
         return Pick(choices.data(), choices.data() + choices.size());
     }
 
     // A level holds a few more balls than the column carries, fewer as it gets harder: the balls a
     // careless player loses at the blocks are not made up further on.
-    float BallBudget() const { return _shape.level <= 2 ? 40 : 22 - 4 * _d; }
+    float BallBudget() const { return _shape.level <= 2 ? 40 : 18 - 2 * _d; }
     bool AheadOfBallSchedule(float z) const {
         const float share = (z - _shape.runStart) / std::max(1.0f, _shape.runEnd - _shape.runStart);
         return static_cast<float>(_plan.balls.size()) > BallBudget() * share + 2;
@@ -154,7 +203,10 @@ private:
     }
 
     void Lay(PieceKind kind, float z, bool quiet) {
-        const float side = _random.Side();
+        // The first level teaches one move: its balls lie in the middle and on the right, its blocks
+        // on the left.
+        const float drawn = _random.Side();
+        const float side = _shape.level == 1 ? 1.0f : !IsHazard(kind) && NearHazard(z) ? _freeSide : drawn;
         switch (kind) {
             case PieceKind::Line: {
                 // A line in a lane, most often off the middle: a player who moves gets it.
@@ -164,7 +216,7 @@ private:
             }
             case PieceKind::Diagonal: {
                 const int count = 4;
-                const float from = side * L(), to = -side * L();
+                const float from = side * L(), to = _shape.level == 1 ? 0 : -side * L();
                 for (int k = 0; k < count; ++k) Ball(from + (to - from) * k / (count - 1), z + k * 7.0f / (count - 1));
                 break;
             }
@@ -184,7 +236,7 @@ private:
                 // Early on a block leaves the middle free; later one reaches over it, so the column
                 // must move to the open side, where the balls are.
                 const float at = BlockSide(z);
-                const float inner = quiet || _shape.level <= 2 ? 1.3f : -0.7f;
+                const float inner = quiet || _shape.level <= 1 ? 1.3f : _shape.level <= 2 ? -0.7f : -1.2f;
                 Block(at * inner, at * Edge(), z);
                 RewardLine(-at * L(), z + 2, 2);
                 HazardAt(z, -at);
@@ -194,7 +246,7 @@ private:
                 // A narrow gap in a side lane with a rich line behind it; the other side is open and
                 // empty: the safe way gives nothing.
                 const float at = BlockSide(z);
-                const float width = 2.7f - 1.0f * _d;
+                const float width = 3.2f - 1.0f * _d;
                 Block(at * (L() + width / 2), at * Edge(), z);
                 if (L() - width / 2 > 0.9f) Block(at * 0.9f, at * (L() - width / 2), z);
                 RewardLine(at * L(), z + 1.5f, 4 + static_cast<int>(std::lround(2 * _d)));
@@ -204,16 +256,16 @@ private:
             case PieceKind::Slalom: {
                 // Open on one side, then on the other, as far apart as the column is long.
                 const float open = -BlockSide(z);
-                Block(-open * Edge(), open * 0.7f, z);
+                Block(-open * Edge(), open * 1.2f, z);
                 RewardLine(open * L(), z + 2, 2);
-                Block(open * Edge(), -open * 0.7f, z + kSwitchSpacing);
+                Block(open * Edge(), -open * 1.2f, z + kSwitchSpacing);
                 RewardLine(-open * L(), z + kSwitchSpacing + 2, 2);
-                HazardAt(z + kSwitchSpacing, open);
+                HazardAt(z + kSwitchSpacing, -open);
                 break;
             }
             case PieceKind::Oil: {
                 const float width = _random.Range(3.5f, 2 * Edge() - 1);
-                _plan.oils.push_back({z + 1, width, 0.2f + 0.25f * _d});
+                _plan.oils.push_back({z + 1, width, 0.2f + 0.1f * _d});
                 // The runner cannot steer round it, so the way the column goes does not change.
                 HazardAt(z + 1, _freeSide, kAfterOil);
                 break;
@@ -222,6 +274,7 @@ private:
                 // Slides across the middle; the line behind it asks for the moment it is away. Which
                 // side is open changes with time, so it stands a column's length from other hazards.
                 const float swing = 1.6f + 1.2f * _d;
+                _switchGap = std::max(0.0f, _lastHazardZ + kSwitchSpacing - z);
                 Block(-1.2f, 1.2f, z, swing);
                 RewardLine(0, z + 2.5f, 3);
                 HazardAt(z, 0, kSwitchSpacing);
@@ -229,8 +282,10 @@ private:
             }
             case PieceKind::Wall: {
                 // Across the whole road but two gaps in the side lanes; balls wait behind one.
-                const float width = 2.6f - 0.8f * _d;
-                const float rich = _freeSide != 0 ? _freeSide : side;
+                const float width = 3.0f - 0.8f * _d;
+                _switchGap = std::max(0.0f, _lastHazardZ + kSwitchSpacing - z);
+                const float recent = RecentBallSide(z);
+                const float rich = _freeSide != 0 ? _freeSide : recent != 0 ? recent : side;
                 Block(-Edge(), -L() - width / 2, z);
                 Block(-L() + width / 2, L() - width / 2, z);
                 Block(L() + width / 2, Edge(), z);
@@ -243,16 +298,38 @@ private:
 
     // The side a block goes on: within a column's length of the last hazard it leaves open the side
     // that one left open, since a column cannot be on both sides at once.
+    // Balls just before it pick the open side the same way: a column that took them stays there. Now
+    // and then the open side changes all the same, and the block moves on by a column's length, so the
+    // column has the time to cross.
     float BlockSide(float z) {
-        const float side = _random.Side();
-        if (_freeSide != 0 && z < _lastHazardZ + kSwitchSpacing) return -_freeSide;
-        return side;
+        _switchGap = 0;
+        if (_shape.level == 1) return -1.0f;
+        const float drawn = _random.Side();
+        const bool change = _random.Value() < kSideChange;
+        float keep = NearHazard(z) ? -_freeSide : 0;
+        if (keep == 0) keep = -RecentBallSide(z);
+        if (keep == 0) return drawn;
+        if (!change) return keep;
+        const float since = std::max(_lastHazardZ, _plan.balls.empty() ? -1000.0f : _plan.balls.back().z);
+        _switchGap = std::max(0.0f, since + kSwitchSpacing - z);
+        return -keep;
+    }
+    // The side of the last ball, when it lies within a column's length before `z` and off the middle.
+    float RecentBallSide(float z) const {
+        if (_plan.balls.empty()) return 0;
+        const PlannedBall& last = _plan.balls.back();
+        if (z - last.z > kSwitchSpacing || std::abs(last.x) < 1) return 0;
+        return last.x > 0 ? 1.0f : -1.0f;
     }
     // `open`: the side the hazard leaves free, 0 for either or for one that changes.
-    void HazardAt(float z, float open, float after = kHazardSpacing) {
+    // Hazards come closer together as the difficulty rises.
+    float Spacing() const { return kHazardSpacing + 4 * (1 - _d); }
+    void HazardAt(float z, float open, float after = 0) {
+        if (after == 0) after = Spacing();
         _nextHazardZ = std::max(_nextHazardZ, z + after);
         _lastHazardZ = z;
         _freeSide = open;
+        _ballsAtLastHazard = _plan.balls.size();
     }
 
     LevelShape _shape;
@@ -262,6 +339,8 @@ private:
     float _nextHazardZ = 0;
     float _lastHazardZ = -1000;
     float _freeSide = 0;
+    std::size_t _ballsAtLastHazard = 0;
+    float _switchGap = 0;  // set by BlockSide: how much further the hazard must go to change sides
     PieceKind _last = PieceKind::Wall;
 };
 

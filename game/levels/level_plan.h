@@ -47,8 +47,8 @@ struct LevelPlan {
 
 // Nothing in the middle lane this far past the start: the first level's hint asks for a drag there.
 constexpr float kQuietStart = 26;
-// Least distance along the road from a hazard to the next one, so a fall never runs into another.
-constexpr float kHazardSpacing = 10;
+// Least distance along the road from a hazard to the next one, so a hit is over before the next.
+constexpr float kHazardSpacing = 8;
 // Least distance from a hazard to the next one open on the other side: the column (18 long) must
 // have passed the first before its front can move over.
 constexpr float kSwitchSpacing = 24;

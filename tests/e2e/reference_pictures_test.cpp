@@ -313,7 +313,10 @@ TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
                      {"win", After(ui("WinShown"), 40)}};
     Play lose;
     lose.seed = 0;  // with this seed, no ball of a column kept at the edge reaches the rack
-    lose.script = Write("left-edge.txt", "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n1.2 move 20 300\n").string();
+    // The column moves while the finger does: a drag over a second takes it all the way to the edge.
+    std::string leftEdge = "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n";
+    for (int k = 1; k <= 60; ++k) leftEdge += std::to_string(1.0 + k / 60.0) + " move " + std::to_string(270 - 4 * k) + " 300\n";
+    lose.script = Write("left-edge.txt", leftEdge).string();
     lose.moments = {{"lose", After(ui("Lose"), 60)}};
 
     for (const Play* play : {&level, &lose}) {
