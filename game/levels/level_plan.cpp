@@ -210,8 +210,14 @@ private:
         switch (kind) {
             case PieceKind::Line: {
                 // A line in a lane, most often off the middle: a player who moves gets it.
-                // The first levels also put lines in the middle, where a column that is not steered runs.
-                Line(_shape.level <= 2 && _random.Value() < 0.5f ? 0 : side * L(), z, 3);
+                // The first level lays rows across the road, so a column anywhere meets balls; the
+                // second puts lines in the middle too, where a column that is not steered runs.
+                if (_shape.level == 1) {
+                    for (int row = 0; row < 2; ++row)
+                        for (float x : {-2.2f, 0.0f, 2.2f}) Ball(x, z + row * 2.5f);
+                } else {
+                    Line(_shape.level == 2 && _random.Value() < 0.5f ? 0 : side * L(), z, 3);
+                }
                 break;
             }
             case PieceKind::Diagonal: {

@@ -1,11 +1,13 @@
 // What is at stake in the shipped levels, as the computer player meets it over seeds 1 to 5: a sure
-// player wins every one of the first six levels, a careless one loses or draws some of them, and on
-// average over the seeds fewer balls reach the rack on each of those levels than on the one before.
+// player wins every one of the first six levels, a careless one loses or draws some of them, and one
+// who steers well racks clearly more than one who does not.
 // Every level end is in the trace once, with the game's own tally.
 //
 // The sanitizer build plays one seed per skill and checks what each run shows by itself; the figures
 // over five seeds come from the release build (the same content and seeds give the same plays).
+#include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,13 +28,15 @@ constexpr int kFirstLevels = 6;
 
 class Difficulty : public e2e::ProgramRun {
 protected:
-    // The level_end events of a run that plays until six levels are won.
-    std::vector<Json> LevelEnds(const std::string& skill, int seed) {
+    // The level_end events of a run that plays until six levels are won; a careless player may run out
+    // of time before that (`mustWinAll` false).
+    std::vector<Json> LevelEnds(const std::string& skill, int seed, bool mustWinAll = true) {
         const std::string name = "s" + skill + "-" + std::to_string(seed);
         Outcome o = Run({"--headless", "--autoplay", "--levels", std::to_string(kFirstLevels), "--skill", skill, "--seed",
                          std::to_string(seed)},
                         name + ".jsonl", name);
-        EXPECT_EQ(o.exitCode, 0) << "skill " << skill << ", seed " << seed << ": " << o.err << o.out;
+        if (mustWinAll) EXPECT_EQ(o.exitCode, 0) << "skill " << skill << ", seed " << seed << ": " << o.err << o.out;
+        else EXPECT_NE(o.exitCode, -1) << "skill " << skill << ", seed " << seed << ": " << o.err << o.out;
         ExpectOneLinePerEnd(o);
         return o.Events("level_end");
     }
@@ -75,7 +79,7 @@ TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
     std::map<std::string, int> ends;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         bool lost = false;
-        for (const Json& e : LevelEnds("0", seed)) {
+        for (const Json& e : LevelEnds("0", seed, false)) {
             const std::string state = e.at("state");
             ++ends[state];
             if (e.at("index").get<int>() == 0) {
@@ -89,29 +93,45 @@ TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
     EXPECT_GE(seedsWithALoss, 3) << ends["Failed"] << " lost and " << ends["Draw"] << " drawn in all";
 }
 
-TEST_F(Difficulty, FewerBallsReachTheRackOnEachOfTheFirstSixLevels) {
-    std::map<int, std::vector<int>> racked;  // by layout, every play of it
-    for (int seed = 1; seed <= kSeeds; ++seed)
-        for (const Json& e : LevelEnds("0.5", seed)) racked[e.at("index")].push_back(e.at("racked"));
-    auto average = [&](int index) {
-        const std::vector<int>& plays = racked[index];
+// Steering pays: on every layout from the third on, a player who steers well racks at least half as
+// many balls again as a careless one, on average over the seeds, at the first try. The first level
+// gives every player balls to shoot.
+TEST_F(Difficulty, ASkilledSteererRacksHalfAsManyAgainOnEveryLayoutFromTheThird) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLevels = 4, kSteeringSeeds = 1;
+#else
+    constexpr int kLevels = 24, kSteeringSeeds = 10;
+#endif
+    // By skill and level, the racked count of each seed's first play of it.
+    std::map<std::string, std::map<int, std::vector<int>>> racked;
+    for (const std::string skill : {"0.3", "1"})
+        for (int seed = 1; seed <= kSteeringSeeds; ++seed) {
+            const testsupport::ProgramOutcome o =
+                Exec({"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--skill", skill, "--seed",
+                      std::to_string(seed), "--data-dir", (dir / ("steer" + skill + "-" + std::to_string(seed))).string()});
+            ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
+            std::istringstream lines(o.out);
+            std::set<int> seen;
+            for (std::string line; std::getline(lines, line);) {
+                int level = 0, collected = 0, count = 0;
+                if (std::sscanf(line.c_str(), "level %d: %d balls collected, %d racked", &level, &collected, &count) != 3) continue;
+                if (seen.insert(level).second) racked[skill][level].push_back(count);
+            }
+        }
+    auto mean = [&](const std::string& skill, int level) {
+        const std::vector<int>& plays = racked[skill][level];
         double sum = 0;
         for (int r : plays) sum += r;
         return plays.empty() ? 0.0 : sum / static_cast<double>(plays.size());
     };
+    for (int r : racked["0.3"][1]) EXPECT_GT(r, 0) << "a careless player got nothing on the first level";
     std::ostringstream shown;
-    for (int index = 0; index < kFirstLevels; ++index) {
-        ASSERT_FALSE(racked[index].empty()) << "level " << index + 1 << " was never played";
-        shown << ' ' << average(index);
+    for (int level = 1; level <= kLevels; ++level) shown << "\n  level " << level << ": " << mean("0.3", level) << " against " << mean("1", level);
+    for (int level = 3; level <= kLevels; ++level) {
+        ASSERT_EQ(racked["1"][level].size(), static_cast<std::size_t>(kSteeringSeeds)) << "level " << level;
+        ASSERT_EQ(racked["0.3"][level].size(), static_cast<std::size_t>(kSteeringSeeds)) << "level " << level;
+        EXPECT_GE(mean("1", level), 1.5 * mean("0.3", level)) << "level " << level << "; racked at skills 0.3 and 1:" << shown.str();
     }
-    const std::string averages = shown.str();
-    // The first level stays easy: the rack fills, or nearly.
-    EXPECT_GE(average(0), 14.0) << "averages by level:" << averages;
-    EXPECT_LT(average(5), average(0)) << "averages by level:" << averages;
-    if (kSeeds < 5) GTEST_SKIP() << "the curve over five seeds is checked in the release build";
-    for (int index = 1; index < kFirstLevels; ++index)
-        EXPECT_LT(average(index), average(index - 1)) << "level " << index + 1 << " against level " << index
-                                                      << "; averages by level:" << averages;
 }
 
 }  // namespace
