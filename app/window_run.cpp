@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "app/game_session.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/sound_registry.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_haptics.h"
@@ -52,7 +54,6 @@ int RunWindow(const CommandLine& c) {
     std::string error;
     if (!OpenWindow({}, window, error)) return Fail(error);
     engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
-    engine::SetAudioBackend(engine::OpenSdlAudio());
 
     // With --autoplay the computer plays in the window, touching the screen the way it does headless;
     // with --levels too it lets go on the win screen after that many wins.
@@ -73,12 +74,21 @@ int RunWindow(const CommandLine& c) {
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) {
         engine::SetHapticsBackend(nullptr);
-        engine::SetAudioBackend(nullptr);
         return Fail(error);
     }
+    // The sound device opens on its own thread (the game's sounds are registered by now), so the first
+    // frame does not wait for it.
+    engine::SetAudioBackend(engine::SdlAudio::Start(engine::RegisteredSounds()));
     render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
     window.platform->ResetClock();
+    // --max-seconds counts the window's own seconds from here.
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> limit(c.maxSeconds.value_or(0));
     while (runtime.Step()) {
+        if (c.maxSeconds && std::chrono::steady_clock::now() - start >= limit) {
+            runtime.GetWorld().ApplicationQuit();
+            break;
+        }
     }
     engine::SetHapticsBackend(nullptr);
     engine::SetAudioBackend(nullptr);
