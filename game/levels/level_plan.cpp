@@ -151,10 +151,10 @@ private:
             {PieceKind::Gate, n >= 3 ? 2.5f : 0.0f},
             // Every patch costs the same few balls, so few of them: they do not tell players apart.
             // The runner walks into it whatever the steering: it comes only after balls enough to pay
-            // for it, or it would take the lead ball, and with it every later pick-up.
-            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 && _plan.balls.size() >= _ballsAtLastHazard + 6 &&
+            // for it, most levels have one, few have more.
+            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 && _plan.balls.size() >= _ballsAtLastHazard + 4 &&
                                      static_cast<int>(_plan.oils.size()) < 1 + n / 12
-                                 ? 0.8f + 0.6f * _d
+                                 ? (_plan.oils.empty() ? 12.0f : 2.0f + 0.6f * _d)
                                  : 0.0f},
             {PieceKind::Slalom, n >= 10 ? 1.8f : 0.0f},
             {PieceKind::Swinger, n >= 16 ? 1.8f : 0.0f},
@@ -214,7 +214,7 @@ private:
                 // second puts lines in the middle too, where a column that is not steered runs.
                 if (_shape.level == 1) {
                     for (int row = 0; row < 2; ++row)
-                        for (float x : {-2.2f, 0.0f, 2.2f}) Ball(x, z + row * 2.5f);
+                        for (float x : {-1.9f, 0.0f, 1.9f}) Ball(x, z + row * 2.5f);
                 } else {
                     Line(_shape.level == 2 && _random.Value() < 0.5f ? 0 : side * L(), z, 3);
                 }

@@ -285,7 +285,7 @@ private:
 
 TEST(ShippedEffects, EachEffectFiresAtItsEventAndNoParticleBufferGrows) {
     const engine::testing::TempDir dataDir;
-    constexpr int kLevels = 3;  // the second and third layouts have obstacles a clumsy player hits
+    constexpr int kLevels = 4;  // the layouts after the first have obstacles a clumsy player hits
     Totals totals;
     EffectsWatch watch(totals);
     LevelRecorder recorder;

@@ -72,11 +72,12 @@ TEST_F(SoundEvents, TwoAutoplayedLevelsSoundAtTheirEvents) {
     EXPECT_GT(levels[0].count("miss") + levels[1].count("miss"), 0u) << "half the skill misses now and then";
 }
 
-// A finger that steers nowhere and shoots without aim makes no basket: the level ends without a win.
+// A finger that keeps the column against the left edge racks no ball: the level ends without a win.
 TEST_F(SoundEvents, ALevelEndedWithoutAWinSoundsAsALoss) {
-    std::string script = "0.5 down 540 400\n0.6 up\n";
-    for (double t = 2; t < 60; t += 1.2) script += std::to_string(t) + " down 540 900\n" + std::to_string(t + 0.3) + " up\n";
-    Outcome o = Run({"--headless", "--script", Write("finger.txt", script).string(), "--max-seconds", "60", "--seed", "5"});
+    std::string script = "0.5 down 540 400\n0.6 up\n1.0 down 540 900\n";
+    for (int k = 1; k <= 60; ++k) script += std::to_string(1.0 + k / 60.0) + " move " + std::to_string(540 - 8 * k) + " 900\n";
+    script += "2.5 up\n";
+    Outcome o = Run({"--headless", "--script", Write("finger.txt", script).string(), "--max-seconds", "45", "--seed", "5"});
     ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
     ASSERT_EQ(o.Events("level_end").size(), 1u);
     ASSERT_NE(o.Events("level_end")[0].at("state"), "Won");

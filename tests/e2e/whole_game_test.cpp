@@ -118,7 +118,9 @@ TEST_F(WholeGame, SkillDecidesTheShotsAndASeedRepeatsTheRun) {
         return std::pair{made, all};
     };
     Outcome sure = Run({"--headless", "--autoplay", "--skill", "1", "--seed", "3"}, "sure.jsonl", "sure");
-    Outcome careless = Run({"--headless", "--autoplay", "--skill", "0", "--seed", "3"}, "careless.jsonl", "careless");
+    // Three levels of careless releases, so that chance has shots enough to even out.
+    Outcome careless = Run({"--headless", "--autoplay", "--skill", "0", "--seed", "3", "--levels", "3", "--max-seconds", "600"},
+                           "careless.jsonl", "careless");
     ASSERT_EQ(sure.exitCode, 0) << sure.err;
     ASSERT_EQ(careless.exitCode, 0) << careless.err;
     const auto [sureMade, sureAll] = successes(sure);

@@ -1,28 +1,50 @@
-// The level planner over the fifty shipped levels, with the shapes the scene gives them: every
-// layout is its own and the same every time, and each keeps the promises a player relies on.
+// The level planner over the fifty shipped levels, with the shapes the shipped scene gives them:
+// every layout is its own and the same every time, and each keeps the promises a player relies on.
 #include "game/levels/level_plan.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr int kLevels = 50;
 constexpr float kLane = 3, kRoadHalf = 6.5f, kBallRadius = 0.5f;
 
-// As the scene's generator components have it: the first six levels' roads grow, the rest share the
-// longest; difficulty rises over twenty levels and then stays in a band.
+// The shapes the shipped scene gives its fifty levels: each level's LevelGenerator component, as
+// written by tools/make_game_scene.py.
+const std::vector<LevelShape>& ShippedShapes() {
+    static const std::vector<LevelShape> shapes = [] {
+        std::ifstream in(HOOPSTACK_SOURCE_DIR "/content/scenes/game.json");
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        std::vector<LevelShape> found;
+        for (const nlohmann::json& root : scene.at("objects")) {
+            if (root.at("name") != "Levels") continue;
+            for (const nlohmann::json& level : root.at("children"))
+                for (const nlohmann::json& c : level.at("components"))
+                    if (c.at("type") == "LevelGenerator")
+                        found.push_back({.level = c.at("_level"), .difficulty = c.at("_difficulty"), .runStart = c.at("_runStart"),
+                                         .runEnd = c.at("_runEnd"), .laneX = c.at("_laneX"), .roadHalfWidth = c.at("_roadHalfWidth")});
+        }
+        return found;
+    }();
+    return shapes;
+}
+
 LevelShape ShapeOf(int level) {
-    const int step = std::min(level, 6) - 1;
-    float difficulty = level <= 20 ? 0.05f + 0.75f * static_cast<float>(level - 1) / 19 : 0.62f + 0.022f * static_cast<float>((level * 37) % 11);
-    if (level > 20 && level % 5 == 0) difficulty -= 0.3f;
-    return {.level = level, .difficulty = difficulty, .runStart = 14, .runEnd = 80.0f + 22.0f * static_cast<float>(step) - 16,
-            .laneX = kLane, .roadHalfWidth = kRoadHalf};
+    const std::vector<LevelShape>& shapes = ShippedShapes();
+    EXPECT_EQ(shapes.size(), static_cast<std::size_t>(kLevels));
+    if (level < 1 || level > static_cast<int>(shapes.size())) return {};
+    EXPECT_EQ(shapes[static_cast<std::size_t>(level - 1)].level, level);
+    EXPECT_EQ(shapes[static_cast<std::size_t>(level - 1)].laneX, kLane);
+    EXPECT_EQ(shapes[static_cast<std::size_t>(level - 1)].roadHalfWidth, kRoadHalf);
+    return shapes[static_cast<std::size_t>(level - 1)];
 }
 
 std::string Signature(const LevelPlan& plan) {
