@@ -42,6 +42,7 @@ TweenSlot& TweenSystem::Grow() {
     // Room for every slot to be free or in order at once, made while the pool grows.
     if (_freeSlots.capacity() < _slots.size()) _freeSlots.reserve(2 * _slots.size());
     if (_order.capacity() < _slots.size()) _order.reserve(2 * _slots.size());
+    if (_released.capacity() < _slots.size()) _released.reserve(2 * _slots.size());
     return grown;
 }
 

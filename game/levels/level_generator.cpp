@@ -7,6 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
+#include "engine/routine/routine.h"
+#include "engine/routine/routine_system.h"
 #include "engine/tween/tween_system.h"
 #include "game/runner/bounce_object.h"
 
@@ -17,6 +19,10 @@ constexpr float kSwingSpeed = 1.6f;  // radians per second: a swing takes about 
 // in and swell, and the rack's and the shots' own. Made at load, so that no hazard's burst grows the
 // pool in play.
 constexpr std::size_t kTweensInPlay = 128;
+// Routines likewise: a scale wave for each of a burst of joining balls, the machine's, the rack's and
+// the finale's.
+constexpr std::size_t kRoutinesInPlay = 48;
+constexpr std::size_t kLargestGameRoutineFrame = 512;  // bytes; the game's routines keep few locals
 
 }  // namespace
 
@@ -98,6 +104,8 @@ void LevelGenerator::PlaceOil(const PlannedOil& oil) {
 void LevelGenerator::Awake() {
     if (_partsBuilt > 0) return;
     engine::Tweens(GetWorld()).Reserve(kTweensInPlay);
+    engine::Routines(GetWorld()).Reserve(kRoutinesInPlay);
+    engine::ReserveRoutineFrames(kRoutinesInPlay, kLargestGameRoutineFrame);
     if (engine::GameObject* frame = _frame.Get()) {
         engine::GameObject& copy = GetWorld().Instantiate(*frame);
         copy.GetTransform().SetParent(&GetTransform(), true);
