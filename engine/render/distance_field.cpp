@@ -53,13 +53,13 @@ void Transform1d(float* f, int n, Line& line) {
     std::copy(line.d.begin(), line.d.begin() + n, f);
 }
 
-// For every pixel, the index of the nearest pixel for which `seed` holds, or -1 when none does.
-template <typename Seed>
-void NearestSeeds(int width, int height, Seed seed, std::vector<int>& nearest) {
+// For every pixel, the index of the nearest pixel whose coverage is not `unlike` (not wholly covered
+// for 255, not wholly empty for 0), or -1 when there is none.
+void NearestSeeds(const unsigned char* coverage, int width, int height, unsigned char unlike, std::vector<int>& nearest) {
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<float> grid(n);
     std::vector<int> seedRow(n);
-    for (std::size_t i = 0; i < n; ++i) grid[i] = seed(i) ? 0 : kFar;
+    for (std::size_t i = 0; i < n; ++i) grid[i] = coverage[i] != unlike ? 0 : kFar;
     Line columnLine(height), rowLine(width);
     std::vector<float> column(static_cast<std::size_t>(height));
     for (int x = 0; x < width; ++x) {
@@ -90,8 +90,8 @@ void CoverageToDistanceField(const unsigned char* coverage, int width, int heigh
     field.assign(n, 0);
     if (n == 0) return;
     std::vector<int> notFull, notEmpty;
-    NearestSeeds(width, height, [coverage](std::size_t i) { return coverage[i] < 255; }, notFull);
-    NearestSeeds(width, height, [coverage](std::size_t i) { return coverage[i] > 0; }, notEmpty);
+    NearestSeeds(coverage, width, height, 255, notFull);
+    NearestSeeds(coverage, width, height, 0, notEmpty);
     const auto apart = [width](std::size_t i, int j) {
         const int ix = static_cast<int>(i) % width, iy = static_cast<int>(i) / width, jx = j % width, jy = j / width;
         return std::sqrt(static_cast<float>((ix - jx) * (ix - jx) + (iy - jy) * (iy - jy)));
@@ -109,7 +109,7 @@ void CoverageToDistanceField(const unsigned char* coverage, int width, int heigh
             distance = covered(static_cast<int>(i)) - 0.5f;
         }
         const float value = std::clamp(0.5f + distance / (2.0f * spread), 0.0f, 1.0f);
-        field[i] = static_cast<unsigned char>(std::lround(value * 255.0f));
+        field[i] = static_cast<unsigned char>(value * 255.0f + 0.5f);
     }
 }
 bool BuildFieldAtlas(const AtlasImage& coverage, AtlasImage& field, std::string& error) {
@@ -135,7 +135,7 @@ bool BuildFieldAtlas(const AtlasImage& coverage, AtlasImage& field, std::string&
             return false;
         }
         // The glyph's bitmap in the coverage atlas, copied into the middle of an empty cell.
-        const int sx = static_cast<int>(std::lround(g.u0 * fsize)), sy = static_cast<int>(std::lround(g.v0 * fsize));
+        const int sx = static_cast<int>(g.u0 * fsize + 0.5f), sy = static_cast<int>(g.v0 * fsize + 0.5f);
         cell.assign(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch), 0);
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col) {

@@ -191,7 +191,10 @@ void Renderer::Draw(World& world, int width, int height) {
     }
     DrawHud(s, world, width, height);
     DrawParticlesOverUi(s);
+#if !defined(__EMSCRIPTEN__)
+    // Only the window's content watcher sets an overlay; the page has none, and leaves its code out.
     DrawOverlay(s, width, height);
+#endif
 }
 
 void Renderer::Overlay(std::string_view text) { _state->overlay = text; }

@@ -134,14 +134,16 @@ void main() {
     float boxPixel = fwidth(box);
     float alpha = 1.0;
     if (kind == 1) {
-        float blur = max(vShape.y, 0.5 * glyphPixel);
+        // Where the field is flat (far outside, deep inside) its derivative is 0; smoothstep needs
+        // edges apart, or some GPUs give any value at all.
+        float blur = max(max(vShape.y, 0.5 * glyphPixel), 0.001);
         alpha = smoothstep(-blur, blur, glyph);
     } else if (kind == 2) {
         alpha = 1.0 - smoothstep(0.3, 1.0, length(vUv - vec2(0.5)) * 2.0);
     } else if (kind == 3) {
         alpha = 1.0 - smoothstep(0.0, 0.14, abs(length(vUv - vec2(0.5)) * 2.0 - 0.82));
     } else if (kind == 4) {
-        float blur = max(vShape.w, 0.5 * boxPixel);
+        float blur = max(max(vShape.w, 0.5 * boxPixel), 0.001);
         alpha = 1.0 - smoothstep(-blur, blur, box);
     }
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
@@ -185,8 +187,8 @@ const ShaderPair& MeshShaders(MeshKind kind) {
 }
 
 const ShaderPair& SpriteShaders() {
-    static const std::string prelude = "#define FIELD_SPREAD " + std::to_string(FontAtlas::kFieldSpread) + ".0\n";
-    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment, prelude.c_str()};
+    static_assert(FontAtlas::kFieldSpread == 10, "the sprite shader's FIELD_SPREAD is the atlas's");
+    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment, "#define FIELD_SPREAD 10.0\n"};
     return pair;
 }
 

@@ -17,7 +17,7 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { brightest, decodePng, dominantShare, pictureSpread } from "./png.mjs";
+import { brightest, decodePng, dominantShare, edgeRamps, pictureSpread } from "./png.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
@@ -238,6 +238,65 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
   await waitForStatus(page, "(s) => s.canvas.width === 390");
 });
 
+// A HUD element's rectangle in CSS pixels of a full-window portrait page, from the shipped scene: its
+// canvas (the nearest object up its path with a Canvas) maps 1080x1920 units into the window's middle.
+function hudRectOf(path, viewport) {
+  const scene = JSON.parse(readFileSync(join(root, "content", "scenes", "game.json"), "utf8"));
+  let objects = scene.objects, x = 0, y = 0, size = null;
+  for (const name of path.split("/")) {
+    const o = objects.find((c) => c.name === name);
+    assert.ok(o, `no ${name} on the way to ${path}`);
+    if ((o.components || []).some((c) => c.type === "Canvas")) x = y = 0;
+    else if (o.transform?.position) (x += o.transform.position[0]), (y += o.transform.position[1]);
+    size = (o.components || []).find((c) => c.type === "UIElement")?._size || size;
+    objects = o.children || [];
+  }
+  const k = Math.min(viewport.width / 1080, viewport.height / 1920);
+  const cx = viewport.width / 2 + x * k, cy = viewport.height / 2 - y * k;
+  return { x: cx - (size[0] * k) / 2, y: cy - (size[1] * k) / 2, width: size[0] * k, height: size[1] * k };
+}
+
+test("at three device pixels to the point the title is as sharp as the shapes, and a held button shows it", async () => {
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3 });
+  const page = await context.newPage();
+  await page.goto(siteUrl);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  await frames(page, 10);
+  const s = await referencePicture(page, "page-start-3x");
+  assert.deepEqual([s.canvas.pixelWidth, s.canvas.pixelHeight], [1170, 2532]);
+  const png = decodePng(readFileSync(join(picturesDir, "page-start-3x.png")));
+  const title = hudRectOf("Runner/Character/StartPanel/Title", phone.viewport);
+  await page.screenshot({ path: join(picturesDir, "page-title-3x.png"), clip: title });
+  // The title's white letters against their dark outline; the road's white dashes and kerbs against
+  // the road and the grass, in the lower third.
+  const letters = edgeRamps(png, title.x * 3, title.y * 3, (title.x + title.width) * 3, (title.y + title.height) * 3, 70, 215);
+  const shapes = edgeRamps(png, 0, png.height * 0.6, png.width, png.height * 0.75, 120, 215);
+  console.log(`hoopstack web: pixels between inside and outside per edge at 3x: title ${letters.mean.toFixed(2)} ` +
+              `(${letters.crossings} edges, widest ${letters.widest}), road ${shapes.mean.toFixed(2)} (${shapes.crossings} edges)`);
+  assert.ok(letters.crossings > 100 && shapes.crossings > 100, "too few edges to tell");
+  assert.ok(letters.mean <= 1.2, `the title's edges are soft: ${JSON.stringify(letters)}`);
+  assert.ok(letters.mean <= shapes.mean + 0.5, `the title is softer than the road: ${letters.mean} against ${shapes.mean}`);
+
+  // Held on the start button: the button is darker from the frame the finger lands, and nothing starts
+  // until it lifts.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const start = s.buttons.find((b) => b.handler === "btn_Start");
+  const at = { x: start.x + start.width * 0.15, y: start.y + start.height * 0.5, id: 1 };
+  const shade = (picture) => {
+    const i = (Math.round(at.y * 3) * picture.width + Math.round(at.x * 3)) * picture.channels;
+    return picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2];
+  };
+  await touch("touchStart", [at]);
+  await frames(page, 3);
+  const held = decodePng(await page.screenshot({ path: join(picturesDir, "page-start-held-3x.png") }));
+  assert.equal((await status(page)).state, "Null", "the game started before the finger lifted");
+  assert.ok(shade(held) < shade(png) * 0.9, `the held button does not look pressed: ${shade(held)} against ${shade(png)}`);
+  await touch("touchEnd", []);
+  await waitForStatus(page, "(s) => s.state === 'Playing'");
+  await context.close();
+});
+
 test("a tap on the start button starts the level, and counts once", async () => {
   const { context, page } = playPage;
   const cdp = await context.newCDPSession(page);
@@ -346,7 +405,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   };
   const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
   // No sound output before the page is touched: browsers allow audio only from then on.
-  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0 });
+  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, music: -1 });
   // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
@@ -362,6 +421,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const audio = await page.evaluate(() => window.hoopstack.audio());
   assert.equal(audio.state, "running");
   assert.ok(audio.played > 10, `only ${audio.played} effects played`);
+  assert.ok(audio.music >= 0, "the music plays under them");
   assert.deepEqual(log.filter((line) => /AudioContext|sound/i.test(line)), [], "the sound complained");
 
   // The next level is the player's tap now; loading it saves the progress.
@@ -527,4 +587,113 @@ test("cold loads fetch the program and its content at once, each file once, and 
   times.sort((a, b) => a - b);
   console.log(`hoopstack web: first frame after a cold load, ms: ${times.map((t) => t.toFixed(0)).join(" ")} ` +
               `(median ${times[2].toFixed(0)})`);
+});
+
+// ---- the phone's screens at 3x ----
+
+const phone3x = { ...phone, deviceScaleFactor: 3 };
+const noInsets = { left: 0, top: 0, right: 0, bottom: 0 };
+
+// Every button the game lays out keeps 16 CSS pixels from the window's edges, or the safe-area inset
+// there where that is larger (a backdrop that takes a tap anywhere is no button to aim at).
+function assertButtonsInMargins(s, name, view, insets = noInsets) {
+  const margin = (side) => Math.max(16, insets[side]);
+  const buttons = s.buttons.filter((b) => b.width < view.width && b.height < view.height);
+  assert.ok(buttons.length > 0, `${name}: no button`);
+  for (const b of buttons) {
+    const where = `${name}: the ${b.handler || "card"} button at ${JSON.stringify(b)}`;
+    assert.ok(b.x >= margin("left") - 0.5 && b.y >= margin("top") - 0.5, `${where} is within the margins`);
+    assert.ok(b.x + b.width <= view.width - margin("right") + 0.5, `${where} is within the right margin`);
+    assert.ok(b.y + b.height <= view.height - margin("bottom") + 0.5, `${where} is within the bottom margin`);
+  }
+}
+
+async function openPhone(path) {
+  const context = await browser.newContext(phone3x);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + path);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  return { context, page, errors };
+}
+
+test("on a phone at 3x the start screen, the settings and the sideways screen keep to the safe area", async () => {
+  const { context, page, errors } = await openPhone("");
+  let s = await status(page);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 390, height: 844, pixelWidth: 1170, pixelHeight: 2532 });
+  assert.deepEqual(s.safeInsets, noInsets);
+  await referencePicture(page, "phone-start");
+  assertButtonsInMargins(s, "the start screen", phone.viewport);
+
+  // A notch and a home bar, as the page hands them over: the gear comes down below the notch.
+  await page.evaluate(() => Module._hoopstack_safe_area(0, 47, 0, 34));
+  await waitForStatus(page, "(s) => s.safeInsets.top === 141");
+  await frames(page, 3);
+  s = await status(page);
+  assert.deepEqual(s.safeInsets, { left: 0, top: 141, right: 0, bottom: 102 });
+  assertButtonsInMargins(s, "the start screen under a notch", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
+
+  const gear = buttonCentre(s, "btn_Settings");
+  await page.touchscreen.tap(gear.x, gear.y);
+  await waitForStatus(page, "(s) => s.screens.settings");
+  s = await referencePicture(page, "phone-settings");
+  assertButtonsInMargins(s, "the settings", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
+  const close = buttonCentre(s, "btn_SettingsClose");
+  await page.touchscreen.tap(close.x, close.y);
+  await waitForStatus(page, "(s) => !s.screens.settings");
+  await page.evaluate(() => Module._hoopstack_safe_area(0, 0, 0, 0));
+
+  // Held sideways: the whole window, and a screen that asks for the phone to be turned; nothing starts.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await waitForStatus(page, "(s) => s.screens.turn && s.canvas.width === 844");
+  s = await status(page);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 2532, pixelHeight: 1170 });
+  mkdirSync(picturesDir, { recursive: true });
+  const sideways = decodePng(await page.screenshot({ path: join(picturesDir, "phone-sideways.png") }));
+  const spread = pictureSpread(sideways);
+  assert.ok(spread.deviation > 12 && spread.hues >= 2, `the sideways screen is hardly a picture: ${JSON.stringify(spread)}`);
+  await page.touchscreen.tap(422, 300);
+  await frames(page, 10);
+  assert.equal((await status(page)).state, "Null", "a tap on the sideways screen started the level");
+  await page.setViewportSize(phone.viewport);
+  await waitForStatus(page, "(s) => !s.screens.turn && s.canvas.width === 390");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a phone at 3x the computer's level shows its run, machine, shot word, finale and win", async () => {
+  const { context, page, errors } = await openPhone("?autoplay&speed=2&levels=1");
+  const moments = [
+    ["phone-run", "(s) => s.state === 'Playing' && s.screens.ui === 'Run'"],
+    ["phone-machine", "(s) => s.screens.machine"],
+    ["phone-shooting", "(s) => s.screens.word"],
+    ["phone-finale", "(s) => s.screens.ui.startsWith('FillBarEnd')"],
+    ["phone-win", "(s) => s.state === 'Won' && !s.autoplay && s.screens.ui === 'WinShown'"],
+  ];
+  for (const [name, predicate] of moments) {
+    await waitForStatus(page, predicate, 120000);
+    const s = await referencePicture(page, name);
+    assertButtonsInMargins(s, name, phone.viewport);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a phone at 3x a lost and a drawn level show their screens", async () => {
+  // Scripts in the canvas's device pixels (1170x2532): the start button, then a column held at the
+  // left edge (no ball reaches the rack), or only quick taps (no basket).
+  const start = "0.5 down 585 724\n0.6 up\n";
+  const edge = start + "1.0 down 585 800\n1.2 move 40 800\n";
+  let taps = start;
+  for (let i = 0; i < 200; ++i) taps += `${(1.5 + 0.7 * i).toFixed(2)} down 585 800\n${(1.55 + 0.7 * i).toFixed(2)} up\n`;
+  for (const [name, script, seed, state] of [["phone-lose", edge, 0, "Failed"], ["phone-draw", taps, 1, "Draw"]]) {
+    const { context, page, errors } = await openPhone(`?script=${encodeURIComponent(script)}&screen=1170x2532&seed=${seed}&speed=4`);
+    await waitForStatus(page, `(s) => s.state === '${state}' && (s.screens.ui === 'Lose' || s.screens.ui === 'Draw')`, 120000);
+    await frames(page, 30);
+    const s = await referencePicture(page, name);
+    assertButtonsInMargins(s, name, phone.viewport);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
 });

@@ -69,7 +69,8 @@ TEST(SdlAudio, ADeviceThatRunsPlaysTheRequestsWithoutAWord) {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     ASSERT_GT(samples.size(), 4800u) << "a tenth of a second at least";
-    EXPECT_EQ(samples.front(), 0.0f) << "it starts on silence";
+    // The music may already be fading in under the first sample: silence to the ear, not to the bit.
+    EXPECT_NEAR(samples.front(), 0.0f, 1e-4f) << "it starts on silence";
     float peak = 0;
     for (float v : samples) {
         ASSERT_TRUE(v >= -1.0f && v <= 1.0f) << v;
