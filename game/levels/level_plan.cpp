@@ -10,6 +10,7 @@ constexpr float kBallStep = 1.1f;  // balls in a line touch, as in the column
 constexpr float kPi = 3.14159265f;
 constexpr float kOpenStretch = 4;
 constexpr float kSideChange = 0.6f;  // the share of hazards that open the other side
+constexpr float kCrossOver = 0.7f;   // the share of free ball pieces across from the last balls
 
 // splitmix64: small, and the same numbers on every platform and compiler.
 class LayoutRandom {
@@ -165,7 +166,7 @@ private:
 
     // A level holds a few more balls than the column carries, fewer as it gets harder: the balls a
     // careless player loses at the blocks are not made up further on.
-    float BallBudget() const { return _shape.level <= 2 ? 40 : 18 - 2 * _d; }
+    float BallBudget() const { return _shape.level <= 2 ? 28 : 18 - 2 * _d; }
     bool AheadOfBallSchedule(float z) const {
         const float share = (z - _shape.runStart) / std::max(1.0f, _shape.runEnd - _shape.runStart);
         return static_cast<float>(_plan.balls.size()) > BallBudget() * share + 2;
@@ -205,7 +206,9 @@ private:
     void Lay(PieceKind kind, float z, bool quiet) {
         // The first level teaches one move: its balls lie in the middle and on the right, its blocks
         // on the left.
-        const float drawn = _random.Side();
+        // Free to choose, balls most often lie across from the last ones: reaching them asks for a move.
+        float drawn = _random.Side();
+        if (const float last = LastBallSide(); last != 0 && !IsHazard(kind) && _random.Value() < kCrossOver) drawn = -last;
         const float side = _shape.level == 1 ? 1.0f : !IsHazard(kind) && NearHazard(z) ? _freeSide : drawn;
         switch (kind) {
             case PieceKind::Line: {
@@ -319,6 +322,10 @@ private:
         const float since = std::max(_lastHazardZ, _plan.balls.empty() ? -1000.0f : _plan.balls.back().z);
         _switchGap = std::max(0.0f, since + kSwitchSpacing - z);
         return -keep;
+    }
+    float LastBallSide() const {
+        if (_plan.balls.empty() || std::abs(_plan.balls.back().x) < 1) return 0;
+        return _plan.balls.back().x > 0 ? 1.0f : -1.0f;
     }
     // The side of the last ball, when it lies within a column's length before `z` and off the middle.
     float RecentBallSide(float z) const {

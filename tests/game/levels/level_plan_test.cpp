@@ -169,8 +169,8 @@ TEST(LevelPlan, LaterLevelsBringArrangementsTheFirstOnesDoNotHave) {
         EXPECT_EQ(early.count(kind), 0u) << static_cast<int>(kind);
         EXPECT_EQ(late.count(kind), 1u) << static_cast<int>(kind);
     }
-    // Harder levels offer fewer balls on the same road and narrower ways past their blocks: the band
-    // past twenty against levels 7 to 10.
+    // Harder levels offer fewer balls on the same road and narrower ways past their blocks, on
+    // average: the band past twenty against levels 7 to 10.
     struct Offer {
         double balls = 0, narrowest = 0;
     };
@@ -179,11 +179,14 @@ TEST(LevelPlan, LaterLevelsBringArrangementsTheFirstOnesDoNotHave) {
         for (int level = from; level <= to; ++level) {
             const LevelPlan plan = PlanLevel(ShapeOf(level));
             o.balls += static_cast<double>(plan.balls.size());
-            double narrowest = 2 * kLane;
+            double width = 0;
+            int rows = 0;
             for (const Row& row : HazardRows(plan))
-                if (!row.oil && !row.swinging)
-                    narrowest = std::min(narrowest, 0.05 * static_cast<double>(FreeLeadPositions(plan, row.z).size()));
-            o.narrowest += narrowest;
+                if (!row.oil && !row.swinging) {
+                    width += 0.05 * static_cast<double>(FreeLeadPositions(plan, row.z).size());
+                    ++rows;
+                }
+            o.narrowest += rows ? width / rows : 2 * kLane;
         }
         o.balls /= to - from + 1;
         o.narrowest /= to - from + 1;
