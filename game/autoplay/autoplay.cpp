@@ -47,7 +47,7 @@ bool AnimatorIn(const PlayerViewController* player, std::string_view state) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings)
-    : _settings(settings), _random(settings.seed * 2654435761u + 97u) {
+    : _settings(settings), _random(settings.seed * 2654435761u + 97u), _steering(settings.seed * 2246822519u + 31u) {
     _settings.skill = std::clamp(_settings.skill, 0.0f, 1.0f);
     _balls.reserve(128);
     _obstacles.reserve(64);
@@ -160,8 +160,8 @@ void Autoplay::Steer(engine::World& world) {
         // run where it goes.
         const float skill = _settings.skill;
         _framesToRethink = kRethinkFrames + static_cast<int>(std::lround((1 - skill) * kSlowestRethinkExtra));
-        if (_random.Value() >= (1 - skill) * kInattention) {
-            const float aimError = _random.Range(-1.0f, 1.0f) * (1 - skill) * kWorstAimError;
+        if (_steering.Value() >= (1 - skill) * kInattention) {
+            const float aimError = _steering.Range(-1.0f, 1.0f) * (1 - skill) * kWorstAimError;
             _targetX = std::clamp(ChooseLeadX(runnerZ, leadX, std::max(clampX.Min, -20.0f), std::min(clampX.Max, 20.0f)) +
                                       aimError,
                                   clampX.Min, clampX.Max);

@@ -62,6 +62,7 @@ private:
 
     AutoplaySettings _settings;
     engine::Random _random;
+    engine::Random _steering;  // the steering's own, so that how it steers leaves the shots' draws alone
     Finger _finger;
     SceneWatch _scene;
     float _now = 0;  // seconds since the scene was loaded

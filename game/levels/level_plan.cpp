@@ -72,6 +72,11 @@ public:
             _last = kind;
             z += length;
         }
+        // Something to steer for up to the end of the run: a line in the lane the column can hold.
+        if (const float lastZ = LastZ(); lastZ < _shape.runEnd - 2 * kBallStep - 4) {
+            const float open = NearHazard(_shape.runEnd) ? _freeSide : _random.Side();
+            Line(open * L(), _shape.runEnd - 2 * kBallStep, 3);
+        }
         return std::move(_plan);
     }
 
@@ -112,7 +117,7 @@ private:
 
     float HazardChance(bool quiet) const {
         // The first level teaches steering with few blocks, and none before its first stretch.
-        const float chance = 0.55f + 0.4f * _d;
+        const float chance = _shape.level == 1 ? 0.2f : 0.55f + 0.4f * _d;
         return quiet ? chance * 0.5f : chance;
     }
 
@@ -153,9 +158,9 @@ private:
             // Every patch costs the same few balls, so few of them: they do not tell players apart.
             // The runner walks into it whatever the steering: it comes only after balls enough to pay
             // for it, most levels have one, few have more.
-            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 && _plan.balls.size() >= _ballsAtLastHazard + 4 &&
+            {PieceKind::Oil, n >= 2 && _plan.balls.size() >= 8 && _plan.balls.size() >= _ballsAtLastHazard + 3 &&
                                      static_cast<int>(_plan.oils.size()) < 1 + n / 12
-                                 ? (_plan.oils.empty() ? 12.0f : 2.0f + 0.6f * _d)
+                                 ? (_plan.oils.empty() ? 40.0f : 2.0f + 0.6f * _d)
                                  : 0.0f},
             {PieceKind::Slalom, n >= 10 ? 1.8f : 0.0f},
             {PieceKind::Swinger, n >= 16 ? 1.8f : 0.0f},
@@ -322,6 +327,14 @@ private:
         const float since = std::max(_lastHazardZ, _plan.balls.empty() ? -1000.0f : _plan.balls.back().z);
         _switchGap = std::max(0.0f, since + kSwitchSpacing - z);
         return -keep;
+    }
+    // Where the last ball, block or oil patch lies along the road.
+    float LastZ() const {
+        float z = _shape.runStart;
+        for (const PlannedBall& b : _plan.balls) z = std::max(z, b.z);
+        for (const PlannedBlock& b : _plan.blocks) z = std::max(z, b.z);
+        for (const PlannedOil& o : _plan.oils) z = std::max(z, o.z);
+        return z;
     }
     float LastBallSide() const {
         if (_plan.balls.empty() || std::abs(_plan.balls.back().x) < 1) return 0;

@@ -1,13 +1,11 @@
 // What is at stake in the shipped levels, as the computer player meets it over seeds 1 to 5: a sure
-// player wins every one of the first six levels, a careless one loses or draws some of them, and one
-// who steers well racks clearly more than one who does not.
+// player wins every one of the first six levels and a careless one loses or draws some of them. (How
+// steering pays is tests/difficulty/steering_pays_test.cpp.)
 // Every level end is in the trace once, with the game's own tally.
 //
 // The sanitizer build plays one seed per skill and checks what each run shows by itself; the figures
 // over five seeds come from the release build (the same content and seeds give the same plays).
-#include <cstdio>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,47 +89,6 @@ TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
     }
     if (kSeeds < 5) GTEST_SKIP() << "the figure over five seeds is checked in the release build";
     EXPECT_GE(seedsWithALoss, 3) << ends["Failed"] << " lost and " << ends["Draw"] << " drawn in all";
-}
-
-// Steering pays: on every layout from the third on, a player who steers well racks at least half as
-// many balls again as a careless one, on average over the seeds, at the first try. The first level
-// gives every player balls to shoot.
-TEST_F(Difficulty, ASkilledSteererRacksHalfAsManyAgainOnEveryLayoutFromTheThird) {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kLevels = 4, kSteeringSeeds = 1;
-#else
-    constexpr int kLevels = 24, kSteeringSeeds = 10;
-#endif
-    // By skill and level, the racked count of each seed's first play of it.
-    std::map<std::string, std::map<int, std::vector<int>>> racked;
-    for (const std::string skill : {"0.3", "1"})
-        for (int seed = 1; seed <= kSteeringSeeds; ++seed) {
-            const testsupport::ProgramOutcome o =
-                Exec({"--headless", "--autoplay", "--levels", std::to_string(kLevels), "--skill", skill, "--seed",
-                      std::to_string(seed), "--data-dir", (dir / ("steer" + skill + "-" + std::to_string(seed))).string()});
-            ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
-            std::istringstream lines(o.out);
-            std::set<int> seen;
-            for (std::string line; std::getline(lines, line);) {
-                int level = 0, collected = 0, count = 0;
-                if (std::sscanf(line.c_str(), "level %d: %d balls collected, %d racked", &level, &collected, &count) != 3) continue;
-                if (seen.insert(level).second) racked[skill][level].push_back(count);
-            }
-        }
-    auto mean = [&](const std::string& skill, int level) {
-        const std::vector<int>& plays = racked[skill][level];
-        double sum = 0;
-        for (int r : plays) sum += r;
-        return plays.empty() ? 0.0 : sum / static_cast<double>(plays.size());
-    };
-    for (int r : racked["0.3"][1]) EXPECT_GT(r, 0) << "a careless player got nothing on the first level";
-    std::ostringstream shown;
-    for (int level = 1; level <= kLevels; ++level) shown << "\n  level " << level << ": " << mean("0.3", level) << " against " << mean("1", level);
-    for (int level = 3; level <= kLevels; ++level) {
-        ASSERT_EQ(racked["1"][level].size(), static_cast<std::size_t>(kSteeringSeeds)) << "level " << level;
-        ASSERT_EQ(racked["0.3"][level].size(), static_cast<std::size_t>(kSteeringSeeds)) << "level " << level;
-        EXPECT_GE(mean("1", level), 1.5 * mean("0.3", level)) << "level " << level << "; racked at skills 0.3 and 1:" << shown.str();
-    }
 }
 
 }  // namespace
