@@ -51,12 +51,12 @@ public:
             const bool hazard = z >= _nextHazardZ && _random.Value() < HazardChance(quiet);
             if (!hazard && AheadOfBallSchedule(z)) {
                 z += kOpenStretch;  // open road, so the balls spread over the whole run
-                if (z > _shape.runEnd) break;
+                if (z > PiecesEnd()) break;
                 continue;
             }
             const PieceKind kind = hazard ? PickHazard(quiet) : PickBalls(z);
             const float length = Length(kind);
-            if (z + length > _shape.runEnd) break;
+            if (z + length > PiecesEnd()) break;
             // Laid once to see where its first ball lies; again further on when the column could not
             // get there from the last ball in time.
             const Undo undo = Mark();
@@ -65,18 +65,16 @@ public:
             if (const float gap = std::max(GapBefore(undo), _switchGap); gap > 0) {
                 Restore(undo);
                 z += gap;
-                if (z + length > _shape.runEnd) break;
+                if (z + length > PiecesEnd()) break;
                 Lay(kind, z, quiet);
             }
             _plan.pieces.push_back(kind);
             _last = kind;
             z += length;
         }
-        // Something to steer for up to the end of the run: a line in the lane the column can hold.
-        if (const float lastZ = LastZ(); lastZ < _shape.runEnd - 2 * kBallStep - 4) {
-            const float open = NearHazard(_shape.runEnd) ? _freeSide : _random.Side();
-            Line(open * L(), _shape.runEnd - 2 * kBallStep, 3);
-        }
+        // The run ends on a line in the middle, so there is something to steer for up to the machine
+        // and the column meets the machine's mouth where it takes balls in.
+        Line(0, _shape.runEnd - 2 * kBallStep, 3);
         return std::move(_plan);
     }
 
@@ -117,7 +115,7 @@ private:
 
     float HazardChance(bool quiet) const {
         // The first level teaches steering with few blocks, and none before its first stretch.
-        const float chance = _shape.level == 1 ? 0.2f : 0.55f + 0.4f * _d;
+        const float chance = _shape.level == 1 ? 0.3f : 0.55f + 0.4f * _d;
         return quiet ? chance * 0.5f : chance;
     }
 
@@ -250,7 +248,9 @@ private:
                 // Early on a block leaves the middle free; later one reaches over it, so the column
                 // must move to the open side, where the balls are.
                 const float at = BlockSide(z);
-                const float inner = quiet || _shape.level <= 1 ? 1.3f : _shape.level <= 2 ? -0.7f : -1.2f;
+                // The first level's blocks only line the road's edge, out of the column's reach: it
+                // shows them before they cost anything.
+                const float inner = _shape.level == 1 ? L() + 0.7f : quiet ? 1.3f : _shape.level <= 2 ? -0.7f : -1.2f;
                 Block(at * inner, at * Edge(), z);
                 RewardLine(-at * L(), z + 2, 2);
                 HazardAt(z, -at);
@@ -285,13 +285,13 @@ private:
                 break;
             }
             case PieceKind::Swinger: {
-                // Slides across the middle; the line behind it asks for the moment it is away. Which
-                // side is open changes with time, so it stands a column's length from other hazards.
-                const float swing = 1.6f + 1.2f * _d;
-                _switchGap = std::max(0.0f, _lastHazardZ + kSwitchSpacing - z);
-                Block(-1.2f, 1.2f, z, swing);
-                RewardLine(0, z + 2.5f, 3);
-                HazardAt(z, 0, kSwitchSpacing);
+                // Slides to and fro in a side lane, never into the runner's: the line behind it asks for
+                // the moment it is away, the other side is open.
+                const float at = BlockSide(z);
+                const float swing = 1.2f + 0.4f * _d, centre = at * (L() + 0.1f);
+                Block(centre - 1, centre + 1, z, swing);
+                RewardLine(at * L(), z + 2.5f, 3);
+                HazardAt(z, -at);
                 break;
             }
             case PieceKind::Wall: {
@@ -328,14 +328,8 @@ private:
         _switchGap = std::max(0.0f, since + kSwitchSpacing - z);
         return -keep;
     }
-    // Where the last ball, block or oil patch lies along the road.
-    float LastZ() const {
-        float z = _shape.runStart;
-        for (const PlannedBall& b : _plan.balls) z = std::max(z, b.z);
-        for (const PlannedBlock& b : _plan.blocks) z = std::max(z, b.z);
-        for (const PlannedOil& o : _plan.oils) z = std::max(z, o.z);
-        return z;
-    }
+    // Where pieces end: a column's length before the closing line, so it has the time to come to it.
+    float PiecesEnd() const { return _shape.runEnd - 2 * kBallStep - kSwitchSpacing; }
     float LastBallSide() const {
         if (_plan.balls.empty() || std::abs(_plan.balls.back().x) < 1) return 0;
         return _plan.balls.back().x > 0 ? 1.0f : -1.0f;

@@ -58,29 +58,29 @@ std::string Signature(const LevelPlan& plan) {
 }
 
 // The lead slot's positions (in steps of 0.05 across the lanes) at which a ball of the column clears
-// every static block standing at `z`.
+// every block standing at `z`, a sliding one over the whole of its slide.
 std::vector<float> FreeLeadPositions(const LevelPlan& plan, float z) {
     std::vector<float> free;
     for (float x = -kLane; x <= kLane + 1e-3f; x += 0.05f) {
         bool clear = true;
         for (const PlannedBlock& b : plan.blocks)
-            if (b.swing == 0 && std::abs(b.z - z) < 0.01f && x + kBallRadius > b.minX && x - kBallRadius < b.maxX) clear = false;
+            if (std::abs(b.z - z) < 0.01f && x + kBallRadius > b.minX - b.swing && x - kBallRadius < b.maxX + b.swing) clear = false;
         if (clear) free.push_back(x);
     }
     return free;
 }
 
-// Where hazards stand along the road: each row of blocks once, each oil patch, each swinging block.
+// Where hazards stand along the road: each row of blocks once, each oil patch.
 struct Row {
     float z;
-    bool oil, swinging;
+    bool oil;
 };
 std::vector<Row> HazardRows(const LevelPlan& plan) {
     std::vector<Row> rows;
     for (const PlannedBlock& b : plan.blocks)
         if (std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return std::abs(r.z - b.z) < 0.01f; }))
-            rows.push_back({b.z, false, b.swing > 0});
-    for (const PlannedOil& o : plan.oils) rows.push_back({o.z, true, false});
+            rows.push_back({b.z, false});
+    for (const PlannedOil& o : plan.oils) rows.push_back({o.z, true});
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.z < b.z; });
     return rows;
 }
@@ -139,17 +139,14 @@ TEST(LevelPlan, HazardsLeaveAWayRoundAndRoomBetweenThem) {
         const std::vector<Row> rows = HazardRows(plan);
         SCOPED_TRACE("level " + std::to_string(level));
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!rows[i].oil && !rows[i].swinging) {
+            if (!rows[i].oil) {
                 EXPECT_FALSE(FreeLeadPositions(plan, rows[i].z).empty()) << "no way past the blocks at z " << rows[i].z;
             }
             if (i == 0) continue;
             const Row& before = rows[i - 1];
             const float gap = rows[i].z - before.z;
             EXPECT_GE(gap, before.oil ? kAfterOil - 1.01f : kHazardSpacing - 0.01f) << "hazards at z " << before.z << " and " << rows[i].z;
-            if (before.swinging || rows[i].swinging) {
-                EXPECT_GE(gap, kSwitchSpacing - 0.01f) << "a swinging block at z " << before.z;
-            }
-            if (before.oil || rows[i].oil || before.swinging || rows[i].swinging || gap >= kSwitchSpacing - 0.01f) continue;
+            if (before.oil || rows[i].oil || gap >= kSwitchSpacing - 0.01f) continue;
             const std::vector<float> a = FreeLeadPositions(plan, before.z), b = FreeLeadPositions(plan, rows[i].z);
             const bool shared = std::any_of(a.begin(), a.end(), [&](float x) {
                 return std::any_of(b.begin(), b.end(), [&](float y) { return std::abs(x - y) < 0.01f; });
@@ -182,7 +179,7 @@ TEST(LevelPlan, LaterLevelsBringArrangementsTheFirstOnesDoNotHave) {
             double width = 0;
             int rows = 0;
             for (const Row& row : HazardRows(plan))
-                if (!row.oil && !row.swinging) {
+                if (!row.oil) {
                     width += 0.05 * static_cast<double>(FreeLeadPositions(plan, row.z).size());
                     ++rows;
                 }
