@@ -96,15 +96,19 @@ RUN_CAMERA_HEIGHT = 14.0  # over the road
 RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
-# The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the middle and pitched well up, so that the runner, the rack, the
-# basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
-# than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -11.0)
-SHOOT_CAMERA_PITCH = -30.0
-SHOOT_CAMERA_YAW = -6.0
-# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
-RIM_SCALE = 1.9
+# The shooting view against the run's: a little higher, turned right towards the basket, looking
+# down more steeply and narrowed, so that on a portrait screen the shooter stands low on the left, the
+# rim (the basket stands beside the road, 6 ahead of where he stops) is a quarter of the screen wide or
+# more in the middle with the board and the road beyond it behind (no sky), the arc peaks under the
+# top and the rack's balls show on the right. Steeper, not flatter: the road far ahead (the landing
+# slots' labels) leaves over the top as the view turns, not under the HUD's chips.
+SHOOT_CAMERA_OFFSET = (0.0, 1.5, 0.5)
+SHOOT_CAMERA_PITCH = 10.0
+SHOOT_CAMERA_YAW = 24.0
+SHOOT_CAMERA_FOV = 50
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.85 balls wide, a
+# generous arcade hoop that reads at a glance.
+RIM_SCALE = 2.2
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
 # The basket stands beside the run, on the band's side: its post is out of reach of the column at the
@@ -187,7 +191,8 @@ def camera():
                            # After the follow: frames the runner, the rack beside the band, the basket and
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
-                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_fieldOfView": SHOOT_CAMERA_FOV,
+                            "_easeSeconds": 0.8},
                            # After the follow: holds the runner and the whole row of landing slots
                            # from the finish line to the landing.
                            {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
@@ -774,11 +779,11 @@ def machine_dust():
 
 # The stretches after the last thing to steer for are waiting, so they are short: the machine stands
 # just before the basket area (its band a few units long), and the finale line just past the basket.
-MACHINE_TO_BASKET_AREA = 12
-BASKET_AREA_TO_FINALE = 18
+MACHINE_TO_BASKET_AREA = 10
+BASKET_AREA_TO_FINALE = 16
 # The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
 # the jump from the finale line is that much longer.
-FINALE_TO_SLOTS = 22
+FINALE_TO_SLOTS = 24
 # Few balls reach the rack, so each throw counts: at most this many, and the ball the character
 # arrives holding.
 RACK_MOST_BALLS = 7
@@ -805,9 +810,9 @@ def level_tuning(number):
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
             # Any basket passes the first level; from the fourth on a star asks for close to half of
-            # what the throws could score.
-            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3), "TwoStarShare": 0.65,
-            "ThreeStarShare": 0.9}
+            # what the throws could score, and the second and third ask a little more level by level.
+            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3),
+            "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
 
 class Level:
     """A level's road, machine, basket, finale, props and scenery; its run section's balls, blocks and
@@ -824,7 +829,7 @@ class Level:
         self.slot_count = 4 + d                    # more landing slots
         self.tuning = level_tuning(self.number)
         self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
-        self.basket_z = self.area_z + 12
+        self.basket_z = self.area_z + 6
         self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
@@ -889,7 +894,7 @@ class Level:
             {"type": "VacuumDestroyer", "_myMachine": machine},
         ]))
         band_start = z + 9
-        band_end = self.area_z + 4
+        band_end = self.area_z + 5
         length = band_end - band_start
         band = self.path("Band")
         self.objects.append(obj("Band", position=(BAND_X, 0.65, band_start + length / 2), components=[
@@ -907,7 +912,7 @@ class Level:
         rack = carrier + "/Rack"
         places = [obj(f"Place{i}", position=(-1.2 + 0.6 * i, 0.4, 0), components=[{"type": "BasketHolderSlot"}])
                   for i in range(5)]
-        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 3), children=[
+        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 4), children=[
             obj("Rack", tag="HolderMain", position=(0, 1.15, 0), components=[
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},

@@ -10,6 +10,12 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 
+namespace {
+
+constexpr float kBallRadius = 0.5f;
+
+}  // namespace
+
 PaceClock::PaceClock() {
     _balls.reserve(128);
     _hazardEnds.reserve(64);
@@ -24,12 +30,21 @@ void PaceClock::StartLevel() {
 
 void PaceClock::CollectLevel(const engine::World& world) {
     _collected = true;
+    // How far across the column can reach: its clamps, and a ball's radius either side.
+    float reachMin = -1e9f, reachMax = 1e9f;
+    if (const StackController* stack = StackController::Instance.Get()) {
+        reachMin = stack->Properties().MovementClamps.X.Min - kBallRadius;
+        reachMax = stack->Properties().MovementClamps.X.Max + kBallRadius;
+    }
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         if (StackObject* ball = object->GetComponent<StackObject>()) _balls.emplace_back(ball);
         if (!object->CompareTag("Obstacle") && !object->GetComponent<OilObstacle>()) continue;
-        if (const engine::Collider* collider = object->GetComponent<engine::BoxCollider>())
-            _hazardEnds.push_back(collider->Bounds().Max().z);
+        const engine::Collider* collider = object->GetComponent<engine::BoxCollider>();
+        if (!collider) continue;
+        const engine::Bounds bounds = collider->Bounds();
+        if (bounds.Min().x <= reachMin && bounds.Max().x >= reachMax) continue;  // no way round
+        _hazardEnds.push_back(bounds.Max().z);
     }
 }
 

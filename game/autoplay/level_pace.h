@@ -1,9 +1,10 @@
 // What share of a level is waiting. A frame of play is waiting when no input in it could change how
 // the level goes; every other frame of play is one in which the finger matters:
 //
-//   steering  the run and the column move, and a loose ball, an obstacle or an oil patch still lies
-//             ahead of the runner (the column reaches forward from the runner, so a thing the runner
-//             has passed can no longer be met);
+//   steering  the run and the column move, and a loose ball still lies ahead of the runner, or an
+//             obstacle or oil patch that leaves the column a way round (one across the whole of the
+//             column's reach costs the same wherever the finger is); the column reaches forward from
+//             the runner, so a thing the runner has passed can no longer be met;
 //   shooting  the shooting phase is on and a ball is in the hand or still to come (on its way from
 //             the rack, counted in the rack, or riding the band): a hold fills the bar for it;
 //   tapping   the finale takes taps (from its start until the jump).
@@ -49,5 +50,5 @@ private:
     LevelPace _pace;
     bool _collected = false;
     std::vector<engine::Ref<StackObject>> _balls;
-    std::vector<float> _hazardEnds;  // world Z of the far side of each obstacle and oil patch
+    std::vector<float> _hazardEnds;  // world Z of the far side of each obstacle and oil patch with a way round
 };

@@ -17,12 +17,13 @@ void BasketCameraFraming::Reflect(engine::Fields<BasketCameraFraming>& fields) {
 }
 
 void BasketCameraFraming::Update() {
-    if (_appliedOffset == engine::Vector3{} && _appliedPitch == engine::Quaternion{} && _appliedYaw == engine::Quaternion{} &&
-        _appliedFieldOfView == 0)
+    if (_ownFieldOfView > 0) {
+        // Put back as it was, not by subtracting: no rounding builds up over a long phase.
+        if (engine::Camera* camera = GetGameObject().GetComponent<engine::Camera>()) camera->FieldOfView(_ownFieldOfView);
+        _ownFieldOfView = 0;
+    }
+    if (_appliedOffset == engine::Vector3{} && _appliedPitch == engine::Quaternion{} && _appliedYaw == engine::Quaternion{})
         return;
-    if (engine::Camera* camera = GetGameObject().GetComponent<engine::Camera>())
-        camera->FieldOfView(camera->FieldOfView() - _appliedFieldOfView);
-    _appliedFieldOfView = 0;
     engine::Transform& t = GetTransform();
     t.Position(t.Position() - _appliedOffset);
     t.Rotation(engine::Quaternion::Inverse(_appliedYaw) * t.Rotation() * engine::Quaternion::Inverse(_appliedPitch));
@@ -41,8 +42,8 @@ void BasketCameraFraming::LateUpdate() {
     _appliedPitch = engine::Quaternion::Euler(_pitch * eased, 0, 0);
     _appliedYaw = engine::Quaternion::Euler(0, _yaw * eased, 0);
     if (engine::Camera* camera = GetGameObject().GetComponent<engine::Camera>(); camera && _fieldOfView > 0) {
-        _appliedFieldOfView = (_fieldOfView - camera->FieldOfView()) * eased;
-        camera->FieldOfView(camera->FieldOfView() + _appliedFieldOfView);
+        _ownFieldOfView = camera->FieldOfView();
+        camera->FieldOfView(_ownFieldOfView + (_fieldOfView - _ownFieldOfView) * eased);
     }
     engine::Transform& t = GetTransform();
     t.Position(t.Position() + _appliedOffset);

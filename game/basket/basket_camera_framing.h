@@ -32,5 +32,5 @@ private:
     float _weight = 0;
     engine::Vector3 _appliedOffset;
     engine::Quaternion _appliedPitch, _appliedYaw;
-    float _appliedFieldOfView = 0;
+    float _ownFieldOfView = 0;  // the camera's, while this one has narrowed it
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/fields.h"
 #include "engine/core/game_object.h"
@@ -45,21 +46,27 @@ void FinaleCameraFraming::Update() {
 void FinaleCameraFraming::LateUpdate() {
     const PlayerEndGame* finale = PlayerEndGame::Instance.Get();
     const bool on = finale && finale->IsEndGameStarted();
-    if (on && !_hasView) TakeView();
+    if (on && !_hasView) TakeViews();
+    const float dt = GetWorld().DeltaTime();
+    const float step = _easeSeconds > 0 ? dt / _easeSeconds : 1.0f;
     const float target = on && _hasView ? 1.0f : 0.0f;
-    const float step = _easeSeconds > 0 ? GetWorld().DeltaTime() / _easeSeconds : 1.0f;
     _weight = target > _weight ? std::min(target, _weight + step) : std::max(target, _weight - step);
+    // The jump lasts a fixed time; past its middle the runner is over the row, coming down.
+    if (finale && finale->IsJumped()) _sinceJump = _sinceJump < 0 ? 0 : _sinceJump + dt;
+    if (_sinceJump >= PlayerEndGame::kJumpSeconds * 0.5f) _landedWeight = std::min(1.0f, _landedWeight + step);
     const float eased = _weight * _weight * (3 - 2 * _weight);
     if (eased <= 0) return;
+    const float landed = _landedWeight * _landedWeight * (3 - 2 * _landedWeight);
     engine::Transform& t = GetTransform();
     _followedPosition = t.Position();
     _followedRotation = t.Rotation();
     _applied = true;
-    t.Position(engine::Vector3::LerpUnclamped(_followedPosition, _viewPosition, eased));
+    const engine::Vector3 view = engine::Vector3::LerpUnclamped(_tapPosition, _rowPosition, landed);
+    t.Position(engine::Vector3::LerpUnclamped(_followedPosition, view, eased));
     t.Rotation(Blend(_followedRotation, _viewRotation, eased));
 }
 
-void FinaleCameraFraming::TakeView() {
+void FinaleCameraFraming::TakeViews() {
     const EndGameArea* area = EndGameArea::Instance.Get();
     const PlayerEndGame* finale = PlayerEndGame::Instance.Get();
     const engine::Camera* camera = GetGameObject().GetComponent<engine::Camera>();
@@ -71,8 +78,13 @@ void FinaleCameraFraming::TakeView() {
     const engine::Vector3 nearEdge = first->TargetPos() - engine::Vector3{0, 0, _slotHalfDepth};
     const engine::Vector3 farEdge = last->TargetPos() + engine::Vector3{0, 0, _slotHalfDepth};
     const engine::Vector3 across{_rowHalfWidth, 0, 0};
-    const engine::Vector3 points[] = {runner, runner + engine::Vector3{0, 2, 0}, nearEdge - across, nearEdge + across,
-                                      farEdge - across, farEdge + across};
+    const engine::Vector3 up2{0, 2, 0};
+    // Over the row, room for the runner coming down onto it.
+    const engine::Vector3 over{0, PlayerEndGame::kJumpHeight + 1, 0};
+    const engine::Vector3 row[] = {nearEdge - across, nearEdge + across, farEdge - across, farEdge + across,
+                                   nearEdge + over, farEdge + over};
+    const engine::Vector3 withRunner[] = {runner, runner + up2, nearEdge - across, nearEdge + across,
+                                          farEdge - across, farEdge + across};
 
     _viewRotation = engine::Quaternion::Euler(_pitch, 0, 0);
     const engine::Vector3 forward = _viewRotation * engine::Vector3::Forward();
@@ -81,25 +93,28 @@ void FinaleCameraFraming::TakeView() {
     const float tanY = std::tan(camera->FieldOfView() * 0.5f * 0.017453292f);
     const float tanX = tanY * camera->Aspect();
     // Aimed at the middle of the span, backed off until every point is inside the margins.
-    const engine::Vector3 middle = (runner + farEdge) * 0.5f;
-    auto fits = [&](float distance) {
-        const engine::Vector3 eye = middle - forward * distance;
-        for (const engine::Vector3& p : points) {
-            const engine::Vector3 d = p - eye;
-            const float z = engine::Vector3::Dot(d, forward);
-            if (z <= camera->NearClipPlane()) return false;
-            const float x = 0.5f + engine::Vector3::Dot(d, right) / z / (2 * tanX);
-            const float y = 0.5f + engine::Vector3::Dot(d, up) / z / (2 * tanY);
-            if (x < 0.04f || x > 0.96f || y < _marginBottom || y > 1 - _marginTop) return false;
+    auto nearestFit = [&](const engine::Vector3* points, std::size_t count, engine::Vector3 middle, engine::Vector3& eye) {
+        auto fits = [&](float distance) {
+            const engine::Vector3 at = middle - forward * distance;
+            for (std::size_t i = 0; i < count; ++i) {
+                const engine::Vector3 d = points[i] - at;
+                const float z = engine::Vector3::Dot(d, forward);
+                if (z <= camera->NearClipPlane()) return false;
+                const float x = 0.5f + engine::Vector3::Dot(d, right) / z / (2 * tanX);
+                const float y = 0.5f + engine::Vector3::Dot(d, up) / z / (2 * tanY);
+                if (x < 0.04f || x > 0.96f || y < _marginBottom || y > 1 - _marginTop) return false;
+            }
+            return true;
+        };
+        float nearest = 1, farthest = 400;
+        if (!fits(farthest)) return false;
+        for (int i = 0; i < 40; ++i) {
+            const float mid = (nearest + farthest) * 0.5f;
+            (fits(mid) ? farthest : nearest) = mid;
         }
+        eye = middle - forward * farthest;
         return true;
     };
-    float nearest = 1, farthest = 400;
-    if (!fits(farthest)) return;
-    for (int i = 0; i < 40; ++i) {
-        const float mid = (nearest + farthest) * 0.5f;
-        (fits(mid) ? farthest : nearest) = mid;
-    }
-    _viewPosition = middle - forward * farthest;
-    _hasView = true;
+    _hasView = nearestFit(withRunner, std::size(withRunner), (runner + farEdge) * 0.5f, _tapPosition) &&
+               nearestFit(row, std::size(row), (nearEdge + farEdge) * 0.5f, _rowPosition);
 }

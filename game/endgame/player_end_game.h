@@ -26,6 +26,7 @@ public:
     // True also starts the character's finale idle.
     void IsEndGameStarted(bool value);
     bool IsEndGameStarted() const { return _isEndGameStarted; }
+    bool IsJumped() const { return _isJumped; }
     // Once per level; later calls do nothing.
     void Jump() override;
 

@@ -100,7 +100,7 @@ TEST_P(DifficultyCurve, SkillDecidesTheFirstTry) {
 
 TEST_P(DifficultyCurve, TheLaterLevelsAreHarderThanTheFirstOnes) {
     if (!kWholeCurve) GTEST_SKIP() << "the curve over ten seeds is checked in the release build";
-    // The share of first tries won at 0.3 and the stars at 0.7, over the first third of the levels
+    // The share of first tries won at 0.3 and the stars at 0.3 and 0.7, over the first third of the levels
     // against the last third (1-6 against 15-20).
     const int levels = OwnLayouts(), third = (levels + 2) / 3;
     ASSERT_GE(levels, 6);
@@ -110,7 +110,7 @@ TEST_P(DifficultyCurve, TheLaterLevelsAreHarderThanTheFirstOnes) {
         return sum / (to - from + 1);
     };
     auto won = [&](int level) { return Cell(level, 0.3f).wonShare; };
-    auto stars = [&](int level) { return Cell(level, 0.7f).stars; };
+    auto stars = [&](int level) { return Cell(level, 0.3f).stars + Cell(level, 0.7f).stars; };
     EXPECT_LT(mean(levels - third + 1, levels, won), mean(1, third, won) - 0.2);
     EXPECT_LT(mean(levels - third + 1, levels, stars), mean(1, third, stars));
 }

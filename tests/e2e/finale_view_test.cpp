@@ -1,6 +1,7 @@
 // The finale on the shipped scene, played by the computer player on portrait screens: once its view has
 // settled, the runner (standing, jumping and landed) and every landing slot, corners included, stay on
-// screen, up to the end of the level; the view never ends on the road past the row.
+// screen, up to the end of the level; the view never ends on the road past the row. The camera has its
+// own field of view back from the shooting view.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -41,10 +42,12 @@ TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
             << what << " shows at viewport (" << v.x << ", " << v.y << ")";
     };
     int framesChecked = 0, framesAfterWin = 0;
-    while (runtime.Step() && framesAfterWin < 30) {
+    float ownFieldOfView = 0;  // the camera's, before the shooting view narrows it
+    while (runtime.Step() && framesAfterWin < 90) {
         engine::World& world = runtime.GetWorld();
         const engine::Camera* camera = engine::Camera::Main(world);
         ASSERT_NE(camera, nullptr);
+        if (ownFieldOfView == 0) ownFieldOfView = camera->FieldOfView();
         const auto* framing = camera->GetGameObject().GetComponent<FinaleCameraFraming>();
         ASSERT_NE(framing, nullptr) << "the camera frames the finale";
         const PlayerEndGame* finale = PlayerEndGame::Instance.Get();
@@ -53,6 +56,7 @@ TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
         if (!finale || !area || !game || !finale->IsEndGameStarted() || framing->Weight() < 1) continue;
         ++framesChecked;
         if (game->GameState() == GameState::Won) ++framesAfterWin;
+        EXPECT_EQ(camera->FieldOfView(), ownFieldOfView) << "the shooting view gave the camera its own back";
         const Vector3 feet = finale->GetTransform().Position();
         onScreen(*camera, feet, "the runner's feet");
         onScreen(*camera, feet + Vector3{0, 1.9f, 0}, "the runner's head");
@@ -66,7 +70,7 @@ TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
         }
     }
     EXPECT_GT(framesChecked, 60 * 3) << "the tapping, the jump and the landing were looked at";
-    EXPECT_EQ(framesAfterWin, 30) << "the level was won";
+    EXPECT_EQ(framesAfterWin, 90) << "the level was won, and its win screen looked at for a while";
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, FinaleView,

@@ -6,6 +6,7 @@
 // the red blocks, since that is how they are lost.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/anim.h"
+#include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
 #include "engine/physics/camera.h"
 #include "engine/render/animated_pose.h"
@@ -94,7 +96,8 @@ public:
         _figure.clear();
         drawn::AppendFigureBoxes(offsets, player->GetGameObject(), _figure);
         const Vector3 runner = player->GetTransform().Position();
-        const Vector3 eye = camera->GetTransform().Position();
+        // Drawn from where the hit shake puts the view.
+        const Vector3 eye = camera->GetTransform().Position() + engine::CameraShake::OffsetOf(*camera);
         const float tanY = std::tan(engine::render::ShownFieldOfView(offsets, *camera) * 0.5f * 0.017453292f);
         const float tanX = tanY * camera->Aspect();
         const float nearReach = camera->NearClipPlane() * std::sqrt(1 + tanY * tanY + tanX * tanX);
@@ -201,17 +204,23 @@ private:
     std::vector<std::pair<Vector3, float>> _balls;
 };
 
-class NothingPassesThrough : public ::testing::TestWithParam<engine::Vector2> {};
+struct PropPlay {
+    engine::Vector2 screen;
+    float skill;  // steers differently: a surer player chases more balls across the road
+    std::uint32_t seed;
+};
+
+class NothingPassesThrough : public ::testing::TestWithParam<PropPlay> {};
 
 TEST_P(NothingPassesThrough, RunnerColumnAndCameraStayClearOfEveryPropOnEveryLayout) {
     const engine::testing::TempDir dir;
-    Autoplay player({.skill = 0.7f, .seed = 5});
+    Autoplay player({.skill = GetParam().skill, .seed = GetParam().seed});
     LevelRecorder recorder;
     PropWatch watch;
     int layouts = 0;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
-    options.screenSize = GetParam();
+    options.screenSize = GetParam().screen;
     options.maxSeconds = 3000;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.beforeFrame = [&](engine::World& world) {
@@ -233,10 +242,12 @@ TEST_P(NothingPassesThrough, RunnerColumnAndCameraStayClearOfEveryPropOnEveryLay
 }
 
 INSTANTIATE_TEST_SUITE_P(PortraitScreens, NothingPassesThrough,
-                         ::testing::Values(engine::Vector2{540, 960}, engine::Vector2{390, 844}),
-                         [](const ::testing::TestParamInfo<engine::Vector2>& info) {
-                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.y));
+                         ::testing::Values(PropPlay{{540, 960}, 0.7f, 5}, PropPlay{{390, 844}, 0.7f, 5}, PropPlay{{390, 844}, 1.0f, 9},
+                                           PropPlay{{540, 960}, 0.3f, 2}),
+                         [](const ::testing::TestParamInfo<PropPlay>& info) {
+                             return std::to_string(static_cast<int>(info.param.screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.screen.y)) + "_skill" +
+                                    std::to_string(static_cast<int>(info.param.skill * 10));
                          });
 
 }  // namespace
