@@ -833,7 +833,7 @@ class Level:
         self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
-        self.run_end = self.machine_z - 6
+        self.run_end = self.machine_z - 12
         self.objects = []
         self.palette = PALETTES[palette] if palette is not None else palette_of(index)
         # Scenery grows from a seed of its own, so placing it never moves a gameplay position.

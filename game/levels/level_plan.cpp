@@ -10,7 +10,7 @@ constexpr float kBallStep = 1.1f;  // balls in a line touch, as in the column
 constexpr float kPi = 3.14159265f;
 constexpr float kOpenStretch = 4;
 constexpr float kSideChange = 0.6f;  // the share of hazards that open the other side
-constexpr float kCrossOver = 0.7f;   // the share of free ball pieces across from the last balls
+constexpr float kCrossOver = 0.8f;   // the share of free ball pieces across from the last balls
 
 // splitmix64: small, and the same numbers on every platform and compiler.
 class LayoutRandom {
@@ -72,9 +72,9 @@ public:
             _last = kind;
             z += length;
         }
-        // The run ends on a line in the middle, so there is something to steer for up to the machine
+        // The run ends on a ball in the middle, so there is something to steer for up to the machine
         // and the column meets the machine's mouth where it takes balls in.
-        Line(0, _shape.runEnd - 2 * kBallStep, 3);
+        Ball(0, _shape.runEnd);
         return std::move(_plan);
     }
 
@@ -329,7 +329,7 @@ private:
         return -keep;
     }
     // Where pieces end: a column's length before the closing line, so it has the time to come to it.
-    float PiecesEnd() const { return _shape.runEnd - 2 * kBallStep - kSwitchSpacing; }
+    float PiecesEnd() const { return _shape.runEnd - kSwitchSpacing; }
     float LastBallSide() const {
         if (_plan.balls.empty() || std::abs(_plan.balls.back().x) < 1) return 0;
         return _plan.balls.back().x > 0 ? 1.0f : -1.0f;
