@@ -73,21 +73,25 @@ TEST_F(Difficulty, ASurePlayerWinsEveryOneOfTheFirstSixLevels) {
 }
 
 TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
-    int seedsWithALoss = 0;
+    int seedsWithALoss = 0, firstLevelWonAtOnce = 0;
     std::map<std::string, int> ends;
     for (int seed = 1; seed <= kSeeds; ++seed) {
-        bool lost = false;
+        bool lost = false, firstTry = true;
         for (const Json& e : LevelEnds("0", seed, false)) {
             const std::string state = e.at("state");
             ++ends[state];
-            if (e.at("index").get<int>() == 0) {
-                EXPECT_EQ(state, "Won") << "seed " << seed << ": the first level";
+            if (e.at("index").get<int>() == 0 && firstTry) {
+                firstTry = false;
+                firstLevelWonAtOnce += state == "Won" ? 1 : 0;
             }
             lost = lost || (e.at("index").get<int>() < kFirstLevels && state != "Won");
         }
         seedsWithALoss += lost ? 1 : 0;
     }
     if (kSeeds < 5) GTEST_SKIP() << "the figure over five seeds is checked in the release build";
+    // The first level is won at the first try nine times in ten (tests/difficulty holds that over
+    // twenty seeds): here, on all but one of five at most.
+    EXPECT_GE(firstLevelWonAtOnce, kSeeds - 1);
     EXPECT_GE(seedsWithALoss, 3) << ends["Failed"] << " lost and " << ends["Draw"] << " drawn in all";
 }
 
