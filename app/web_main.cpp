@@ -316,6 +316,8 @@ int main(int argc, char** argv) {
     options.openStore = [] { return engine::OpenWebStore(kStoragePrefix); };
     if (a.replay) {
         options.scriptPath = c.script;
+        // The replay's screen is drawn over the canvas: its points are the canvas's CSS pixels.
+        options.pixelsPerPoint = options.screenSize.x / a.platform->Layout().width;
     } else {
         options.platform = a.platform.get();
         options.screenSize = a.platform->DrawableSize();

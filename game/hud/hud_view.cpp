@@ -44,10 +44,10 @@ constexpr float kProgressInset = 16;  // the fill inside the progress chip, both
 // The bars keep this far from the safe right edge to their centre: the finale's "TAP!" chip is the
 // widest thing on them, and it beats up to kTapPulse larger.
 constexpr float kBarReach = 170;
-// The word pops beside the rim, its right end at the board's left edge (world units from the rim):
-// the landing slots' labels up the road show over and right of the board. It grows by up to a tenth
-// as it pops, which the margins allow for.
-constexpr engine::Vector3 kWordEndFromRim{-2.5f, 0, 0};
+// The word pops under the rim, centred on it (world units from the rim: below the net): it leaves the
+// rim clear to aim at, and the landing slots' labels up the road show over and beside the board. It
+// grows by up to a tenth as it pops, which the margins allow for.
+constexpr engine::Vector3 kWordFromRim{0, -2.6f, 0};
 constexpr float kWordOvershoot = 1.1f;
 // Behind the multiplier: the slot's own colour, darkened so that its white text reads on it.
 constexpr float kReadoutShade = 0.45f;
@@ -343,7 +343,7 @@ void HudView::HideWord() {
     text->GetGameObject().SetActive(false);
 }
 
-// Beside the rim as the camera shows it, wholly inside the safe area even at the top of its pop.
+// Under the rim as the camera shows it, wholly inside the safe area even at the top of its pop.
 void HudView::PlaceWord() {
     engine::Text* text = _word.Get();
     engine::UIElement* box = text ? text->GetComponent<engine::UIElement>() : nullptr;
@@ -353,8 +353,8 @@ void HudView::PlaceWord() {
     const engine::Vector2 half = box->Size() * (0.5f * kWordOvershoot);
     const engine::Camera* camera = engine::Camera::Main(GetWorld());
     if (const engine::Transform* rim = _rim.Get(); rim && camera) {
-        const engine::Vector3 screen = camera->WorldToScreenPoint(rim->Position() + kWordEndFromRim);
-        if (screen.z > 0) at = canvas->ScreenToCanvas({screen.x, screen.y}, GetWorld().Input().screenSize) - engine::Vector2{half.x, 0};
+        const engine::Vector3 screen = camera->WorldToScreenPoint(rim->Position() + kWordFromRim);
+        if (screen.z > 0) at = canvas->ScreenToCanvas({screen.x, screen.y}, GetWorld().Input().screenSize);
     }
     const auto keep = [](float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
     // Under the HUD's top rows, which it must not cover.

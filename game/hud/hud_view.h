@@ -7,7 +7,7 @@
 // update (LateUpdate), it lays its elements out inside the screen's safe area (engine/ui/safe_area.h):
 // the anchors sit on the safe area's top edge, each chip is as wide as its text, the road's progress
 // takes the room left between the level chip and the settings corner, the bars keep to the safe right
-// edge and the shot word pops over the rim where the camera shows it, pulled inside the margins.
+// edge and the shot word pops under the rim where the camera shows it, pulled inside the margins.
 // Counters roll to a new value rather than jump. Texts are formatted into fixed buffers and rewritten
 // only when their number changes, so steady play allocates nothing.
 #pragma once

@@ -608,6 +608,24 @@ function assertButtonsInMargins(s, name, view, insets = noInsets) {
   }
 }
 
+// A reference picture of the phone's page, as referencePicture checks it, less the backdrops that take a
+// tap anywhere on the screen (drawn dim over the game, not as a button).
+async function phonePicture(page, name, view = phone.viewport) {
+  mkdirSync(picturesDir, { recursive: true });
+  const png = decodePng(await page.screenshot({ path: join(picturesDir, `${name}.png`) }));
+  const spread = pictureSpread(png);
+  assert.ok(spread.deviation > 12 && spread.hues >= 3, `${name} is hardly a picture: ${JSON.stringify(spread)}`);
+  const s = await status(page);
+  const dpr = png.width / s.canvas.width;
+  const shown = s.buttons.filter((b) => b.interactable && b.width * b.height > 100 && b.width < view.width && b.height < view.height);
+  assert.ok(shown.length > 0, `${name}: no button on the screen`);
+  for (const b of shown) {
+    const share = dominantShare(png, b.x * dpr, b.y * dpr, (b.x + b.width) * dpr, (b.y + b.height) * dpr);
+    assert.ok(share > 0.3, `${name}: the ${b.handler || "card"} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
+  }
+  return s;
+}
+
 async function openPhone(path) {
   const context = await browser.newContext(phone3x);
   const page = await context.newPage();
@@ -623,7 +641,7 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   let s = await status(page);
   assert.deepEqual(s.canvas, { left: 0, top: 0, width: 390, height: 844, pixelWidth: 1170, pixelHeight: 2532 });
   assert.deepEqual(s.safeInsets, noInsets);
-  await referencePicture(page, "phone-start");
+  await phonePicture(page, "phone-start");
   assertButtonsInMargins(s, "the start screen", phone.viewport);
 
   // A notch and a home bar, as the page hands them over: the gear comes down below the notch.
@@ -637,7 +655,7 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   const gear = buttonCentre(s, "btn_Settings");
   await page.touchscreen.tap(gear.x, gear.y);
   await waitForStatus(page, "(s) => s.screens.settings");
-  s = await referencePicture(page, "phone-settings");
+  s = await phonePicture(page, "phone-settings");
   assertButtonsInMargins(s, "the settings", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
   const close = buttonCentre(s, "btn_SettingsClose");
   await page.touchscreen.tap(close.x, close.y);
@@ -663,7 +681,9 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
 });
 
 test("on a phone at 3x the computer's level shows its run, machine, shot word, finale and win", async () => {
-  const { context, page, errors } = await openPhone("?autoplay&speed=2&levels=1");
+  // Eight frames to a frame drawn: the page draws slowly at 3x without a GPU, and a shot word is up for
+  // some eighty frames.
+  const { context, page, errors } = await openPhone("?autoplay&speed=8&levels=1");
   const moments = [
     ["phone-run", "(s) => s.state === 'Playing' && s.screens.ui === 'Run'"],
     ["phone-machine", "(s) => s.screens.machine"],
@@ -672,8 +692,8 @@ test("on a phone at 3x the computer's level shows its run, machine, shot word, f
     ["phone-win", "(s) => s.state === 'Won' && !s.autoplay && s.screens.ui === 'WinShown'"],
   ];
   for (const [name, predicate] of moments) {
-    await waitForStatus(page, predicate, 120000);
-    const s = await referencePicture(page, name);
+    await waitForStatus(page, predicate, 240000);
+    const s = await phonePicture(page, name);
     assertButtonsInMargins(s, name, phone.viewport);
   }
   assert.deepEqual(errors, []);
@@ -691,7 +711,7 @@ test("on a phone at 3x a lost and a drawn level show their screens", async () =>
     const { context, page, errors } = await openPhone(`?script=${encodeURIComponent(script)}&screen=1170x2532&seed=${seed}&speed=4`);
     await waitForStatus(page, `(s) => s.state === '${state}' && (s.screens.ui === 'Lose' || s.screens.ui === 'Draw')`, 120000);
     await frames(page, 30);
-    const s = await referencePicture(page, name);
+    const s = await phonePicture(page, name);
     assertButtonsInMargins(s, name, phone.viewport);
     assert.deepEqual(errors, []);
     await context.close();
