@@ -1,14 +1,16 @@
 # The browser build: the engine, the game and the page's program compiled to WebAssembly by Debian's
 # Emscripten (emcmake cmake; scripts/web.sh runs it). Only what the page needs is built: no tests,
 # benchmarks, desktop backends or command-line program. The target `site` fills ${CMAKE_BINARY_DIR}/site
-# with index.html, hoopstack.js, hoopstack.wasm and hoopstack.data (the content folder).
+# with index.html, the program's script, wasm and data file (the content folder) under hashed names, the
+# service worker, the web app manifest and the icons (web/tools/stamp_site.mjs).
 #
 # Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
 # `npm ci --prefix web` installs, to pack the content and minify the script) and zopfli.
 
 set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
-file(MAKE_DIRECTORY ${web_generated} ${web_site})
+set(web_program ${web_generated}/program)
+file(MAKE_DIRECTORY ${web_generated} ${web_site} ${web_program})
 
 # Small and without debug information, whatever the build type says. The level is a setting so that a
 # build of another level can be played against this one (tests/web/optimisation_levels_test.mjs).
@@ -112,7 +114,7 @@ add_dependencies(hoopstack_web web_crypto web_content)
 set_target_properties(hoopstack_web PROPERTIES
   OUTPUT_NAME hoopstack
   SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${web_site}
+  RUNTIME_OUTPUT_DIRECTORY ${web_program}
   LINK_DEPENDS "${web_glue};${web_generated}/crypto.js;${web_generated}/content.stamp")
 target_link_options(hoopstack_web PRIVATE
   ${web_opt} -g0
@@ -129,7 +131,7 @@ target_link_options(hoopstack_web PRIVATE
   --preload-file ${web_packed_content}@/content)
 
 add_custom_command(TARGET hoopstack_web POST_BUILD
-  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_site}/hoopstack.js
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_program}/hoopstack.js
   COMMENT "Minifying the page's script")
 
 # Function names kept in the wasm, for a breakdown of its size by source area (web/tools/wasm_areas.py).
@@ -138,18 +140,20 @@ if(HOOPSTACK_WEB_FUNCTION_NAMES)
   target_link_options(hoopstack_web PRIVATE --profiling-funcs)
 endif()
 
-# The page itself: ours, since this Emscripten's own HTML output does not work.
-add_custom_command(OUTPUT ${web_site}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site}/index.html
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
-# Compressed copies for the server to send as they are, and the page's weight, printed.
-add_custom_command(OUTPUT ${web_generated}/site_compressed.stamp
+# The page itself (ours, since this Emscripten's own HTML output does not work), the program under hashed
+# names, the service worker, the manifest and the icons; then compressed copies for the server to send as
+# they are, and the page's weight, printed.
+set(web_page_sources ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sw.js
+    ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs
+    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
+add_custom_command(OUTPUT ${web_generated}/site.stamp
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs ${web_program} ${PROJECT_SOURCE_DIR}/web ${web_site}
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}
-  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site_compressed.stamp
-  DEPENDS ${web_site}/index.html hoopstack_web ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs
-  COMMENT "Compressing the page's files"
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site.stamp
+  DEPENDS hoopstack_web ${web_page_sources}
+  COMMENT "Laying out and compressing the page's files"
   USES_TERMINAL)
-add_custom_target(site ALL DEPENDS ${web_site}/index.html ${web_generated}/site_compressed.stamp hoopstack_web)
+add_custom_target(site ALL DEPENDS ${web_generated}/site.stamp hoopstack_web)
 
 # The headless program for node, with the page's compiler and flags: built on request (the test command
 # builds it at two optimisation levels and compares their traces).

@@ -13,7 +13,7 @@ import { brotliCompressSync, constants } from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 // What the page loads; other files in the folder (pictures of tests, the copies themselves) are left alone.
-const pageFile = /\.(html|js|wasm|data)$/;
+const pageFile = /\.(html|js|wasm|data|webmanifest)$/;
 
 // zopfli (Debian's package, scripts/install-deps.sh web) compresses a file to its standard output.
 function zopfli(path) {
@@ -60,9 +60,9 @@ export function siteWeights(folder, names) {
 export function weightTable(rows) {
   const kib = (n) => (n / 1024).toFixed(1).padStart(8);
   const total = (key) => rows.reduce((sum, r) => sum + r[key], 0);
-  const lines = [`${"file".padEnd(16)}${"raw KiB".padStart(8)}${"gzip".padStart(8)}${"brotli".padStart(8)}`];
-  for (const r of rows) lines.push(`${r.name.padEnd(16)}${kib(r.raw)}${kib(r.gzip)}${kib(r.brotli)}`);
-  lines.push(`${"total".padEnd(16)}${kib(total("raw"))}${kib(total("gzip"))}${kib(total("brotli"))}`);
+  const lines = [`${"file".padEnd(30)}${"raw KiB".padStart(8)}${"gzip".padStart(8)}${"brotli".padStart(8)}`];
+  for (const r of rows) lines.push(`${r.name.padEnd(30)}${kib(r.raw)}${kib(r.gzip)}${kib(r.brotli)}`);
+  lines.push(`${"total".padEnd(30)}${kib(total("raw"))}${kib(total("gzip"))}${kib(total("brotli"))}`);
   return lines.join("\n");
 }
 

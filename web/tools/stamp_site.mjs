@@ -1,0 +1,61 @@
+// Lays out the page's folder from the built program: the script, wasm and data file renamed with their
+// content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser may keep them for a year; index.html and the
+// service worker told those names; the manifest and the icons beside them. The folder is emptied first, so
+// nothing of an earlier build stays.
+//
+//   node web/tools/stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER
+//
+// PROGRAM_FOLDER holds hoopstack.js, hoopstack.wasm and hoopstack.data; WEB_FOLDER is web/ (index.html,
+// sw.js, manifest.webmanifest).
+import { createHash } from "node:crypto";
+import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { drawIcon, icons } from "./make_icons.mjs";
+
+const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").substring(0, 12);
+
+// The one place in a template where the build's facts go.
+function fill(template, what, facts) {
+  const marker = "/*build*/{}";
+  if (template.split(marker).length !== 2) throw new Error(`${what} must hold ${marker} once`);
+  return template.replace(marker, JSON.stringify(facts));
+}
+
+export function stampSite(programFolder, webFolder, siteFolder) {
+  rmSync(siteFolder, { recursive: true, force: true });
+  mkdirSync(siteFolder, { recursive: true });
+  const program = {};
+  for (const [key, ext] of [["script", "js"], ["wasm", "wasm"], ["data", "data"]]) {
+    const bytes = readFileSync(join(programFolder, `hoopstack.${ext}`));
+    const name = `hoopstack.${hashOf(bytes)}.${ext}`;
+    writeFileSync(join(siteFolder, name), bytes);
+    program[key] = { name, size: bytes.length };
+  }
+  const page = fill(readFileSync(join(webFolder, "index.html"), "utf8"), "index.html", program);
+  writeFileSync(join(siteFolder, "index.html"), page);
+  const manifest = readFileSync(join(webFolder, "manifest.webmanifest"));
+  JSON.parse(manifest.toString("utf8"));  // a manifest that does not parse stops the build
+  writeFileSync(join(siteFolder, "manifest.webmanifest"), manifest);
+  for (const icon of icons) writeFileSync(join(siteFolder, icon.name), drawIcon(icon.size, icon.look));
+  // What the game needs to start with no network; the icons are the installed app's, kept by the system.
+  const files = ["./", "manifest.webmanifest", program.script.name, program.wasm.name, program.data.name];
+  const version = hashOf(page + manifest);
+  writeFileSync(join(siteFolder, "sw.js"), fill(readFileSync(join(webFolder, "sw.js"), "utf8"), "sw.js", { version, files }));
+  return { version, files: readdirSync(siteFolder).sort() };
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [programFolder, webFolder, siteFolder, ...rest] = process.argv.slice(2);
+  if (!siteFolder || rest.length > 0) {
+    console.error("usage: stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER");
+    process.exit(2);
+  }
+  try {
+    stampSite(programFolder, webFolder, siteFolder);
+  } catch (error) {
+    console.error(`stamp_site.mjs: cannot lay out ${siteFolder}: ${error?.message ?? error}`);
+    process.exit(1);
+  }
+}
