@@ -3,8 +3,9 @@
 // takes over, deletes every other build's cache, so a page never mixes files of two builds.
 //
 // The program's files carry their content's hash in their names and never change: they come from the cache.
-// The page itself is asked of the network first (the browser revalidates it, a 304 when nothing changed),
-// and from the cache when the network cannot answer, or answers too slowly.
+// The page that has just downloaded them puts them there itself, so installing fetches only what is missing.
+// The page itself is revalidated against the cached copy's ETag (a 304 when nothing changed), and comes from
+// the cache when the network cannot answer, or answers too slowly.
 "use strict";
 var build = /*build*/{};
 var cacheName = "hoopstack-" + build.version;
@@ -12,7 +13,9 @@ var pageTimeoutMs = 4000;
 
 self.addEventListener("install", function (event) {
   event.waitUntil(caches.open(cacheName).then(function (cache) {
-    return cache.addAll(build.files);
+    return Promise.all(build.files.map(function (file) {
+      return cache.match(file).then(function (held) { return held || cache.add(file); });
+    }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
@@ -28,24 +31,18 @@ function fromCache(request) {
   return caches.open(cacheName).then(function (cache) { return cache.match(request, { ignoreSearch: true }); });
 }
 
-// The page from the network, or from the cache when the network fails or keeps it waiting.
+// The page from the network, unless the network says the cached copy is current, fails, or keeps it waiting.
 function page(request) {
-  return new Promise(function (resolve, reject) {
-    var settled = false;
-    function fallBack() {
-      if (settled) return;
-      settled = true;
-      fromCache(request).then(function (cached) { return cached || fetch(request); }).then(resolve, reject);
-    }
-    var timer = setTimeout(fallBack, pageTimeoutMs);
-    fetch(request).then(function (response) {
-      if (settled) return;
-      settled = true;
-      clearTimeout(timer);
-      resolve(response);
-    }, function () {
-      clearTimeout(timer);
-      fallBack();
+  return fromCache(request).then(function (cached) {
+    var tag = cached && cached.headers.get("ETag");
+    var asked = fetch(request.url, { headers: tag ? { "If-None-Match": tag } : {}, credentials: "same-origin" });
+    var late = new Promise(function (resolve) { setTimeout(resolve, pageTimeoutMs); });
+    return Promise.race([asked, late]).then(function (response) {
+      if (response && response.status !== 304) return response;
+      return cached || asked;
+    }, function (error) {
+      if (cached) return cached;
+      throw error;
     });
   });
 }

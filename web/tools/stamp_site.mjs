@@ -33,16 +33,17 @@ export function stampSite(programFolder, webFolder, siteFolder) {
     writeFileSync(join(siteFolder, name), bytes);
     program[key] = { name, size: bytes.length };
   }
-  const page = fill(readFileSync(join(webFolder, "index.html"), "utf8"), "index.html", program);
-  writeFileSync(join(siteFolder, "index.html"), page);
   const manifest = readFileSync(join(webFolder, "manifest.webmanifest"));
+  const [pageTemplate, workerTemplate] = ["index.html", "sw.js"].map((name) => readFileSync(join(webFolder, name), "utf8"));
+  // The build's name: everything the offline copy holds, by its hash or its text.
+  const version = hashOf(JSON.stringify(program) + pageTemplate + workerTemplate + manifest);
+  writeFileSync(join(siteFolder, "index.html"), fill(pageTemplate, "index.html", { version, ...program }));
   JSON.parse(manifest.toString("utf8"));  // a manifest that does not parse stops the build
   writeFileSync(join(siteFolder, "manifest.webmanifest"), manifest);
   for (const icon of icons) writeFileSync(join(siteFolder, icon.name), drawIcon(icon.size, icon.look));
-  // What the game needs to start with no network; the icons are the installed app's, kept by the system.
-  const files = ["./", "manifest.webmanifest", program.script.name, program.wasm.name, program.data.name];
-  const version = hashOf(page + manifest);
-  writeFileSync(join(siteFolder, "sw.js"), fill(readFileSync(join(webFolder, "sw.js"), "utf8"), "sw.js", { version, files }));
+  // What the game needs to start with no network; the large icons are the installed app's, kept by the system.
+  const files = ["./", "manifest.webmanifest", "favicon-32.png", program.script.name, program.wasm.name, program.data.name];
+  writeFileSync(join(siteFolder, "sw.js"), fill(workerTemplate, "sw.js", { version, files }));
   return { version, files: readdirSync(siteFolder).sort() };
 }
 
