@@ -18,6 +18,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { brightest, decodePng, dominantShare, pictureSpread } from "./png.mjs";
+import { decryptWithOpenssl, encryptWithOpenssl, keyHex as savedKeyHex } from "./save_text.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
@@ -38,25 +39,7 @@ let server, siteUrl, browser;
 
 // ---- helpers ----
 
-function passphrase() {
-  const cache = readFileSync(join(buildDir, "CMakeCache.txt"), "utf8");
-  const line = cache.split("\n").find((l) => l.startsWith("HOOPSTACK_SAVE_PASSPHRASE:"));
-  assert.ok(line, "the web build's cache names no pass phrase");
-  return line.substring(line.indexOf("=") + 1);
-}
-
-function openssl(args, input) {
-  const run = spawnSync("openssl", args, { input });
-  assert.equal(run.status, 0, `openssl ${args[0]} failed: ${run.stderr}`);
-  return run.stdout;
-}
-
-// The codec's key as openssl derives it: MD5 of the pass phrase.
-const keyHex = () => openssl(["dgst", "-md5", "-r"], Buffer.from(passphrase(), "utf8")).toString().substring(0, 32);
-const encryptWithOpenssl = (plain, key) =>
-  openssl(["enc", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(plain, "utf8")).toString().trim();
-const decryptWithOpenssl = (text, key) =>
-  openssl(["enc", "-d", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(text)).toString("utf8");
+const keyHex = () => savedKeyHex(buildDir);
 
 const status = (page) => page.evaluate(() => window.hoopstack.status());
 const nextFrame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));

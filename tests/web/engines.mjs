@@ -157,37 +157,47 @@ async function launchWebKit() {
   }
   await until("WebKitWebDriver starts", () => call("GET", "/status").then((s) => s.ready), 20000);
   const miniBrowser = execFileSync("sh", ["-c", "ls /usr/lib/*/webkit2gtk-4.1/MiniBrowser | head -n 1"]).toString().trim();
-  const sessions = [];
+  // WebKitWebDriver holds one session; each tab is a window of it, switched to before it is driven.
+  const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
+    "webkitgtk:browserOptions": { binary: miniBrowser, args: ["--automation"] } } } });
+  const at = `/session/${sessionId}`;
+  let current = await call("GET", `${at}/window`);
+  let first = current;  // the session's own window, taken by the first tab
+  async function on(handle) {
+    if (handle !== current) await call("POST", `${at}/window`, { handle });
+    current = handle;
+  }
   return {
     name: "webkit",
     async open({ width, height }) {
-      // A window is a session: MiniBrowser opens one window for each.
-      const { sessionId } = await call("POST", "/session", { capabilities: { alwaysMatch: {
-        "webkitgtk:browserOptions": { binary: miniBrowser, args: ["--automation"] } } } });
-      sessions.push(sessionId);
-      const at = `/session/${sessionId}`;
+      let handle = first;
+      first = null;
+      if (!handle) ({ handle } = await call("POST", `${at}/window/new`, { type: "window" }));
+      await on(handle);
       await call("POST", `${at}/window/rect`, { width, height });
       return {
-        goto: (url) => call("POST", `${at}/url`, { url }).then(() => undefined),
+        goto: (url) => on(handle).then(() => call("POST", `${at}/url`, { url })).then(() => undefined),
         async evaluate(expression) {
+          await on(handle);
           const script = `const done = arguments[0]; ${wrapped(expression)}.then((v) => done({ v }), (e) => done({ e: String(e) }));`;
           const answer = await call("POST", `${at}/execute/async`, { script, args: [] });
           if (answer && answer.e !== undefined) throw new Error(`${expression}: ${answer.e}`);
           return answer?.v === undefined ? null : JSON.parse(answer.v);
         },
-        click: (x, y) => call("POST", `${at}/actions`, { actions: [{
+        click: (x, y) => on(handle).then(() => call("POST", `${at}/actions`, { actions: [{
           type: "pointer", id: "mouse", parameters: { pointerType: "mouse" },
           actions: [{ type: "pointerMove", x: Math.round(x), y: Math.round(y), origin: "viewport" },
                     { type: "pointerDown", button: 0 }, { type: "pause", duration: 40 }, { type: "pointerUp", button: 0 }],
-        }] }).then(() => undefined),
-        close: async () => {
-          await call("DELETE", at).catch(() => {});
-          sessions.splice(sessions.indexOf(sessionId), 1);
+        }] })).then(() => undefined),
+        async close() {
+          await on(handle);
+          await call("DELETE", `${at}/window`).catch(() => {});
+          current = null;
         },
       };
     },
     async close() {
-      for (const id of sessions.splice(0)) await call("DELETE", `/session/${id}`).catch(() => {});
+      await call("DELETE", at).catch(() => {});
       driver.kill();
     },
   };

@@ -94,7 +94,7 @@ mergeInto(LibraryManager.library, {
   // suspended it. Module.hoopstackAudio is for the page's scripts and tests.
   $hoopstackAudio: {
     clips: [], rate: 48000, maxVoices: 12, context: null, buffers: null, limiter: null, voices: [], played: 0,
-    failed: false,
+    failed: false, gestureAt: null, runningAt: null, build: null, dropped: 0,
   },
 
   $hoopstackAudioStart__deps: ["$hoopstackAudio"],
@@ -104,22 +104,32 @@ mergeInto(LibraryManager.library, {
     if (!Context || a.failed) return;
     try {
       if (!a.context) {
+        // Made and resumed inside the gesture's own handler: only there do all browsers let it run at once.
+        // The effects' graph is built once it runs: nodes connected to a context still starting hold its
+        // start back (over a second in Firefox).
+        a.gestureAt = performance.now();
         var context = new Context();
-        // A limiter: a hard knee just under full scale, a high ratio and a fast attack.
-        var limiter = context.createDynamicsCompressor();
-        limiter.threshold.value = -3;
-        limiter.knee.value = 0;
-        limiter.ratio.value = 20;
-        limiter.attack.value = 0.002;
-        limiter.release.value = 0.08;
-        limiter.connect(context.destination);
-        a.buffers = a.clips.map(function (clip) {
-          var buffer = context.createBuffer(1, clip.length, a.rate);
-          buffer.getChannelData(0).set(clip);
-          return buffer;
-        });
-        a.limiter = limiter;
         a.context = context;
+        var build = function () {
+          if (context.state !== "running" || a.limiter) return;
+          a.runningAt = performance.now();
+          // A limiter: a hard knee just under full scale, a high ratio and a fast attack.
+          var limiter = context.createDynamicsCompressor();
+          limiter.threshold.value = -3;
+          limiter.knee.value = 0;
+          limiter.ratio.value = 20;
+          limiter.attack.value = 0.002;
+          limiter.release.value = 0.08;
+          limiter.connect(context.destination);
+          a.buffers = a.clips.map(function (clip) {
+            var buffer = context.createBuffer(1, clip.length, a.rate);
+            buffer.getChannelData(0).set(clip);
+            return buffer;
+          });
+          a.limiter = limiter;
+        };
+        context.onstatechange = a.build = build;
+        build();
       }
       if (a.context.state !== "running") a.context.resume().catch(function () {});
     } catch (e) {
@@ -127,6 +137,7 @@ mergeInto(LibraryManager.library, {
       console.warn("hoopstack: no sound in this browser (" + e.message + "); the game plays silently");
     }
   },
+
 
   hoopstack_audio_load__deps: ["$hoopstackAudio", "$hoopstackAudioStart"],
   hoopstack_audio_load: function (samples, offsets, lengths, count, rate, voices) {
@@ -155,7 +166,13 @@ mergeInto(LibraryManager.library, {
   hoopstack_audio_play__deps: ["$hoopstackAudio"],
   hoopstack_audio_play: function (effect, gain, rate) {
     var a = hoopstackAudio;
-    if (!a.context || a.context.state !== "running" || !a.buffers || !a.buffers[effect]) return;
+    if (!a.context) return;  // no gesture yet: the browser allows no sound
+    if (a.context.state !== "running") {
+      if (!document.hidden) ++a.dropped;  // after a gesture, while the output is still starting
+      return;
+    }
+    if (!a.limiter) a.build();  // running before its state change was told
+    if (!a.buffers[effect]) return;
     var context = a.context, now = context.currentTime;
     a.voices = a.voices.filter(function (v) { return v.end > now; });
     if (a.voices.length >= a.maxVoices) {
