@@ -6,7 +6,7 @@
 //   node --experimental-websocket --test tests/web/engines_test.mjs      (scripts/web.sh test runs it)
 //
 // HOOPSTACK_WEB_BUILD names the web build folder (default build-web); HOOPSTACK_WEB_ENGINES the engines, by
-// name and comma-separated (default chromium,firefox,webkit). Firefox and WebKit need a display (Xvfb) and,
+// name, separated by commas or spaces (default all three). Firefox and WebKit need a display (Xvfb) and,
 // for sound, an output (scripts/web.sh starts a silent one).
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
@@ -15,13 +15,14 @@ import { fileURLToPath } from "node:url";
 
 import { engines } from "./engines.mjs";
 import { startFaultyServer } from "./faulty_server.mjs";
+import { recordRequests } from "./request_log.mjs";
 import { decryptWithOpenssl, keyHex } from "./save_text.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
 const site = join(buildDir, "site");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
-const wanted = (process.env.HOOPSTACK_WEB_ENGINES || "chromium,firefox,webkit").split(",").filter(Boolean);
+const wanted = (process.env.HOOPSTACK_WEB_ENGINES || "chromium,firefox,webkit").split(/[\s,]+/).filter(Boolean);
 for (const name of wanted) assert.ok(engines[name], `no engine called ${name} (${Object.keys(engines).join(", ")})`);
 
 const phone = { width: 390, height: 844 };
@@ -47,21 +48,6 @@ async function clickButton(tab, handler) {
   const b = s.buttons.find((x) => x.handler === handler && x.interactable);
   assert.ok(b, `no ${handler} button on the screen: ${JSON.stringify(s.buttons)}`);
   await tab.click(b.x + b.width / 2, b.y + b.height / 2);
-}
-
-// Every request the server answered, by path and status, and the bytes of each body sent.
-function recordRequests(server) {
-  const log = [];
-  server.on("request", (request, response) => {
-    let bytes = 0;
-    const end = response.end;
-    response.end = function (chunk, ...rest) {
-      if (chunk && typeof chunk !== "function") bytes += chunk.length;
-      return end.call(this, chunk, ...rest);
-    };
-    response.on("finish", () => log.push({ path: request.url.split("?")[0], status: response.statusCode, bytes }));
-  });
-  return log;
 }
 
 for (const name of wanted) {

@@ -4,13 +4,15 @@
 //   "reset"    sends the headers and half the file, then cuts the connection
 //   "stall"    sends the headers and half the file, then nothing more, the connection held open
 //   "garbage"  sends as many bytes, none of them the file's
-// The rules may be changed while it serves (a Retry then meets the new ones). Every request is logged.
+// The rules may be changed while it serves (a Retry then meets the new ones). Every request is logged, and
+// each fault's moment (the cut, the last byte before a stall, the garbage sent) as epoch milliseconds.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join } from "node:path";
 
 export async function startFaultyServer(folder, rules = {}) {
   const log = [];
+  const faults = [];
   const held = new Set();
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(request.url.split("?")[0]);
@@ -27,11 +29,18 @@ export async function startFaultyServer(folder, rules = {}) {
     const rule = rules[extname(name).substring(1)];
     if (rule === "missing") return response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     response.writeHead(200, { "Content-Length": bytes.length, "Cache-Control": "no-store" });
-    if (rule === "garbage") return response.end(Buffer.alloc(bytes.length, 0x5a));
+    if (rule === "garbage") {
+      response.end(Buffer.alloc(bytes.length, 0x5a), () => faults.push({ name, rule, at: Date.now() }));
+      return;
+    }
     if (rule === "reset" || rule === "stall") {
-      response.write(bytes.subarray(0, bytes.length >> 1));
-      if (rule === "reset") setTimeout(() => request.socket.destroy(), 50);
-      else held.add(request.socket);
+      response.write(bytes.subarray(0, bytes.length >> 1), () => {
+        if (rule === "stall") return held.add(request.socket), faults.push({ name, rule, at: Date.now() });
+        setTimeout(() => {
+          request.socket.destroy();
+          faults.push({ name, rule, at: Date.now() });
+        }, 50);
+      });
       return;
     }
     response.end(bytes);
@@ -40,6 +49,7 @@ export async function startFaultyServer(folder, rules = {}) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     log,
+    faults,
     rules,
     close() {
       for (const socket of held) socket.destroy();
