@@ -142,6 +142,7 @@ void Frame() {
     }
     engine::WebPlatform& platform = *a.platform;
     if (platform.Paused()) return;
+    platform.FrameShown();
     const bool resumed = platform.Resumes() != a.resumesSeen;
     a.resumesSeen = platform.Resumes();
 
@@ -216,6 +217,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["replay"] = a.replay;
     s["speed"] = a.speed;
     s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
+    s["pixelRatio"] = a.platform->PixelRatio();
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};

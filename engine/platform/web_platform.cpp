@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -91,7 +93,9 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // Multisampling only where pixels are large enough for its work to show: at two pixels per CSS pixel
+    // and more, edges are fine already and it would cost most of the frame.
+    attributes.antialias = platform->PixelRatio() < 2 ? EM_TRUE : EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.enableExtensionsByDefault = EM_FALSE;
@@ -149,10 +153,28 @@ void WebPlatform::OnContextLoss(std::function<void()> lost, std::function<void()
     _onContextRestored = std::move(restored);
 }
 
+float WebPlatform::PixelRatio() const {
+    return _resolution.PixelRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
+}
+
+void WebPlatform::FrameShown() {
+    const double now = emscripten_get_now();
+    const bool changed = _lastShownMs > 0 &&
+        _resolution.FrameTook(static_cast<float>((now - _lastShownMs) / 1000.0),
+                              static_cast<float>(emscripten_get_device_pixel_ratio()));
+    _lastShownMs = now;
+    if (changed) {
+        char ratio[16];
+        std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(PixelRatio()));
+        LogInfo(std::string("frames run long: the page now draws ") + ratio + " pixels per CSS pixel");
+        FitToWindow();
+    }
+}
+
 void WebPlatform::FitToWindow() {
     const CanvasLayout layout = FitCanvas(static_cast<float>(hoopstack_window_width()),
-                                          static_cast<float>(hoopstack_window_height()),
-                                          static_cast<float>(emscripten_get_device_pixel_ratio()), _options.maxAspect);
+                                          static_cast<float>(hoopstack_window_height()), PixelRatio(),
+                                          _options.maxAspect);
     if (_laidOut && layout == _layout) return;
     if (!hoopstack_place_canvas(_options.canvas.c_str(), layout.left, layout.top, layout.width, layout.height,
                                 layout.pixelWidth, layout.pixelHeight))
@@ -186,6 +208,7 @@ void WebPlatform::ResetClock() { _clockReset = true; }
 void WebPlatform::SetHidden(bool hidden) {
     if (hidden == _paused) return;
     _paused = hidden;
+    _lastShownMs = 0;  // the time away is no frame
     if (hidden) {
         // Whatever was held is let go: the page may come back long after the finger lifted.
         _input.ReleaseAll();

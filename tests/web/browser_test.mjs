@@ -218,7 +218,10 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
   await page.setViewportSize({ width: 1000, height: 800 });
   await waitForStatus(page, "(s) => s.canvas.width === 450");
   const s = await status(page);
-  assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: 900, pixelHeight: 1600 });
+  // The drawing buffer is the CSS size at the page's ratio (2 on this phone, lower once frames have run long).
+  const r = s.pixelRatio;
+  assert.ok(r >= 1 && r <= 2, `pixel ratio ${r}`);
+  assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: Math.round(450 * r), pixelHeight: Math.round(800 * r) });
   // Nothing is drawn beside the game: the bands left and right stay black.
   mkdirSync(picturesDir, { recursive: true });
   const wide = decodePng(await page.screenshot({ path: join(picturesDir, "page-wide.png") }));
@@ -608,5 +611,40 @@ test("a browser without WebGL 2 or the program's WebAssembly is told it is too o
       await context.close();
       await faulty.close();
     }
+  }
+});
+
+// Frame intervals while the computer plays, from the page's own animation frames: median, 95th percentile and
+// the share over 33 ms, with the drawing buffer's size at the end. Printed, not judged (they are the machine's).
+async function frameIntervals(options, { throttle = 1, seconds = 6 } = {}) {
+  const context = await browser.newContext({ ...phone, ...options });
+  try {
+    const page = await context.newPage();
+    if (throttle > 1) await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: throttle });
+    await page.goto(siteUrl + "?autoplay");
+    await waitForStatus(page, "(s) => s.state === 'Playing'", 60000);
+    await page.waitForTimeout(1000);
+    const intervals = await page.evaluate((ms) => new Promise((done) => {
+      const times = [];
+      const end = performance.now() + ms;
+      const step = (t) => (times.push(t), t < end ? requestAnimationFrame(step) : done(times.slice(1).map((x, i) => x - times[i])));
+      requestAnimationFrame(step);
+    }), seconds * 1000);
+    const s = await status(page);
+    intervals.sort((a, b) => a - b);
+    const at = (q) => intervals[Math.min(intervals.length - 1, Math.floor(q * intervals.length))];
+    return { frames: intervals.length, median: at(0.5), p95: at(0.95), long: intervals.filter((x) => x > 33.4).length / intervals.length,
+             buffer: `${s.canvas.pixelWidth}x${s.canvas.pixelHeight}` };
+  } finally {
+    await context.close();
+  }
+}
+
+test("frame intervals at 390x844, DPR 3 and under 4x CPU throttling, printed", async () => {
+  for (const [what, options, settings] of [["DPR 3", { deviceScaleFactor: 3 }, {}], ["DPR 2, CPU 4x slower", {}, { throttle: 4 }]]) {
+    const f = await frameIntervals(options, settings);
+    assert.ok(f.frames > 0, `${what}: no frame`);
+    console.log(`hoopstack web: frame intervals, ${what}: ${f.frames} frames, median ${f.median.toFixed(1)} ms, ` +
+                `p95 ${f.p95.toFixed(1)} ms, ${(f.long * 100).toFixed(0)}% over 33 ms; drawing buffer ${f.buffer}`);
   }
 });
