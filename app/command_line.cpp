@@ -226,7 +226,7 @@ const char* UsageText() {
            "  --seed N           seed of the shared random generator (default 0)\n"
            "  --trace FILE       write the run's events to FILE, one JSON object per line\n"
            "  --data-dir DIR     where the saved progress lives\n"
-           "  --max-seconds T    stop after T simulated seconds, at least one frame (headless default: 5)\n"
+           "  --max-seconds T    stop after T simulated seconds (a window: T seconds), at least one frame (headless default: 5)\n"
            "  --screen WxH       screen size in pixels (default 1080x1920)\n"
            "  --screenshot FILE  draw, save the picture to FILE and exit\n"
            "  --frames N         frames to run before the screenshot\n"

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     const CommandLine& c = parsed.options;
     if (c.help) {
         std::cout << UsageText();
-        return EXIT_SUCCESS;
+        return CheckOutput(EXIT_SUCCESS);
     }
     if (c.save) return RunSave(c);
     if (!c.screenshot.empty()) return CheckTrace(RunInWindow(c, argv));

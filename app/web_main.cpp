@@ -217,7 +217,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["replay"] = a.replay;
     s["speed"] = a.speed;
     s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
+<<<<<<< HEAD
     s["pixelRatio"] = a.platform->PixelRatio();
+=======
+    const engine::ScreenInsets insets = a.platform->CanvasInsets();
+    s["safeInsets"] = {{"left", insets.left}, {"top", insets.top}, {"right", insets.right}, {"bottom", insets.bottom}};
+>>>>>>> main
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};
@@ -241,6 +246,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["buttons"] = ButtonsOnScreen(world, layout);
     a.status = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return a.status.c_str();
+}
+
+// The page's safe-area insets (env(safe-area-inset-*)), CSS pixels of the window; the page calls it
+// at start and whenever the window's size or orientation changes.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopstack_safe_area(double left, double top, double right, double bottom) {
+    if (!app || !app->platform) return;
+    const auto clean = [](double v) { return v > 0 && v < 1e4 ? static_cast<float>(v) : 0.0f; };
+    app->platform->SafeArea({clean(left), clean(top), clean(right), clean(bottom)});
 }
 
 // The trace recorded so far (with ?trace), as JSONL text; empty without one.

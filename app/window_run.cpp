@@ -1,14 +1,17 @@
 #include "app/window_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_session.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/sound_registry.h"
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_haptics.h"
@@ -45,21 +48,37 @@ std::string ReloadOverlay(std::string_view problem) {
     return "Content not reloaded - still playing the scene as it was:\n" + std::string(problem);
 }
 
+// The window's platform for a runtime that starts before the window is open: the scene loads on one
+// thread while the window, its OpenGL context and the renderer are made on this one. The runtime only
+// keeps the platform's address at its start; the first frame comes after the window is there.
+class WindowPlatform final : public engine::Platform {
+public:
+    void Use(engine::Platform& platform) { _platform = &platform; }
+    void BeginFrame(engine::World& world) override { _platform->BeginFrame(world); }
+    float FrameTime() override { return _platform->FrameTime(); }
+    bool Paused() const override { return _platform->Paused(); }
+    void EndFrame(engine::World& world) override { _platform->EndFrame(world); }
+    void ResetClock() override { _platform->ResetClock(); }
+
+private:
+    engine::Platform* _platform = nullptr;
+};
+
 }  // namespace
 
 int RunWindow(const CommandLine& c) {
-    Window window;
-    std::string error;
-    if (!OpenWindow({}, window, error)) return Fail(error);
+    // Haptics first: their SDL subsystem starts before video, on this thread, while nothing else runs.
     engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
-    engine::SetAudioBackend(engine::OpenSdlAudio());
 
     // With --autoplay the computer plays in the window, touching the screen the way it does headless;
     // with --levels too it lets go on the win screen after that many wins.
     GameSession session(c, c.autoplay, c.autoplay ? c.levels.value_or(0) : 0);
     engine::RuntimeOptions& options = session.Options();
-    options.platform = window.platform.get();
-    options.screenSize = window.platform->DrawableSize();
+    WindowPlatform platform;
+    options.platform = &platform;
+    // The window's size until its first frame says what it really is.
+    const engine::SdlWindowOptions windowOptions;
+    options.screenSize = {static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height)};
     options.handOverAtGoal = true;
     // The renderer draws at the end of each frame into the window as it is sized now.
     engine::RenderPhase* render = nullptr;
@@ -69,16 +88,36 @@ int RunWindow(const CommandLine& c) {
         render->Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
     };
     options.watchContent = c.watch;
+    Window window;
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
-    if (!runtime.Start(error)) {
+
+    // The scene loads (and the store is read and written, which may wait for the disk) while the window
+    // opens; the two meet before the first frame.
+    std::string startError;
+    bool started = false;
+    std::thread loader([&] { started = runtime.Start(startError); });
+    std::string error;
+    const bool opened = OpenWindow(windowOptions, window, error);
+    loader.join();
+    if (!opened || !started) {
         engine::SetHapticsBackend(nullptr);
-        engine::SetAudioBackend(nullptr);
-        return Fail(error);
+        return Fail(opened ? startError : error);
     }
+    platform.Use(*window.platform);
+    // The sound device opens on its own thread (the game's sounds are registered by now), so the first
+    // frame does not wait for it either.
+    engine::SetAudioBackend(engine::SdlAudio::Start(engine::RegisteredSounds()));
     render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
     window.platform->ResetClock();
+    // --max-seconds counts the window's own seconds from here.
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> limit(c.maxSeconds.value_or(0));
     while (runtime.Step()) {
+        if (c.maxSeconds && std::chrono::steady_clock::now() - start >= limit) {
+            runtime.GetWorld().ApplicationQuit();
+            break;
+        }
     }
     engine::SetHapticsBackend(nullptr);
     engine::SetAudioBackend(nullptr);

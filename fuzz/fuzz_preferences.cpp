@@ -2,9 +2,12 @@
 //
 // Checks beyond "no crash": a file the store takes is saved and read back to the same values; a file
 // it refuses is moved aside byte for byte and the store starts empty; a file with some unreadable
-// entries is copied aside byte for byte and the rest loads. Nothing of the file is lost.
+// entries, a repeated key or a break is copied aside byte for byte and the rest loads. Nothing of the
+// file is lost. The plain JSON reading it is checked against is the library's, which skips a
+// byte-order mark and ends the text at a NUL byte.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +46,36 @@ std::vector<fs::path> Files() {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(Dir())) files.push_back(entry.path());
     return files;
+}
+
+// Whether the top-level object names a key twice: the library keeps the last, the store copies the
+// file aside as well.
+bool RepeatsAKey(const std::string& bytes) {
+    struct Keys : nlohmann::json::json_sax_t {
+        int depth = 0;
+        std::vector<std::string> seen;
+        bool repeated = false;
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return ++depth, true; }
+        bool key(string_t& name) override {
+            if (depth != 1) return true;
+            repeated = repeated || std::find(seen.begin(), seen.end(), name) != seen.end();
+            seen.push_back(name);
+            return true;
+        }
+        bool end_object() override { return --depth, true; }
+        bool start_array(std::size_t) override { return ++depth, true; }
+        bool end_array() override { return --depth, true; }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    } keys;
+    nlohmann::json::sax_parse(bytes, &keys, nlohmann::json::input_format_t::json, /*strict=*/true);
+    return keys.repeated;
 }
 
 // What the store holds, key by key, through its public interface only.
@@ -106,13 +139,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Some entries unreadable: a copy of the file as it was, the readable entries loaded.
         FUZZ_CHECK(files.size() == 2 && ReadAll(file) == bytes, "the file stays until the next save");
         FUZZ_CHECK(ReadAll(aside) == bytes, "the copy keeps every byte");
-        FUZZ_CHECK(!allStrings, "an object of strings has nothing to keep aside");
+        FUZZ_CHECK(!allStrings || RepeatsAKey(bytes), "an object of strings has nothing to keep aside");
         for (const auto& [key, value] : Contents(*store, keys))
             FUZZ_CHECK(json[key].is_string() && json[key].get<std::string>() == value, "values as in the file");
         fs::remove(aside);
     } else {
         FUZZ_CHECK(files.size() == 1 && ReadAll(file) == bytes, "an accepted file is left as it was");
-        FUZZ_CHECK(allStrings || !json.is_object(), "a file with unreadable entries is copied aside");
+        FUZZ_CHECK(allStrings && !RepeatsAKey(bytes), "only an object of strings is taken as it is");
         if (json.is_object()) {
             const auto held = Contents(*store, keys);
             FUZZ_CHECK(held.size() == keys.size(), "every key of an accepted file is in the store");
@@ -130,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json saved = nlohmann::json::parse(ReadAll(file), nullptr, false);
     FUZZ_CHECK(saved.is_object(), "the saved file is an object");
     // Without a plain JSON reading of the input its keys are unknown here; with one, they must match.
-    if (json.is_object()) FUZZ_CHECK(saved.size() == held.size(), "the saved file holds the same keys");
+    FUZZ_CHECK(saved.size() == store->Keys().size() && reopened->Keys() == store->Keys(),
+               "the saved file holds the same keys");
     fs::remove(file);
     return 0;
 }

@@ -6,9 +6,9 @@
 // encrypted with the game's codec first, so that the fuzzer gets past the cipher to the decoder).
 //
 // Checks beyond "no crash": a text the codec reads is the record SaveManager restores; a text it
-// cannot read gives a reason, a record with its defaults, and either a copy under "<key>.unreadable"
-// or, when it looks saved under another pass phrase, a run that writes nothing; what SaveManager
-// writes back reads as the same record.
+// cannot read, or that holds none of the record's members, gives a record with its defaults and either
+// a copy under "<key>.unreadable" or, when it looks saved under another pass phrase, a run that writes
+// nothing; what SaveManager writes back reads as the same record.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "engine/store/preferences_store.h"
 #include "fuzz/fuzz_check.h"
 #include "game/save/helper.h"
+#include "game/save/record_merge.h"
 #include "game/save/save_manager.h"
 
 namespace {
@@ -31,8 +32,11 @@ template <typename Record>
 std::optional<Record> Decode(std::string_view stored) {
     std::string reason;
     std::optional<Record> record;
-    if (std::optional<std::string> json = Helper::Decrypt(stored, &reason))
+    if (std::optional<std::string> json = Helper::Decrypt(stored, &reason)) {
         record = Helper::Deserialize<Record>(*json, &reason);
+        // JSON with none of the record's members is some other text; the manager keeps it aside.
+        if (record && !HoldsMembersOf(*json, Helper::Serialize(Record()))) return std::nullopt;
+    }
     FUZZ_CHECK(record || !reason.empty(), "a failed decode names its reason");
     return record;
 }

@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/art/game_sounds.h"
 #include "game/basket/basket_components.h"
 #include "game/endgame/endgame_components.h"
 #include "game/flow/flow_components.h"
@@ -10,6 +11,7 @@
 #include "game/services/service_components.h"
 
 void RegisterGameComponents() {
+    RegisterGameSounds();
     RegisterSaveComponents();
     RegisterServiceComponents();
     RegisterFlowComponents();

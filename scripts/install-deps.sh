@@ -4,11 +4,12 @@
 # (scripts/web.sh). Does nothing when all are there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ lld pkg-config git
+  cmake ninja-build g++ lld pkg-config git python3
   nlohmann-json3-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
+  sox  # measures the recorded mix (tests/e2e/sound_test.cpp)
 )
 for group in "$@"; do
   case "$group" in

@@ -14,6 +14,7 @@ above the slot, and knocked-off balls land at that height). The conveyor band ru
 X 6, where the holder rack waits next to the basket.
 """
 
+import argparse
 import json
 import random
 import sys
@@ -157,6 +158,7 @@ def particles(looping=False, rate=0, burst=0, lifetime=0.8, speed=3, color=WHITE
 def managers():
     return [
         obj("Save", components=[{"type": "SaveManager"}]),
+        obj("Music", components=[{"type": "MusicPlayer"}]),
         obj("Services", components=[{"type": "Haptic"}, {"type": "AttributionConnector"},
                                     {"type": "UsageAnalyticsStarter"}]),
         obj("Input", components=[{"type": "UserInput"}]),
@@ -187,9 +189,11 @@ def text(value, size=56, color=WHITE):
     return {"type": "Text", "_text": value, "_fontSize": size, "_color": color}
 
 
-CHIP = [0, 0, 0, 0.45]   # the dark chip behind HUD text over the 3D view
+# The dark chip behind HUD text over the 3D view: white on it keeps 4.5:1 over snow as over the road.
+CHIP = [0.03, 0.05, 0.1, 0.62]
 # Behind a fill bar: dark enough to read over the scenery beside the road as well as over the road.
 BAR_BACK = [0, 0, 0, 0.6]
+SETTINGS_BUTTON = 140    # the gear's square, in the top right corner: 44 CSS pixels on a 360-wide phone
 METER_BANDS = 9          # the most landing slots a layout has (see Level.slot_count)
 
 
@@ -207,8 +211,8 @@ def fill_bar(name, position, marker=True, meter=False):
     fill_width = 50 if meter else 70
     extras = [
         obj("Slot", position=(0, 240, 0), components=[ui_element(170, 84), {"type": "Image", "_color": CHIP},
-                                                       text("", 60)]),
-        obj("Tap", position=(0, 345, 0), components=[ui_element(230, 100), {"type": "Image", "_color": CHIP},
+                                                       text("", 60)]),  # white on the slot's colour made dark
+        obj("Tap", position=(0, 345, 0), components=[ui_element(270, 100), {"type": "Image", "_color": CHIP},
                                                       text("TAP!", 72)]),
     ] if meter else []
     return obj(name, position=position, components=[ui_element(90, 360),
@@ -217,11 +221,15 @@ def fill_bar(name, position, marker=True, meter=False):
                    obj("Fill", components=[ui_element(fill_width, 350),
                                            {"type": "Image", "_color": ORANGE, "_fillAmount": 0,
                                             "_fillMethod": "Vertical"}]),
+               ] + ([] if meter else [
+                   # HudView keeps it round the target, as tall as the release window.
+                   obj("Zone", components=[ui_element(fill_width, 70), {"type": "Image", "_color": [0.35, 1, 0.45, 0.5]}]),
+               ]) + [
                    obj("Target", active=marker,
                        components=[ui_element(110, 14), {"type": "Image", "_color": [0.2, 0.9, 0.3, 1]}]),
                    # Only the finale counts down: the shooting bar's countdown stays empty, without a chip.
                    obj("Time", position=(0, -240, 0),
-                       components=[ui_element(200, 80)] + ([{"type": "Image", "_color": [0, 0, 0, 0.35]}] if meter else [])
+                       components=[ui_element(140, 90)] + ([{"type": "Image", "_color": CHIP}] if meter else [])
                        + [text("", 60)]),
                ] + extras)
 
@@ -244,41 +252,40 @@ def hoop_icon(name, position, diameter):
 
 
 def play_hud():
-    """The HUD of the run, the shooting and the finale, laid out from the screen's top edge by HudView.
+    """The HUD of the run, the shooting and the finale, laid out inside the screen's safe area by HudView.
 
     Top-left: the level chip, under it the ball chip (the column's balls, the rack's while shooting)
     and under that the baskets made; the text keeps to the left of the screen's middle, where the far
-    end of the road shows the landing slots' labels. Top centre: the road's progress up to the basket,
-    ending short of the top-right corner, which the settings button keeps. The shot word pops above the
-    middle of the screen and left of it, over the sky beside the basket: the landing slots' labels up the
-    road sweep through the middle as the view swings back from the shooting to the run."""
-    row1, row2 = -84, -200
+    end of the road shows the landing slots' labels. Beside the level chip: the road's progress up to
+    the basket, ending short of the top-right corner, which the settings button keeps. The shot word
+    pops over the rim. HudView sizes each chip from its text; the sizes here are the first frame's."""
     top_left = obj("TopLeft", children=[
-        obj("Level", position=(170, row1, 0), components=[ui_element(280, 96), {"type": "Image", "_color": CHIP},
-                                                          text("", 56)]),
-        obj("Balls", position=(140, row2, 0), components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
+        obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
+        obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
             children=[ball_icon("Icon", (-58, 0, 0), 60),
                       obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
         # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
-        obj("Score", active=False, position=(200, row2 - 116, 0),
-            components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
+        obj("Score", active=False, components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),
     ])
     top_centre = obj("TopCentre", children=[
-        obj("Progress", position=(75, row1, 0), components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
+        obj("Progress", components=[ui_element(530, 40), {"type": "Image", "_color": CHIP}],
             children=[obj("Fill", components=[ui_element(514, 24), {"type": "Image", "_color": ORANGE,
                                                                      "_fillAmount": 0}]),
                       hoop_icon("Goal", (265, 0, 0), 56)]),
     ])
-    word = obj("Word", active=False, position=(-290, 330, 0),
+    word = obj("Word", active=False, position=(0, 330, 0),
                components=[ui_element(600, 160), {"type": "Image", "_color": CHIP}, text("", 100)])
     hud = "Canvas/HudPanel/Hud"
     view = {"type": "HudView", "_topLeft": hud + "/TopLeft", "_topCentre": hud + "/TopCentre", "_root": hud,
             "_levelText": hud + "/TopLeft/Level", "_progress": hud + "/TopCentre/Progress",
-            "_progressFill": hud + "/TopCentre/Progress/Fill", "_balls": hud + "/TopLeft/Balls",
+            "_progressFill": hud + "/TopCentre/Progress/Fill", "_progressGoal": hud + "/TopCentre/Progress/Goal",
+            "_balls": hud + "/TopLeft/Balls", "_ballsIcon": hud + "/TopLeft/Balls/Icon",
             "_ballsText": hud + "/TopLeft/Balls/Count", "_score": hud + "/TopLeft/Score",
             "_scoreText": hud + "/TopLeft/Score", "_word": hud + "/Word",
             "_meterBands": [f"Canvas/FinalePanel/Bar/Band{i}" for i in range(METER_BANDS)],
-            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap"}
+            "_meterSlot": "Canvas/FinalePanel/Bar/Slot", "_tapLabel": "Canvas/FinalePanel/Bar/Tap",
+            "_shootBar": "Canvas/ShootPanel/Bar", "_finaleBar": "Canvas/FinalePanel/Bar",
+            "_shootZone": "Canvas/ShootPanel/Bar/Zone", "_cornerReserve": SETTINGS_BUTTON + 24}
     panel_ = panel("HudPanel", ["Run", "RunHint", "FillBar", "FillBarHint", "FillBarEnd", "FillBarEndHint"],
                    [obj("Hud", active=False, children=[top_left, top_centre, word])])
     return panel_, view
@@ -290,9 +297,23 @@ def panel(name, states, children, components=None):
 
 
 def backdrop():
-    """Dims the game behind an outcome screen, so that only the screen's own text reads. Larger than any
-    screen's canvas: a phone's taller screen widens the canvas upwards and downwards."""
-    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.75]}])
+    """Dims the game behind an outcome screen; the screen's words stand on a card over it, so the game
+    and the win's confetti still show round the card. Larger than any screen's canvas: a phone's taller
+    screen widens the canvas upwards and downwards."""
+    return obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.55]}])
+
+
+CARD = [0.09, 0.11, 0.22, 0.97]
+GOLD = [1, 0.82, 0.28, 1]
+LOSE_RED = [0.9, 0.3, 0.25, 1]
+SOFT_WHITE = [0.82, 0.86, 1, 1]
+
+
+def card(name, y, width, height, edge, children):
+    """An outcome screen's card: an opaque panel with a coloured rim, its words as children (placed from
+    its centre), so that the card comes in and moves as one."""
+    return obj(name, position=(0, y, 0), components=[ui_element(width + 14, height + 14), {"type": "Image", "_color": edge}],
+               children=[rect("Face", 0, 0, width, height, CARD)] + children)
 
 
 SKIN = [1, 0.84, 0.7, 1]
@@ -333,14 +354,15 @@ def canvas():
     return obj("Canvas", components=[
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
-        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint", "_scoreText": "Canvas/WinPanel/Score",
+        {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
     ], children=[
         hud_panel,
-        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (400, 0, 0))]),
-        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (400, 0, 0), marker=False, meter=True)]),
+        # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
+        panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
+        panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),
         # The hint goes between the character, who stands near the screen's bottom, and the basket or the
         # landing slots up the road.
         panel("HintPanel", ["FillBarHint", "FillBarEndHint", "RunHint"], [
@@ -348,27 +370,34 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Level complete!", 96)]),
-            obj("Score", position=(0, 0, 0), components=[ui_element(900, 260), text("", 80)]),
-            obj("NextButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+            card("Card", 150, 900, 1000, GOLD, [
+                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+                obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
+            ]),
+            obj("NextButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
                             {"type": "Button", "_onClick": "btn_Next"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Next level", 72)])]),
-        ]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
+        ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
-            panel("LoseTitle", ["Lose"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Out of balls", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("None reached the rack", 56)]),
+            card("Card", 200, 900, 640, LOSE_RED, [
+                panel("LoseTitle", ["Lose"], [
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Out of balls", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("None reached the rack", 56, SOFT_WHITE)]),
+                ]),
+                panel("DrawTitle", ["Draw"], [
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Draw", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
+                ]),
             ]),
-            panel("DrawTitle", ["Draw"], [
-                obj("Title", position=(0, 400, 0), components=[ui_element(900, 160), text("Draw", 96)]),
-                obj("Reason", position=(0, 200, 0), components=[ui_element(900, 120), text("No basket made", 56)]),
-            ]),
-            obj("RetryButton", position=(0, -500, 0),
-                components=[ui_element(700, 220), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+            obj("RetryButton", position=(0, -560, 0),
+                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
                             {"type": "Button", "_onClick": "btn_Retry"}],
-                children=[obj("Label", components=[ui_element(700, 220), text("Retry", 72)])]),
+                children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
     ])
 
@@ -395,10 +424,11 @@ def switch_row(name, label, y, handler):
     labels it)."""
     return obj(name, position=(0, y, 0), children=[
         obj("Name", position=(-150, 0, 0), components=[ui_element(400, 120), text(label, 68)]),
+        # 140 units: a thumb's 44 CSS pixels on the narrowest phone (360 wide); round ends, as a switch.
         obj("Switch", position=(220, 0, 0),
-            components=[ui_element(240, 120), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
-                        {"type": "Button", "_onClick": handler}],
-            children=[obj("State", components=[ui_element(240, 120), text("On", 64)])]),
+            components=[ui_element(240, 140), {"type": "Image", "_color": [0.2, 0.75, 0.3, 1]},
+                        {"type": "Button", "_onClick": handler, "_cornerRadius": 70}],
+            children=[obj("State", components=[ui_element(240, 140), text("On", 64)])]),
     ])
 
 
@@ -407,30 +437,34 @@ def settings_canvas():
     lies over every other one, so that the panel's backdrop takes every tap while it is open (a tap
     beside the card closes it; one on the card does nothing)."""
     root = "SettingsCanvas"
-    size, margin = 110, 24
+    # The gear's square is a thumb's 44 CSS pixels on the narrowest phone (360 wide); it keeps the
+    # screens' 16-pixel margin inside the safe area.
+    size, margin = SETTINGS_BUTTON, 48
     # SettingsPanel keeps the button in the top right corner of any screen; this is where it sits on
     # the canvas's own shape.
     corner = (1080 / 2 - margin - size / 2, 1920 / 2 - margin - size / 2)
     return obj(root, components=[
         {"type": "Canvas"},
-        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel", "_cornerMargin": margin,
+        {"type": "SettingsPanel", "_openButton": root + "/SettingsButton", "_panel": root + "/Panel",
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
+         "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
          "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
-                        {"type": "Button", "_onClick": "btn_Settings"}],
-            children=[gear("Gear", size * 0.8)]),
+                        {"type": "Button", "_onClick": "btn_Settings", "_cornerRadius": size / 2}],
+            children=[gear("Gear", 88)]),
         obj("Panel", active=False, children=[
             obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
                                         {"type": "Button", "_onClick": "btn_SettingsClose"}]),
-            obj("Card", components=[ui_element(820, 760), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
+            obj("Card", components=[ui_element(820, 920), {"type": "Image", "_color": [0.12, 0.14, 0.2, 0.96]},
                                     {"type": "Button", "_onClick": ""}], children=[
-                obj("Title", position=(0, 270, 0), components=[ui_element(700, 140), text("Settings", 88)]),
-                switch_row("Sound", "Sound", 90, "btn_Sound"),
-                switch_row("Vibration", "Vibration", -80, "btn_Vibration"),
-                obj("CloseButton", position=(0, -270, 0),
+                obj("Title", position=(0, 350, 0), components=[ui_element(700, 140), text("Settings", 88)]),
+                switch_row("Sound", "Sound", 170, "btn_Sound"),
+                switch_row("Music", "Music", 20, "btn_Music"),
+                switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
+                obj("CloseButton", position=(0, -330, 0),
                     components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
@@ -627,9 +661,9 @@ def basket_score_effect():
 
 
 def win_confetti():
-    """Paper confetti falling over the whole screen, the outcome screen included, for the first seconds
-    of a win. A child of the camera, just above the top of its view."""
-    fall = dict(play_on_awake=False, look="Confetti", overUi=True, localSpace=True, startColors=CONFETTI_COLORS,
+    """Paper confetti falling over the whole screen for the first seconds of a win, behind the win
+    screen's card. A child of the camera, just above the top of its view."""
+    fall = dict(play_on_awake=False, look="Confetti", localSpace=True, startColors=CONFETTI_COLORS,
                 emitShape="Box", direction=[0, -1, 0], spread=0.6, gravityModifier=0.2, drag=0.5, spinSpeed=500,
                 sizeJitter=0.35, speedJitter=0.4, lifetimeJitter=0.2,
                 colorOverLifetime=[[1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 1], [1, 1, 1, 0]])
@@ -1003,18 +1037,23 @@ def scene():
     return {"objects": objects}
 
 
-def main():
-    out = Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json"
+def main(argv):
+    parser = argparse.ArgumentParser(description="Writes the game scene (content/scenes/game.json) from this script.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if the scene file is not what this script makes")
+    parser.add_argument("--out", type=Path, default=Path(__file__).resolve().parent.parent / "content" / "scenes" / "game.json",
+                        help="the scene file (default: content/scenes/game.json of this checkout)")
+    args = parser.parse_args(argv)
     text = json.dumps(scene(), indent=1) + "\n"
-    if "--check" in sys.argv[1:]:
-        same = out.exists() and out.read_text() == text
+    if args.check:
+        same = args.out.is_file() and args.out.read_text() == text
         if not same:
-            print(f"{out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
+            print(f"{args.out} is out of date: run tools/make_game_scene.py", file=sys.stderr)
         return 0 if same else 1
-    out.write_text(text)
-    print(f"wrote {out}")
+    args.out.write_text(text)
+    print(f"wrote {args.out}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -269,8 +269,15 @@ bool Animator::FireEvents(double from, double to) {
     }
     const double length = clip.length;
     // One pass earlier than `from` falls in, for an event at the very end of a loop.
-    const auto first = std::max<long long>(0, static_cast<long long>(std::floor(from / length)) - 1);
+    auto first = std::max<long long>(0, static_cast<long long>(std::floor(from / length)) - 1);
     const auto last = static_cast<long long>(std::floor(to / length));
+    // A clip that loops many times in one frame would deliver its events that many times, and a very
+    // short or fast one could keep the frame from ever ending: the latest passes stand for the rest.
+    constexpr long long kMaxPassesPerFrame = 16;
+    if (last - first > kMaxPassesPerFrame) {
+        first = last - kMaxPassesPerFrame;
+        WarnOnce("events fire for the last 16 loops only in a frame that runs more of clip", clip.name);
+    }
     for (long long pass = first; pass <= last; ++pass)
         for (const AnimationEvent& event : clip.events)
             if (!visit(static_cast<double>(pass) * length + event.time, event)) return false;

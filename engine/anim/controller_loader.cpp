@@ -22,6 +22,10 @@ namespace {
 constexpr std::string_view kAnyState = "Any";
 // Ours are a few KiB.
 constexpr std::size_t kMaxControllerBytes = kMiB;
+// A clip shorter than a millisecond, or a state played more than a thousand times as fast, is a slip
+// of the pen (1e-9 for 1, a speed in percent): either would run its loop thousands of times a frame.
+constexpr float kMinClipLength = 0.001f;
+constexpr float kMaxStateSpeed = 1000;
 
 // Walks the document keeping the field path for messages; the first error wins.
 class ControllerParser {
@@ -80,17 +84,23 @@ private:
         if (out.empty()) return Fail("must not be empty");
         return true;
     }
-    bool ReadNumber(const Json& object, const char* key, float& out, bool required, float minimum, bool minimumAllowed) {
+    bool ReadNumber(const Json& object, const char* key, float& out, bool required, float minimum, bool minimumAllowed,
+                    float maximum = std::numeric_limits<float>::infinity()) {
         Scope s(*this, key);
         if (!object.contains(key)) return required ? Fail("missing") : true;
         const Json& v = object[key];
         if (!v.is_number()) return Fail("expected a number, got " + JsonTypeName(v));
         float value = v.get<float>();
-        bool ok = minimumAllowed ? value >= minimum : value > minimum;
+        bool ok = (minimumAllowed ? value >= minimum : value > minimum) && value <= maximum;
         if (!ok || !std::isfinite(value)) {
-            char expected[64];
-            std::snprintf(expected, sizeof expected, "expected a number %s%g, got ", minimumAllowed ? "of at least " : "above ",
-                          static_cast<double>(minimum));
+            char expected[96];
+            if (std::isfinite(maximum)) {
+                std::snprintf(expected, sizeof expected, "expected a number from %g to %g, got ", static_cast<double>(minimum),
+                              static_cast<double>(maximum));
+            } else {
+                std::snprintf(expected, sizeof expected, "expected a number %s%g, got ",
+                              minimumAllowed ? "of at least " : "above ", static_cast<double>(minimum));
+            }
             return Fail(expected + v.dump());
         }
         out = value;
@@ -163,10 +173,10 @@ private:
             Scope s(*this, "name");
             return Fail(Quoted(state.name) + " " + (state.name == kAnyState ? "is reserved for any-state transitions" : "names two states"));
         }
-        if (!ReadNumber(json, "speed", state.speed, false, 0, true)) return false;
+        _stateName = state.name;
+        if (!ReadNumber(json, "speed", state.speed, false, 0, true, kMaxStateSpeed)) return false;
         Scope s(*this, "clip");
         if (!json.contains("clip")) return Fail("missing");
-        _stateName = state.name;
         const bool parsed = ParseClip(json["clip"], state.clip, c);
         _stateName.clear();
         if (!parsed) return false;
@@ -178,7 +188,7 @@ private:
     bool ParseClip(const Json& json, AnimationClip& clip, AnimatorController& c) {
         if (!CheckKeys(json, {"name", "length", "loop", "events", "curves"})) return false;
         if (!ReadString(json, "name", clip.name, false)) return false;
-        if (!ReadNumber(json, "length", clip.length, true, 0, false)) return false;
+        if (!ReadNumber(json, "length", clip.length, true, kMinClipLength, true)) return false;
         if (!ReadBool(json, "loop", clip.loop)) return false;
         if (!ParseCurves(json, clip, c)) return false;
         if (!json.contains("events")) return true;
@@ -461,7 +471,7 @@ AnimatorControllerLoad LoadAnimatorController(std::string_view fileName) {
 
 AnimatorControllerLoad ReadAnimatorController(const std::filesystem::path& file, std::string_view sourceName) {
     std::string text, error;
-    if (!ReadTextFile(file, kMaxControllerBytes, text, error)) return {nullptr, std::move(error)};
+    if (!ReadContentFile(file, kMaxControllerBytes, text, error)) return {nullptr, std::move(error)};
     return ParseAnimatorControllerText(text, sourceName);
 }
 

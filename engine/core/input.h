@@ -8,6 +8,13 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// How far in from each screen edge the device covers or rounds the picture (a notch, a status bar,
+// rounded corners, a home bar), in pixels. The desktop has none.
+struct ScreenInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const ScreenInsets&) const = default;
+};
+
 struct InputState {
     bool pointerDown = false;  // button 0 went down this frame
     bool pointerHeld = false;  // button 0 is down
@@ -18,6 +25,9 @@ struct InputState {
     Vector2 firstTouchPosition;
     bool touchSupported = false;
     Vector2 screenSize{1080, 1920};
+    ScreenInsets safeInsets;
+    // Pixels to one CSS pixel (a point) of the device: the UI keeps its margins and tap sizes in points.
+    float pixelsPerPoint = 1;
 };
 
 }  // namespace engine

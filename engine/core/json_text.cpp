@@ -45,17 +45,31 @@ std::size_t TooDeepAt(std::string_view text) {
 }
 
 // The library quotes the text it stopped at ("last read: '...'", "number overflow parsing '...'") as
-// it was, which may be megabytes, or bytes that are not UTF-8.
+// it was, which may be megabytes, or bytes that are not UTF-8. The token runs from the marker to the
+// quote that closes it, which is the last one before the library's own ending ("; expected" and one of
+// its fixed token names): searching for that ending from the start would find one inside the token.
 std::string RequoteToken(const std::string& description, std::string_view marker) {
     const std::size_t at = description.find(marker);
     if (at == std::string::npos) return description;
     const std::size_t start = at + marker.size();
-    std::size_t end = description.rfind("'; expected");
-    if (end == std::string::npos || end < start) end = description.rfind('\'');
-    if (end == std::string::npos || end < start) end = description.size();
-    std::string out = description.substr(0, at + marker.size() - 1);
-    out += Quoted(std::string_view(description).substr(start, end - start));
-    if (end < description.size()) out += description.substr(end + 1);
+    static constexpr std::string_view kExpected[] = {
+        "'[', '{', or a literal", "<uninitialized>", "true literal", "false literal", "null literal", "string literal",
+        "number literal", "'['", "'{'", "']'", "'}'", "':'", "','", "<parse error>", "end of input", "unknown token"};
+    const std::string_view text = description;
+    std::size_t end = text.size();  // no closing quote: the rest is the token
+    std::string_view ending;
+    for (std::string_view name : kExpected) {
+        const std::string tail = std::string("'; expected ").append(name);
+        if (text.size() >= start + tail.size() && text.ends_with(tail)) {
+            end = text.size() - tail.size();
+            ending = text.substr(end + 1);
+            break;
+        }
+    }
+    if (ending.empty() && text.size() > start && text.back() == '\'') end = text.size() - 1;
+    std::string out(text.substr(0, start - 1));
+    out += Quoted(text.substr(start, end - start));
+    out += ending;
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/trace.h"
@@ -28,6 +29,9 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log(LogLevel level, std::string_view message) {
+    // A window's start logs from two threads: the one loading the scene and the one opening the window.
+    static std::recursive_mutex one;
+    const std::lock_guard<std::recursive_mutex> lock(one);
     if (toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
     }

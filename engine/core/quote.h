@@ -11,7 +11,8 @@ namespace engine {
 inline constexpr std::size_t kQuotedBytes = 80;
 
 // `text` in double quotes, with quotes, backslashes, control characters and bytes that are not UTF-8
-// escaped (\", \\, \n, \x01, \xff), cut after `maxBytes` of it with "..." and its full length, so that
+// escaped (\", \\, \n, \x01, \xff), characters that show nothing written as their code (a byte-order
+// mark as \ufeff, a direction override as \u202e), cut after `maxBytes` of it with "..." and its full length, so that
 // a message stays one readable line of valid UTF-8 whatever the input: "abc...def" becomes
 // "abc"... (5000000 bytes).
 std::string Quoted(std::string_view text, std::size_t maxBytes = kQuotedBytes);

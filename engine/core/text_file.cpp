@@ -40,12 +40,28 @@ std::string ByteSizeText(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-bool ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error) {
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+bool Read(const std::filesystem::path& file, std::size_t maxBytes, bool regularOnly, std::string& text,
+          std::string& error) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes.
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0)));
     if (fd.Get() < 0) return CannotRead(file, errno, error);
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) return CannotRead(file, errno, error);
     if (S_ISDIR(info.st_mode)) return CannotRead(file, EISDIR, error);
+    if (regularOnly && !S_ISREG(info.st_mode)) {
+        error = file.string() + ": is " + KindOf(info.st_mode) + ", not a regular file";
+        return false;
+    }
     auto tooLarge = [&] {
         error = file.string() + ": larger than " + ByteSizeText(maxBytes);
         return false;
@@ -68,6 +84,16 @@ bool ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::
     }
     text = std::move(buffer);
     return true;
+}
+
+}  // namespace
+
+bool ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error) {
+    return Read(file, maxBytes, /*regularOnly=*/false, text, error);
+}
+
+bool ReadContentFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error) {
+    return Read(file, maxBytes, /*regularOnly=*/true, text, error);
 }
 
 }  // namespace engine

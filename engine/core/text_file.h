@@ -17,6 +17,11 @@ inline constexpr std::size_t kMiB = 1024 * kKiB;
 // read only up to the limit.
 bool ReadTextFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error);
 
+// The same for content the game is built from (scenes, controllers): only a regular file is read, and
+// opening never waits ("<file>: is a FIFO (named pipe), not a regular file"), so a pipe put in a file's
+// place cannot hang the start or a reload.
+bool ReadContentFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& text, std::string& error);
+
 // "16 MiB", "640 KiB" or "300 bytes", for messages about a limit.
 std::string ByteSizeText(std::size_t bytes);
 

@@ -44,7 +44,9 @@ bool ParseInputScript(std::string_view text, std::string_view sourceName, InputS
     bool held = false;
     double lastTime = 0;
     int lineNumber = 0;
-    std::size_t start = 0;
+    // A byte-order mark that some editors put first is no part of the script, as with a JSON file.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -58,6 +60,8 @@ bool ParseInputScript(std::string_view text, std::string_view sourceName, InputS
 
         auto fail = [&](const std::string& message) {
             error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + message;
+            if (line.find(kByteOrderMark) != std::string_view::npos)
+                error += " (the line holds a byte-order mark, U+FEFF, which shows as nothing in an editor)";
             script.events.clear();
             return false;
         };

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <stdlib.h>
 
 #include <algorithm>
 
@@ -46,6 +47,9 @@ void KeepGlDriverLoaded() {
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& options, std::string& error) {
     [[maybe_unused]] IgnoreStartUpLeaks ignore;
+    // The game takes no typed text, so Xlib's compose table (parsed when SDL opens its input method,
+    // about 10 ms of the window's start) is of no use; a compose file the user chose is left alone.
+    ::setenv("XCOMPOSEFILE", "/dev/null", 0);
     // Only what the game uses: a machine without audio or joysticks starts the same.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();

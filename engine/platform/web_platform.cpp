@@ -3,8 +3,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+<<<<<<< HEAD
 #include <cstdio>
 #include <string>
+=======
+#include <algorithm>
+>>>>>>> main
 #include <utility>
 
 #include "engine/core/log.h"
@@ -172,15 +176,31 @@ void WebPlatform::FrameShown() {
 }
 
 void WebPlatform::FitToWindow() {
+<<<<<<< HEAD
     const CanvasLayout layout = FitCanvas(static_cast<float>(hoopstack_window_width()),
                                           static_cast<float>(hoopstack_window_height()), PixelRatio(),
                                           _options.maxAspect);
+=======
+    const float width = static_cast<float>(hoopstack_window_width()), height = static_cast<float>(hoopstack_window_height());
+    const bool sidewaysPhone = width > height && height < _options.sidewaysPhoneHeight;
+    const CanvasLayout layout = FitCanvas(width, height, static_cast<float>(emscripten_get_device_pixel_ratio()),
+                                          sidewaysPhone ? width / std::max(height, 1.0f) : _options.maxAspect);
+    _windowSize = {std::max(width, 1.0f), std::max(height, 1.0f)};
+>>>>>>> main
     if (_laidOut && layout == _layout) return;
     if (!hoopstack_place_canvas(_options.canvas.c_str(), layout.left, layout.top, layout.width, layout.height,
                                 layout.pixelWidth, layout.pixelHeight))
         return;
     _layout = layout;
     _laidOut = true;
+}
+
+ScreenInsets WebPlatform::CanvasInsets() const {
+    // Only what the insets cover of the canvas counts: a letterboxed canvas may lie clear of them.
+    const float toPixels = static_cast<float>(_layout.pixelWidth) / _layout.width;
+    const float right = _windowSize.x - (_layout.left + _layout.width), bottom = _windowSize.y - (_layout.top + _layout.height);
+    return {std::max(0.0f, _windowInsets.left - _layout.left) * toPixels, std::max(0.0f, _windowInsets.top - _layout.top) * toPixels,
+            std::max(0.0f, _windowInsets.right - right) * toPixels, std::max(0.0f, _windowInsets.bottom - bottom) * toPixels};
 }
 
 Vector2 WebPlatform::DrawableSize() const {
@@ -192,6 +212,8 @@ void WebPlatform::BeginFrame(World& world) {
     if (_paused || world.HasQuit()) return;
     InputState& input = world.Input();
     input.screenSize = DrawableSize();
+    input.safeInsets = CanvasInsets();
+    input.pixelsPerPoint = static_cast<float>(_layout.pixelWidth) / _layout.width;
     _input.BeginFrame(input);
 }
 

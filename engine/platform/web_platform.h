@@ -20,6 +20,9 @@ namespace engine {
 struct WebPlatformOptions {
     std::string canvas = "#canvas";  // CSS selector of the page's canvas
     float maxAspect = 9.0f / 16.0f;
+    // A window wider than tall and lower than this (CSS pixels) is a phone held sideways: the canvas
+    // fills it, and the game asks for the phone to be turned, rather than playing in a narrow strip.
+    float sidewaysPhoneHeight = 500;
 };
 
 class WebPlatform final : public Platform {
@@ -55,6 +58,10 @@ public:
     void FrameShown();
     float PixelRatio() const;
     const CanvasLayout& Layout() const { return _layout; }
+    // The page's safe-area insets in CSS pixels of the window (env(safe-area-inset-*)), handed over by
+    // the page whenever they may have changed; the world reads them as pixels of the canvas.
+    void SafeArea(ScreenInsets windowInsets) { _windowInsets = windowInsets; }
+    ScreenInsets CanvasInsets() const;
     const InputAccumulator& Input() const { return _input; }
 
     // Called by the page's event handlers.
@@ -70,6 +77,8 @@ private:
     std::function<void()> _onHidden;
     std::function<void()> _onContextLost, _onContextRestored;
     CanvasLayout _layout;
+    Vector2 _windowSize{1, 1};  // CSS pixels
+    ScreenInsets _windowInsets;
     bool _laidOut = false;
     ResolutionGovernor _resolution;
     double _lastShownMs = 0;

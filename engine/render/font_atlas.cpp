@@ -1,5 +1,7 @@
 #include "engine/render/font_atlas.h"
 
+#include "engine/render/distance_field.h"
+
 namespace engine::render {
 
 FontAtlas::~FontAtlas() {
@@ -7,9 +9,9 @@ FontAtlas::~FontAtlas() {
 }
 
 bool FontAtlas::Load(std::string& error) {
-    AtlasImage image;
-    if (!LoadAtlasImage(image, error)) return false;
-    Upload(image);
+    AtlasImage coverage, field;
+    if (!LoadAtlasImage(coverage, error) || !BuildFieldAtlas(coverage, field, error)) return false;
+    Upload(field);
     return true;
 }
 

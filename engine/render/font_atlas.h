@@ -2,6 +2,8 @@
 // the renderer starts: $HOOPSTACK_FONT, then a list of fonts that Debian's font packages install. The
 // browser build has the browser draw the same glyphs in its own bold sans-serif (DejaVu Sans where the
 // machine has it) when the renderer starts (web_font_atlas.cpp), so nothing of a font is downloaded.
+// Either way the glyphs' coverage then becomes a signed distance field (distance_field.h), which is what
+// the GPU gets: edges stay sharp at any size and outlines and shadows come from the same texels.
 #pragma once
 
 #include <array>
@@ -62,13 +64,17 @@ private:
 class FontAtlas {
 public:
     static constexpr int kFirst = kFirstGlyph, kLast = kLastGlyph;
-    static constexpr int kPixelSize = 48;
-    static constexpr int kAtlasSize = 512;
+    static constexpr int kPixelSize = 64;
+    // The side of the coverage atlas and of the distance field atlas made from it.
+    static constexpr int kAtlasSize = 1024;
+    // Atlas pixels of distance the field holds each side of a glyph's edge: the widest outline plus
+    // shadow softness a text can have, and the margin round each glyph's bitmap in the field atlas.
+    static constexpr int kFieldSpread = 10;
 
     // The first font file that exists, or empty.
     static std::filesystem::path FindFont();
-    // Makes the atlas (LoadAtlasImage) and uploads it; false with a message naming the file (or what was
-    // looked for).
+    // Makes the coverage atlas (LoadAtlasImage), its distance field, and uploads that; false with a
+    // message naming the file (or what was looked for).
     bool Load(std::string& error);
     ~FontAtlas();
     // Drops the texture's name without deleting it (its context is gone); Load makes a new one.
@@ -91,7 +97,8 @@ private:
 
 // Rasterises `font` at kPixelSize with FreeType; false with a message naming the file.
 bool RasteriseFont(const std::filesystem::path& font, AtlasImage& image, std::string& error);
-// The build's atlas: FindFont and RasteriseFont on the desktop, the browser's own drawing in the page.
+// The build's coverage atlas: FindFont and RasteriseFont on the desktop, the browser's own drawing in the
+// page.
 bool LoadAtlasImage(AtlasImage& image, std::string& error);
 
 }  // namespace engine::render

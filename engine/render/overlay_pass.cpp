@@ -6,6 +6,7 @@
 
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layers.h"
 
 namespace engine::render {
 namespace {
@@ -71,7 +72,7 @@ void DrawOverlay(Renderer::State& s, int width, int height) {
                     const float x0 = pen + g.bearingX * k, y1 = baseline + g.bearingY * k;
                     const Vector3 corners[4] = {{x0, y1 - g.height * k, 0}, {x0 + g.width * k, y1 - g.height * k, 0},
                                                 {x0 + g.width * k, y1, 0}, {x0, y1, 0}};
-                    s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, kLetters, kGlyph);
+                    QueueGlyph(s.sprites, corners, g, {kLetters});
                     ++s.stats.glyphs;
                 }
                 pen += g.advance * k;

@@ -15,6 +15,7 @@
 #include "engine/render/particle_pass.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_layers.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/ui.h"
 
@@ -243,10 +244,13 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
 
 void QueueText3D(Renderer::State& s, const Text3D& text) {
     if (!s.font.Loaded() || text.Value().empty()) return;
-    LayoutText3D(s.font.Metrics(), text, [&](const Vector3* corners, const Glyph& g) {
-        s.sprites.Quad(corners, g.u0, g.v0, g.u1, g.v1, text.Color(), kGlyph);
-        ++s.stats.glyphs;
-    });
+    const FontMetrics& font = s.font.Metrics();
+    const TextLayers layers = LayersOf(text.Color(), text.Effects(), font.Ascender() - font.Descender());
+    for (int i = 0; i < layers.count; ++i)
+        LayoutText3D(font, text, [&](const Vector3* corners, const Glyph& g) {
+            QueueGlyph(s.sprites, corners, g, layers.layer[i]);
+            s.stats.glyphs += i == layers.count - 1 ? 1 : 0;
+        });
 }
 
 void SetColor(GLint location, Color c) { glUniform3f(location, c.r, c.g, c.b); }

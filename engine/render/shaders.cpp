@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/font_atlas.h"
+
 namespace engine::render {
 namespace {
 
@@ -98,32 +100,51 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
+layout(location = 4) in vec4 aShape;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
 out float vKind;
+out vec4 vShape;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vKind = aKind;
+    vShape = aShape;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
+// Glyph layers read the atlas's distance field (FIELD_SPREAD atlas pixels each side of the edge); their
+// edge, and a rounded box's, is antialiased over one screen pixel whatever the size drawn. Derivatives
+// are taken before any branch: neighbouring pixels may belong to quads of other kinds.
 constexpr const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vKind;
+in vec4 vShape;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
+    int kind = int(vKind + 0.5);
+    float glyph = (texture(uAtlas, vUv).r - 0.5) * (2.0 * FIELD_SPREAD) + vShape.x;
+    float glyphPixel = fwidth(glyph);
+    vec2 q = abs(vUv) - vShape.xy + vShape.z;
+    float box = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float boxPixel = fwidth(box);
     float alpha = 1.0;
-    if (vKind > 2.5) {
-        alpha = 1.0 - smoothstep(0.0, 0.14, abs(length(vUv - vec2(0.5)) * 2.0 - 0.82));
-    } else if (vKind > 1.5) {
+    if (kind == 1) {
+        // Where the field is flat (far outside, deep inside) its derivative is 0; smoothstep needs
+        // edges apart, or some GPUs give any value at all.
+        float blur = max(max(vShape.y, 0.5 * glyphPixel), 0.001);
+        alpha = smoothstep(-blur, blur, glyph);
+    } else if (kind == 2) {
         alpha = 1.0 - smoothstep(0.3, 1.0, length(vUv - vec2(0.5)) * 2.0);
-    } else if (vKind > 0.5) {
-        alpha = texture(uAtlas, vUv).r;
+    } else if (kind == 3) {
+        alpha = 1.0 - smoothstep(0.0, 0.14, abs(length(vUv - vec2(0.5)) * 2.0 - 0.82));
+    } else if (kind == 4) {
+        float blur = max(max(vShape.w, 0.5 * boxPixel), 0.001);
+        alpha = 1.0 - smoothstep(-blur, blur, box);
     }
     fragColor = vec4(vColor.rgb, vColor.a * alpha);
     if (fragColor.a < 0.004) discard;
@@ -166,7 +187,8 @@ const ShaderPair& MeshShaders(MeshKind kind) {
 }
 
 const ShaderPair& SpriteShaders() {
-    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment};
+    static_assert(FontAtlas::kFieldSpread == 10, "the sprite shader's FIELD_SPREAD is the atlas's");
+    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment, "#define FIELD_SPREAD 10.0\n"};
     return pair;
 }
 

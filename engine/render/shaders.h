@@ -32,7 +32,7 @@ inline constexpr int kMeshKindCount = 6;
 
 // The lit mesh program of one kind.
 const ShaderPair& MeshShaders(MeshKind kind);
-// Coloured quads: flat, font glyphs from the atlas, soft particles, thin rings.
+// Coloured quads: flat, glyph layers from the atlas, soft particles, thin rings, rounded boxes.
 const ShaderPair& SpriteShaders();
 
 std::string WithVersion(std::string_view body, GlslDialect dialect, std::string_view prelude = {});
@@ -46,7 +46,9 @@ PendingProgram StartProgram(const ShaderPair& shaders, GlslDialect dialect);
 GLuint FinishProgram(const PendingProgram& pending, const ShaderPair& shaders, std::string& error);
 GLuint BuildProgram(const ShaderPair& shaders, GlslDialect dialect, std::string& error);
 
-// Quad kinds of the sprite shader (vertex attribute).
-enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2, kRing = 3 };
+// Quad kinds of the sprite shader (vertex attribute): a flat colour; a glyph layer (the letter from the
+// distance field atlas, grown and blurred by its SpriteShape); a soft particle dot; a thin ring; a
+// rounded box (u/v are pixels from its centre; its SpriteShape gives its size, corners and blur).
+enum SpriteKind : int { kFlat = 0, kGlyph = 1, kSoftDot = 2, kRing = 3, kRoundBox = 4 };
 
 }  // namespace engine::render

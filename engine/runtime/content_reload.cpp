@@ -76,7 +76,7 @@ std::string ContentReloader::Check(const std::vector<SceneEntry>& scenes, const 
             continue;
         const std::filesystem::path path = _contentDir / entry.file;
         std::string text, error;
-        if (!ReadTextFile(path, kMaxSceneFileBytes, text, error)) return error;
+        if (!ReadContentFile(path, kMaxSceneFileBytes, text, error)) return error;
         const SceneCheck& check = entry.index == 0 ? _gameSceneCheck : SceneCheck{};
         if (error = CheckSceneText(text, path.string(), check); !error.empty()) return error;
         if (running) sceneText = std::move(text);

@@ -87,9 +87,27 @@ void ContentWatcher::DropTree(const std::string& folder) {
     });
 }
 
+void ContentWatcher::LoseRoot() {
+    DropTree("");
+    _watches.clear();
+    _rootGone = true;
+    _pollsSinceLook = 0;
+    Note("");
+}
+
+void ContentWatcher::LookForRoot() {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(_root, ec)) return;
+    _rootGone = false;
+    if (!AddTree("", nullptr)) return LoseRoot();
+    Note("");
+}
+
 bool ContentWatcher::AddFolder(const std::string& folder, std::string* error) {
     const std::filesystem::path path = folder.empty() ? _root : _root / folder;
-    const int descriptor = ::inotify_add_watch(_fd, path.c_str(), kFolderEvents);
+    // The root's own moves and deletion end its tree's watch: the folder of that name is the content.
+    const std::uint32_t events = folder.empty() ? kFolderEvents | IN_MOVE_SELF | IN_DELETE_SELF : kFolderEvents;
+    const int descriptor = ::inotify_add_watch(_fd, path.c_str(), events);
     if (descriptor < 0) {
         if (error) *error = "cannot watch " + path.string() + ": " + std::strerror(errno);
         return false;
@@ -122,11 +140,20 @@ void ContentWatcher::Read() {
             }
             if (event.mask & IN_IGNORED) {
                 const int gone = event.wd;
+                const Watch* watch = FindWatch(gone);
+                if (watch && watch->folder.empty()) {
+                    LoseRoot();
+                    continue;
+                }
                 std::erase_if(_watches, [gone](const Watch& w) { return w.descriptor == gone; });
                 continue;
             }
             const Watch* watch = FindWatch(event.wd);
             if (!watch) continue;
+            if (watch->folder.empty() && (event.mask & (IN_MOVE_SELF | IN_DELETE_SELF))) {
+                LoseRoot();
+                continue;
+            }
             const std::string path = name.empty() ? watch->folder : Join(watch->folder, name);
             if (event.mask & IN_ISDIR) {
                 // A folder that arrives may already hold files and folders, made before its watch
@@ -153,6 +180,8 @@ bool ContentWatcher::Start(const std::filesystem::path&, std::string& error) {
 }
 
 bool ContentWatcher::AddFolder(const std::string&, std::string*) { return false; }
+void ContentWatcher::LoseRoot() {}
+void ContentWatcher::LookForRoot() {}
 bool ContentWatcher::AddTree(const std::string&, std::string*) { return false; }
 void ContentWatcher::DropTree(const std::string&) {}
 void ContentWatcher::Read() {}
@@ -163,6 +192,12 @@ bool ContentWatcher::Poll() {
     if (_fd < 0) return false;
     _fresh = false;
     Read();
+    // A look on disk is dearer than a read of the queue: a few times a second is enough.
+    constexpr int kPollsPerLook = 15;
+    if (_rootGone && ++_pollsSinceLook >= kPollsPerLook) {
+        _pollsSinceLook = 0;
+        LookForRoot();
+    }
     if (_fresh) {
         _pending = true;
         return false;

@@ -8,6 +8,10 @@
 //   if (!watcher.Start(ContentDir(), error)) ...
 //   every frame:  if (watcher.Poll()) Reload(watcher.TakeChanges());
 //
+// The content folder itself moved away or deleted (mv content old && cp -r old content) is reported as
+// "anything may have changed"; the watcher then looks every few polls for a folder under the same name
+// and watches that one from when it appears, reporting it the same way.
+//
 // Poll costs one non-blocking read while nothing changes and allocates nothing then.
 #pragma once
 
@@ -50,6 +54,10 @@ private:
     // Stops watching the folder and every folder below it.
     void DropTree(const std::string& folder);
     void Note(std::string file);
+    // The root folder went: nothing under the old one is content any more.
+    void LoseRoot();
+    // Starts watching a folder that has appeared under the root's name.
+    void LookForRoot();
     const Watch* FindWatch(int descriptor) const;
 
     std::filesystem::path _root;
@@ -58,6 +66,8 @@ private:
     std::vector<std::string> _changes;
     bool _pending = false;  // changes seen, not yet reported by Poll
     bool _fresh = false;    // changes seen by the current poll
+    bool _rootGone = false;  // the folder watched moved or went; waiting for one under its name
+    int _pollsSinceLook = 0;
 };
 
 }  // namespace engine

@@ -49,7 +49,10 @@ namespace {
 std::unique_ptr<PreferencesStore> OpenStore(const std::filesystem::path& dir, std::string& error) {
     if (dir.empty()) {
         LogWarning("no data folder: progress is kept only while the game runs");
-        return OpenMemoryStore();
+        // Every save then fails with the reason, so that a run that won levels does not pass for saved.
+        std::unique_ptr<PreferencesStore> store = OpenMemoryStore();
+        store->KeepInMemory("no data folder: progress is kept only while the game runs");
+        return store;
     }
     return OpenFileStore(dir, error);
 }
@@ -114,6 +117,8 @@ bool Runtime::Start(std::string& error) {
     _world = std::make_unique<World>();
     _world->Random().Seed(_options.seed);
     _world->Input().screenSize = _options.screenSize;
+    _world->Input().safeInsets = _options.safeInsets;
+    _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);

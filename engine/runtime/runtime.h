@@ -43,6 +43,9 @@ struct RuntimeOptions {
     Platform* platform = nullptr;
     std::string scriptPath;               // empty: no input (headless platform only)
     Vector2 screenSize{1080, 1920};
+    // The headless and window screens' insets and point size (a platform that knows its own writes over them).
+    ScreenInsets safeInsets;
+    float pixelsPerPoint = 1;
     bool touch = true;                    // script events are a finger, else the mouse
     // Frames of exactly kFixedFrameTime whatever the platform's clock says (the computer player at
     // a steady pace in a window or a page).

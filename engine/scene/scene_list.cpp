@@ -51,7 +51,7 @@ SceneListResult ReadSceneList(const std::filesystem::path& file) {
     const std::string fileName = file.string();
     std::string text;
     Json json;
-    if (!ReadTextFile(file, kMaxSceneListBytes, text, result.error)) return result;
+    if (!ReadContentFile(file, kMaxSceneListBytes, text, result.error)) return result;
     if (!detail::ParseJsonText(text, fileName, json, result.error)) return result;
 
     std::string problem;

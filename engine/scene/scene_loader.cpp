@@ -438,7 +438,7 @@ std::string CheckSceneText(std::string_view text, std::string_view fileName, con
 SceneLoadResult LoadSceneFile(World& world, const std::filesystem::path& file, const SceneCheck& check) {
     SceneLoadResult result;
     std::string text;
-    if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+    if (!ReadContentFile(file, kMaxSceneFileBytes, text, result.error)) return result;
     return LoadSceneText(world, text, file.string(), check);
 }
 
@@ -468,7 +468,7 @@ SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& fil
     if (!(known && kept.valid && kept.modified == modified && kept.size == size)) {
         kept.valid = false;
         std::string text;
-        if (!ReadTextFile(file, kMaxSceneFileBytes, text, result.error)) return result;
+        if (!ReadContentFile(file, kMaxSceneFileBytes, text, result.error)) return result;
         if (!kept.doc.Parse(text, file.string(), result.error)) return result;
         kept.valid = known;
         kept.modified = modified;

@@ -21,18 +21,27 @@ public:
     // Writes the complete set of values. False with `error` saying why (naming the file) when it
     // cannot; the backend has already logged it, once per spell of trouble.
     virtual bool Write(const PreferencesStore::Values& values, std::string& error) = 0;
+    // Called just before each Write: what the backing file holds when someone else has changed it since
+    // this process last read or wrote it (nullopt: unchanged, gone, or nothing to read).
+    virtual std::optional<PreferencesStore::Values> ChangedBehindUs() { return std::nullopt; }
 };
 
 std::unique_ptr<PreferencesBackend> MakeMemoryBackend();
 
 inline std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
-// The entries of a store file. Nullopt when the text is not one JSON object; otherwise every entry
-// whose key and value are readable strings, plus a description of each entry that is not (its key
-// when readable, never its value).
+// The entries of a store file. Nullopt when the text does not open as a JSON object; otherwise every
+// complete entry whose key and value are readable strings, plus a description of each entry that is not
+// (its key when readable, never its value), the keys that appear more than once, and where the text
+// breaks off when it is cut short or broken.
 struct StoreText {
     PreferencesStore::Values values;
     std::vector<std::string> unreadable;
+    std::vector<std::string> repeated;
+    std::optional<std::size_t> brokenAt;
+
+    // Nothing of the file was lost in reading it.
+    bool Whole() const { return unreadable.empty() && repeated.empty() && !brokenAt; }
 };
 std::optional<StoreText> ReadStoreText(std::string_view bytes);
 

@@ -64,12 +64,6 @@ int SyncDirectory(const fs::path& dir) {
     return err;
 }
 
-std::optional<FileIdentity> IdentityOf(const fs::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
-}
-
 // What reading the store file gave.
 struct FileBytes {
     enum class Outcome { Read, Absent, Failed, TooLarge } outcome = Outcome::Absent;
@@ -236,7 +230,9 @@ bool IsUtf8(const std::string& text) {
     }
 }
 
-std::string Serialise(const PreferencesStore::Values& values) {
+// The file's text: indented for a person to read, or compact when that would pass the size the store
+// reads back. Nullopt when even the compact form is too large.
+std::optional<std::string> Serialise(const PreferencesStore::Values& values) {
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values) {
         if (!IsUtf8(key) || !IsUtf8(value)) {
@@ -246,10 +242,18 @@ std::string Serialise(const PreferencesStore::Values& values) {
         }
         json[key] = value;
     }
-    std::string text = json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    text += '\n';
-    return text;
+    for (const int indent : {2, -1}) {
+        std::string text = json.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += '\n';
+        if (text.size() <= kMaxStoreFileBytes) return text;
+    }
+    return std::nullopt;
 }
+
+// What reading the file lost or set aside, for a message; empty when it was read whole.
+std::string DescribeLoss(const StoreText& text);
+
+std::string TooLargeText() { return "it is larger than " + std::to_string(kMaxStoreFileBytes >> 20) + " MiB"; }
 
 class FileBackend final : public PreferencesBackend {
 public:
@@ -258,12 +262,59 @@ public:
     FileBackend(fs::path dir, std::string blocked, std::shared_ptr<FolderLock> lock)
         : _dir(std::move(dir)), _file(_dir / kFileName), _blocked(std::move(blocked)), _lock(std::move(lock)) {}
 
+    // Reads the file as it is now. The lock keeps other copies of the game out, but not other programs
+    // (a copy from a backup, an editor), and their bytes are newer than ours.
+    std::optional<PreferencesStore::Values> ChangedBehindUs() override {
+        _onDisk.reset();
+        _refusal.clear();
+        if (!_blocked.empty()) return std::nullopt;
+        struct stat info {};
+        if (::lstat(_file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            _refusal = "another program put something that is not a plain file in its place; not saving over it";
+            return std::nullopt;
+        }
+        FileBytes read = ReadFile(_file);
+        if (read.outcome == FileBytes::Outcome::Absent) return std::nullopt;
+        if (read.outcome != FileBytes::Outcome::Read) {
+            _refusal = "another program changed it and it cannot be read back (" +
+                       (read.outcome == FileBytes::Outcome::TooLarge ? TooLargeText() : read.problem) +
+                       "); not saving over it";
+            return std::nullopt;
+        }
+        _onDisk = std::move(read.bytes);
+        if (_lock->knownBytes == _onDisk) return std::nullopt;
+        std::optional<StoreText> text = ReadStoreText(*_onDisk);
+        if (!text || !text->Whole()) {
+            // What cannot be merged is kept as it was before the save replaces it.
+            int copyError = 0;
+            const fs::path aside = CopyAside(_file, *_onDisk, copyError);
+            if (aside.empty()) {
+                _refusal = "another program changed it, and what it wrote can be neither read nor kept aside (" +
+                           ErrnoText(copyError) + "); not saving over it";
+                return std::nullopt;
+            }
+            LogWarning("preferences file " + _file.string() + " was changed by another program into a file that " +
+                       "cannot be read whole; it is kept in " + aside.string());
+        }
+        LogInfo("preferences file " + _file.string() + " was changed by another program while the game ran; " +
+                "its entries are merged into this save");
+        if (!text) return PreferencesStore::Values{};
+        return std::move(text->values);
+    }
+
     bool Write(const PreferencesStore::Values& values, std::string& error) override {
         if (!_blocked.empty()) return Fail(error, _blocked);
-        // With the lock held nobody else writes here; a file that is not the one this process last
-        // saw came from a program that ignores the lock, and its contents are newer than ours.
-        if (IdentityOf(_file) != _lock->knownFile)
-            return Fail(error, "it was replaced by another program while the game ran; not saving over it");
+        if (!_refusal.empty()) return Fail(error, _refusal);
+        const std::optional<std::string> text = Serialise(values);
+        if (!text) {
+            return Fail(error, "the preferences would take more than " + std::to_string(kMaxStoreFileBytes >> 20) +
+                                   " MiB, which the game does not read back; the file is left as it was");
+        }
+        // The same bytes again would change nothing but wear the disk.
+        if (_onDisk == text) {
+            _lock->knownBytes = _onDisk;
+            return Succeeded();
+        }
 
         fs::path temp;
         int fd = -1;
@@ -283,10 +334,8 @@ public:
             temp.clear();
             return fail(("cannot create a temporary file in " + _dir.string()).c_str(), err);
         }
-        if (!WriteAll(fd, Serialise(values))) return fail("writing the temporary file", errno);
+        if (!WriteAll(fd, *text)) return fail("writing the temporary file", errno);
         if (::fsync(fd) != 0) return fail("syncing the temporary file", errno);
-        struct stat written {};
-        if (::fstat(fd, &written) != 0) return fail("looking at the temporary file", errno);
         int closed = ::close(fd);
         fd = -1;
         if (closed != 0 && errno != EINTR) return fail("closing the temporary file", errno);
@@ -294,14 +343,25 @@ public:
         if (const BeforeRenameHook& hook = Hook(); hook && !hook(temp)) return false;
 
         if (::rename(temp.c_str(), _file.c_str()) != 0) return fail("renaming the temporary file over it", errno);
-        _lock->knownFile = FileIdentity{written.st_dev, written.st_ino};
-        if (int err = SyncDirectory(_dir); err != 0) return Fail(error, "syncing folder " + _dir.string() + ": " + ErrnoText(err));
+        _lock->knownBytes = *text;
+        _onDisk = *text;
+        // The file has landed; a folder that cannot be synced (one the game may write but not read)
+        // costs only the certainty that the rename survives a power cut, so it is said, not failed.
+        if (int err = SyncDirectory(_dir); err != 0) {
+            if (!_syncWarned) LogWarning("preferences are saved to " + _file.string() + ", but folder " + _dir.string() +
+                                         " cannot be synced (" + ErrnoText(err) + ")");
+            _syncWarned = true;
+        }
+        return Succeeded();
+    }
+
+private:
+    bool Succeeded() {
         if (!_lastError.empty()) LogInfo("preferences are saved to " + _file.string() + " again");
         _lastError.clear();
         return true;
     }
 
-private:
     // One log line per spell of the same trouble: a folder that stays read-only fails every save alike.
     bool Fail(std::string& error, const std::string& reason) {
         error = "cannot save preferences to " + _file.string() + ": " + reason;
@@ -315,6 +375,10 @@ private:
     std::string _blocked;
     std::shared_ptr<FolderLock> _lock;
     std::string _lastError;
+    // Set by ChangedBehindUs for the Write that follows: the file's bytes, and why not to replace them.
+    std::optional<std::string> _onDisk;
+    std::string _refusal;
+    bool _syncWarned = false;
 };
 
 // A store opened to look, never to change: every Save fails.
@@ -335,7 +399,22 @@ std::string ListUnreadable(const std::vector<std::string>& unreadable) {
     return list;
 }
 
-std::string TooLargeText() { return "it is larger than " + std::to_string(kMaxStoreFileBytes >> 20) + " MiB"; }
+std::string DescribeLoss(const StoreText& text) {
+    std::string lost;
+    auto add = [&](const std::string& part) { lost += (lost.empty() ? "" : "; ") + part; };
+    if (!text.unreadable.empty()) add("could not read " + ListUnreadable(text.unreadable));
+    if (!text.repeated.empty()) {
+        std::vector<std::string> keys;
+        for (const std::string& key : text.repeated) keys.push_back("\"" + key + "\"");
+        add("found key " + ListUnreadable(keys) + " more than once (the last one is used, an earlier value is "
+            "kept under \"<key>.duplicate\")");
+    }
+    if (text.brokenAt) {
+        add("it breaks off at byte " + std::to_string(*text.brokenAt) + " (cut short or damaged; " +
+            std::to_string(text.values.size()) + " complete entries before it are read)");
+    }
+    return lost;
+}
 
 }  // namespace
 
@@ -369,7 +448,6 @@ std::unique_ptr<PreferencesStore> OpenFileStore(const fs::path& dir, std::string
     detail::RemoveStaleTemporaries(dir);
 
     const fs::path file = dir / detail::kFileName;
-    lock->knownFile = detail::IdentityOf(file);
     std::string blocked;
     struct stat link {};
     if (::lstat(file.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -384,36 +462,40 @@ std::unique_ptr<PreferencesStore> OpenFileStore(const fs::path& dir, std::string
     const detail::FileBytes read = detail::ReadFile(file);
     using Outcome = detail::FileBytes::Outcome;
     std::optional<detail::StoreText> text;
-    if (read.outcome == Outcome::Read) text = detail::ReadStoreText(read.bytes);
+    if (read.outcome == Outcome::Read) {
+        lock->knownBytes = read.bytes;
+        text = detail::ReadStoreText(read.bytes);
+        // A file that breaks off before its first entry holds nothing to give back.
+        if (text && text->brokenAt && text->values.empty() && text->unreadable.empty()) text.reset();
+    }
     if (read.outcome == Outcome::Failed) {
         blocked = "the existing file could not be read (" + read.problem + ")";
         LogError("cannot read preferences file " + file.string() + ": " + read.problem +
                  "; started empty and will not overwrite it");
     } else if (text) {
         values = std::move(text->values);
-        if (!text->unreadable.empty() && blocked.empty()) {
+        const std::string lost = detail::DescribeLoss(*text);
+        if (!lost.empty() && blocked.empty()) {
             int copyError = 0;
             const fs::path aside = detail::CopyAside(file, read.bytes, copyError);
             if (!aside.empty()) {
                 detail::SyncDirectory(dir);
-                LogWarning("preferences file " + file.string() + ": could not read " +
-                           detail::ListUnreadable(text->unreadable) + "; the file as it was is kept in " +
+                LogWarning("preferences file " + file.string() + ": " + lost + "; the file as it was is kept in " +
                            aside.string() + " and every other entry is loaded");
             } else {
                 blocked = "entries that could not be read could not be kept aside: " + detail::ErrnoText(copyError);
-                LogError("preferences file " + file.string() + ": could not read " +
-                         detail::ListUnreadable(text->unreadable) + " nor keep a copy (" +
+                LogError("preferences file " + file.string() + ": " + lost + ", and no copy could be kept (" +
                          detail::ErrnoText(copyError) + "); will not overwrite it");
             }
-        } else if (!text->unreadable.empty()) {
-            LogWarning("preferences file " + file.string() + ": could not read " + detail::ListUnreadable(text->unreadable));
+        } else if (!lost.empty()) {
+            LogWarning("preferences file " + file.string() + ": " + lost);
         }
     } else if (read.outcome != Outcome::Absent && blocked.empty()) {
         const std::string why = read.outcome == Outcome::TooLarge ? detail::TooLargeText() : "it is not a JSON object";
         int moveError = 0;
         const fs::path aside = detail::MoveAside(file, moveError);
         if (!aside.empty()) {
-            lock->knownFile = std::nullopt;
+            lock->knownBytes = std::nullopt;
             detail::SyncDirectory(dir);
             LogWarning("preferences file " + file.string() + " could not be read (" + why + "); moved it to " +
                        aside.string() + " and started empty");
@@ -459,12 +541,12 @@ std::unique_ptr<PreferencesStore> OpenFileStoreReadOnly(const fs::path& dir, std
     }
     if (read.outcome == Outcome::Read) {
         std::optional<detail::StoreText> text = detail::ReadStoreText(read.bytes);
-        if (!text) {
+        if (!text || (text->brokenAt && text->values.empty() && text->unreadable.empty())) {
             error = "preferences file " + file.string() + " is not a JSON object";
             return nullptr;
         }
-        if (!text->unreadable.empty())
-            LogWarning("preferences file " + file.string() + ": could not read " + detail::ListUnreadable(text->unreadable));
+        if (const std::string lost = detail::DescribeLoss(*text); !lost.empty())
+            LogWarning("preferences file " + file.string() + ": " + lost);
         values = std::move(text->values);
     }
     return std::make_unique<PreferencesStore>(std::make_unique<detail::ReadOnlyBackend>(), std::move(values));
@@ -491,19 +573,29 @@ fs::path Resolved(fs::path path) {
 }  // namespace
 
 std::string StoreFileConflict(const fs::path& dataDir, const fs::path& output) {
-    if (dataDir.empty()) return {};
     const fs::path out = Resolved(output);
-    const fs::path folder = Resolved(dataDir);
     const std::string name = out.filename().string();
     const std::string storeName = detail::kFileName;
-    if (out.parent_path() == folder && (name == storeName || name.rfind(storeName + ".", 0) == 0))
+    const bool storeNamed = name == storeName || name.rfind(storeName + ".", 0) == 0;
+    if (!dataDir.empty() && storeNamed && out.parent_path() == Resolved(dataDir))
         return "it is a file of the saved progress in " + dataDir.string();
+    // Any folder's store: the player's own one while a test runs on another, say.
+    if (storeNamed) return "it is named like a file of saved progress (" + name + "), which an output never replaces";
     // A hard link, or the target of a linked store file, is the store under another name.
     struct stat outInfo {};
     struct stat storeInfo {};
-    if (::stat(out.c_str(), &outInfo) == 0 && ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 &&
-        outInfo.st_dev == storeInfo.st_dev && outInfo.st_ino == storeInfo.st_ino)
+    if (!dataDir.empty() && ::stat(out.c_str(), &outInfo) == 0 &&
+        ::stat((dataDir / detail::kFileName).c_str(), &storeInfo) == 0 && outInfo.st_dev == storeInfo.st_dev &&
+        outInfo.st_ino == storeInfo.st_ino)
         return "it is the saved progress file " + (dataDir / detail::kFileName).string();
+    if (detail::FolderLock::HeldElsewhere(out.parent_path()))
+        return "its folder " + out.parent_path().string() + " holds the saved progress of a running copy of the game";
+    // A store file under any other name: a copy of the saved progress is worth more than an output.
+    if (const detail::FileBytes read = detail::ReadFile(out); read.outcome == detail::FileBytes::Outcome::Read) {
+        const std::optional<detail::StoreText> text = detail::ReadStoreText(read.bytes);
+        if (text && text->Whole() && !text->values.empty())
+            return "it holds saved progress (a JSON object of strings, as the store file does), which an output never replaces";
+    }
     return {};
 }
 

@@ -70,6 +70,24 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir
     return lock;
 }
 
+bool FolderLock::HeldElsewhere(const std::filesystem::path& dir) {
+    struct stat info {};
+    if (::stat(dir.c_str(), &info) != 0) return false;
+    Table& table = Locks();
+    std::lock_guard guard(table.mutex);
+    if (auto it = table.locks.find({info.st_dev, info.st_ino}); it != table.locks.end() && !it->second.expired())
+        return false;  // this process's own
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    const bool elsewhere = locked != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return elsewhere;
+}
+
 FolderLock::~FolderLock() {
     Table& table = Locks();
     std::lock_guard guard(table.mutex);

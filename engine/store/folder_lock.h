@@ -26,13 +26,15 @@ public:
     // folder is gone). Where the folder cannot be opened or its file system cannot lock, a warning says
     // so and the lock holds nothing.
     static std::shared_ptr<FolderLock> Acquire(const std::filesystem::path& dir, std::string& error);
+    // Whether another process holds the lock of `dir` now (a running copy of the game plays there).
+    static bool HeldElsewhere(const std::filesystem::path& dir);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    // The store file as this process last read or wrote it (nullopt: there was none), shared by every
-    // store of this process on the folder.
-    std::optional<FileIdentity> knownFile;
+    // The store file's bytes as this process last read or wrote them (nullopt: there was none), shared
+    // by every store of this process on the folder. Other bytes there came from another program.
+    std::optional<std::string> knownBytes;
 
 private:
     FolderLock(int fd, FileIdentity folder) : _fd(fd), _folder(folder) {}

@@ -13,6 +13,13 @@ PreferencesStore::~PreferencesStore() = default;
 
 bool PreferencesStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
+std::vector<std::string> PreferencesStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(_values.size());
+    for (const auto& [key, value] : _values) keys.push_back(key);
+    return keys;
+}
+
 std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = _values.find(key);
     return it != _values.end() ? it->second : std::string(defaultValue);
@@ -44,6 +51,12 @@ bool PreferencesStore::Save() {
         _saveError = _memoryOnly;
         return false;
     }
+    if (std::optional<Values> onDisk = _backend->ChangedBehindUs()) {
+        // Someone else wrote the file since this store last read or wrote it: their entries are kept,
+        // and whoever owns the values decides how theirs and ours come together.
+        for (const auto& [key, value] : *onDisk) _values.try_emplace(key, value);
+        if (_mergeHandler) _mergeHandler(*onDisk);
+    }
     if (std::string error; !_backend->Write(_values, error)) {
         _saveError = error.empty() ? std::string("the preferences could not be saved") : std::move(error);
         return false;
@@ -59,6 +72,10 @@ bool PreferencesStore::Save() {
 
 void PreferencesStore::KeepInMemory(std::string reason) {
     _memoryOnly = reason.empty() ? std::string("the preferences are kept in memory only") : std::move(reason);
+}
+
+void PreferencesStore::SetMergeHandler(std::function<void(const Values& onDisk)> handler) {
+    _mergeHandler = std::move(handler);
 }
 
 void PreferencesStore::SetFlushListener(std::function<void(std::string_view key)> listener) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -28,19 +29,27 @@ public:
     PreferencesStore& operator=(const PreferencesStore&) = delete;
 
     bool HasKey(std::string_view key) const;
+    // Every key held, in key order.
+    std::vector<std::string> Keys() const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
     // Flushes everything to the backend. False plus a logged error when it cannot be written;
-    // the values stay in memory and the keys stay pending for the next Save.
+    // the values stay in memory and the keys stay pending for the next Save. A file that already holds
+    // exactly these bytes is not written again.
     bool Save();
     // Why the latest Save wrote nothing (naming the file); empty when it wrote or none was tried.
     const std::string& SaveError() const { return _saveError; }
     // From now on every Save writes nothing and fails with `reason`: the values live in memory only.
     // For a caller that must not write over what the store holds; it says why itself.
     void KeepInMemory(std::string reason);
+
+    // Called by a Save that finds the file changed by someone else since this store last read or wrote
+    // it, with what the file holds now, before anything is written. Keys only the file holds are already
+    // added; the handler sets the keys whose two values it can combine.
+    void SetMergeHandler(std::function<void(const Values& onDisk)> handler);
 
     // Called once per key written by a Save (keys set since the previous successful Save, in key
     // order), after the write has succeeded.
@@ -51,6 +60,7 @@ private:
     Values _values;
     std::set<std::string, std::less<>> _pendingKeys;
     std::function<void(std::string_view key)> _flushListener;
+    std::function<void(const Values& onDisk)> _mergeHandler;
     std::string _saveError;
     std::string _memoryOnly;
 };

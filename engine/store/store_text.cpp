@@ -1,11 +1,16 @@
 // Reads the store file entry by entry, so that one entry that cannot be used (a value that is not a
-// string, bytes that are not UTF-8 in its key or value, a bad escape) costs only that entry. The file
-// as a whole must still be one JSON object: anything else is not a store file.
+// string, bytes that are not UTF-8 in its key or value, a bad escape) costs only that entry, and a file
+// cut short or broken part way keeps every complete entry before the break. The text must at least open
+// as a JSON object: anything else is not a store file. A byte-order mark before it and NUL bytes after
+// it are taken as the JSON library takes them (skipped, and the end of the text).
 //
 // The JSON reader of the rest of the engine stops at the first bad byte anywhere in the text, which
 // would lose every good entry with it; hence this small reader of the one shape the file has.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -44,40 +49,43 @@ public:
 
     std::optional<StoreText> ReadObject() {
         StoreText result;
+        if (_text.substr(0, 3) == "\xEF\xBB\xBF") _at = 3;
         SkipSpace();
         if (!Take('{')) return std::nullopt;
         SkipSpace();
-        if (Take('}')) return AtEndAfterSpace() ? std::optional<StoreText>(std::move(result)) : std::nullopt;
+        if (Take('}')) return AtEnd() ? std::move(result) : Broken(std::move(result));
         for (;;) {
             const std::size_t keyStart = _at;
             std::string key;
             bool keyOk = true;
-            if (!ReadString(key, keyOk)) return std::nullopt;
+            if (!ReadString(key, keyOk)) return Broken(std::move(result), keyStart);
             SkipSpace();
-            if (!Take(':')) return std::nullopt;
+            if (!Take(':')) return Broken(std::move(result), keyStart);
             SkipSpace();
             std::string value;
             bool valueOk = true;
             if (Peek() == '"') {
-                if (!ReadString(value, valueOk)) return std::nullopt;
+                if (!ReadString(value, valueOk)) return Broken(std::move(result), keyStart);
             } else {
-                if (!SkipValue()) return std::nullopt;
+                if (!SkipValue()) return Broken(std::move(result), keyStart);
                 valueOk = false;
             }
+            // A string value is whole once its closing quote is read, whatever follows.
             if (keyOk && valueOk) {
-                result.values.insert_or_assign(std::move(key), std::move(value));  // the last of a repeated key wins
+                Add(result, std::move(key), std::move(value));
             } else {
                 result.unreadable.push_back(Describe(keyStart, keyOk ? key : std::string()));
             }
             SkipSpace();
+            if (Peek() != ',' && Peek() != '}') return Broken(std::move(result));
             if (Take(',')) {
                 SkipSpace();
                 continue;
             }
-            if (!Take('}')) return std::nullopt;
+            Take('}');
             break;
         }
-        if (!AtEndAfterSpace()) return std::nullopt;
+        if (!AtEnd()) return Broken(std::move(result));
         return result;
     }
 
@@ -92,9 +100,37 @@ private:
         while (_at < _text.size() && (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
             ++_at;
     }
-    bool AtEndAfterSpace() {
+    // Only space follows; a NUL byte ends the text, as it does for the JSON library.
+    bool AtEnd() {
         SkipSpace();
-        return _at == _text.size();
+        return _at == _text.size() || _text[_at] == '\0';
+    }
+
+    // The text breaks off at `at` (default: here): the entries read so far stand.
+    StoreText Broken(StoreText result, std::optional<std::size_t> at = std::nullopt) const {
+        result.brokenAt = at.value_or(_at);
+        return result;
+    }
+
+    // The last of a repeated key holds, as in the JSON library; an earlier value that differs is kept
+    // under "<key>.duplicate" (then -2, -3, ...) rather than lost.
+    static void Add(StoreText& result, std::string key, std::string value) {
+        auto found = result.values.find(key);
+        if (found == result.values.end()) {
+            result.values.emplace(std::move(key), std::move(value));
+            return;
+        }
+        if (std::find(result.repeated.begin(), result.repeated.end(), key) == result.repeated.end())
+            result.repeated.push_back(key);
+        if (found->second != value) {
+            std::string earlier = std::exchange(found->second, std::move(value));
+            for (int n = 1;; ++n) {
+                std::string name = key + ".duplicate";
+                if (n > 1) name.append("-").append(std::to_string(n));
+                auto [at, added] = result.values.try_emplace(std::move(name), earlier);
+                if (added || at->second == earlier) break;
+            }
+        }
     }
 
     // A JSON string starting at '"'. False when it never ends (the file's structure is lost); `ok` false

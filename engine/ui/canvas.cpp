@@ -76,16 +76,36 @@ Rect UIElement::CanvasRect() const {
     return {c - half, c + half};
 }
 
+// Added through the text component's own type: its effects part does not start where the component does.
+template <typename T>
+void TextEffectsProperties::ReflectEffects(Fields<T>& fields) {
+    fields.Add("_outlineColor", &TextEffectsProperties::_outlineColor);
+    fields.Add("_outlineWidth", &TextEffectsProperties::_outlineWidth);
+    fields.Add("_shadowColor", &TextEffectsProperties::_shadowColor);
+    fields.Add("_shadowOffset", &TextEffectsProperties::_shadowOffset);
+    fields.Add("_shadowSoftness", &TextEffectsProperties::_shadowSoftness);
+}
+
 void Text::Reflect(Fields<Text>& fields) {
     fields.Add("_text", &Text::_text);
     fields.Add("_fontSize", &Text::_fontSize);
     fields.Add("_color", &Text::_color);
+    ReflectEffects(fields);
 }
 
 void Text3D::Reflect(Fields<Text3D>& fields) {
     fields.Add("_text", &Text3D::_text);
     fields.Add("_color", &Text3D::_color);
     fields.Add("_size", &Text3D::_size);
+    ReflectEffects(fields);
+}
+
+void TextEffectsProperties::Effects(const TextEffects& value) {
+    _outlineColor = value.outlineColor;
+    _outlineWidth = value.outlineWidth;
+    _shadowColor = value.shadowColor;
+    _shadowOffset = value.shadowOffset;
+    _shadowSoftness = value.shadowSoftness;
 }
 
 }  // namespace engine

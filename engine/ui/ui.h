@@ -35,6 +35,9 @@
 namespace engine {
 
 class Animator;
+namespace detail {
+class UiSystem;
+}
 
 struct Rect {
     Vector2 min, max;
@@ -92,7 +95,50 @@ private:
     mutable bool _canvasKnown = false;
 };
 
-class Text final : public Component {
+// How a text stands out from whatever lies behind it: a band of `outlineColor` round each letter,
+// `outlineWidth` wide, and under it a soft copy of the outlined letters in `shadowColor`, moved by
+// `shadowOffset` (Y up) and blurred over `shadowSoftness`. Lengths are fractions of the text's size (a
+// HUD text's font size, a 3D text's line height); a width of 0 or a clear colour leaves a layer out.
+// The renderer keeps outline plus softness within what its glyph atlas holds (about an eighth of a size).
+struct TextEffects {
+    Color outlineColor{0.06f, 0.05f, 0.1f, 0.85f};
+    float outlineWidth = 0.06f;
+    Color shadowColor{0, 0, 0, 0.4f};
+    Vector2 shadowOffset{0.015f, -0.055f};
+    float shadowSoftness = 0.05f;
+};
+
+// The outline and shadow properties of Text and Text3D, as scene fields "_outlineColor",
+// "_outlineWidth", "_shadowColor", "_shadowOffset" and "_shadowSoftness".
+class TextEffectsProperties {
+public:
+    TextEffects Effects() const { return {_outlineColor, _outlineWidth, _shadowColor, _shadowOffset, _shadowSoftness}; }
+    void Effects(const TextEffects& value);
+    engine::Color OutlineColor() const { return _outlineColor; }
+    void OutlineColor(engine::Color value) { _outlineColor = value; }
+    float OutlineWidth() const { return _outlineWidth; }
+    void OutlineWidth(float value) { _outlineWidth = value; }
+    engine::Color ShadowColor() const { return _shadowColor; }
+    void ShadowColor(engine::Color value) { _shadowColor = value; }
+    Vector2 ShadowOffset() const { return _shadowOffset; }
+    void ShadowOffset(Vector2 value) { _shadowOffset = value; }
+    float ShadowSoftness() const { return _shadowSoftness; }
+    void ShadowSoftness(float value) { _shadowSoftness = value; }
+
+protected:
+    // Declares these fields as the text component T's own.
+    template <typename T>
+    static void ReflectEffects(Fields<T>& fields);
+
+private:
+    engine::Color _outlineColor = TextEffects{}.outlineColor;
+    float _outlineWidth = TextEffects{}.outlineWidth;
+    engine::Color _shadowColor = TextEffects{}.shadowColor;
+    Vector2 _shadowOffset = TextEffects{}.shadowOffset;
+    float _shadowSoftness = TextEffects{}.shadowSoftness;
+};
+
+class Text final : public Component, public TextEffectsProperties {
 public:
     const std::string& Value() const { return _text; }
     // Reuses the string's storage, so a countdown rewritten every frame does not allocate.
@@ -169,6 +215,12 @@ public:
     // Whether the button has been pressable (enabled on an active object, and interactable) since a frame
     // before `frame`.
     bool PressableBefore(std::int64_t frame) const { return _pressableSince < frame; }
+    // Held down: a press went down on it and the pointer is still down inside it (the UI phase sets
+    // this from the frame's input, so it shows in the very frame the finger lands).
+    bool IsPressed() const { return _isPressed; }
+    // Radius of the drawn box's corners, in canvas units (kept within half its shorter side).
+    float CornerRadius() const { return _cornerRadius; }
+    void CornerRadius(float value) { _cornerRadius = value; }
 
     // What a pointer click does: onClick, then the handler named by `_onClick` (an unknown name is logged
     // once per button).
@@ -178,13 +230,17 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    friend class detail::UiSystem;
     void MarkPressableNow();
 
     std::int64_t _pressableSince = 0;  // the world's frame count when it last became pressable
     std::string _onClick;
+    float _cornerRadius = 44;
     bool _interactable = true;
+    bool _isPressed = false;
     bool _warnedUnknownHandler = false;
 };
 
@@ -213,7 +269,7 @@ private:
 };
 
 // Text drawn in the 3D scene at its object's transform (slot labels and the like).
-class Text3D final : public Component {
+class Text3D final : public Component, public TextEffectsProperties {
 public:
     const std::string& Value() const { return _text; }
     void Value(std::string_view value) { _text.assign(value); }

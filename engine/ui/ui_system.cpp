@@ -114,13 +114,19 @@ Button* UiSystem::HitTest(Vector2 pixels, Vector2 screenSize) {
 void UiSystem::HandlePointer(const InputState& input, std::int64_t frame) {
     // A press and its release may fall in the same frame: the press is taken first.
     if (input.pointerDown) {
+        if (Button* earlier = _pressed.Get()) earlier->_isPressed = false;
         _pressed = HitTest(input.pointerPosition, input.screenSize);
         if (const Button* hit = _pressed.Get(); hit && !hit->PressableBefore(frame)) _pressed.Reset();
     }
-    if (!input.pointerUp) return;
     Button* pressed = _pressed.Get();
+    if (!pressed) return;
+    // Only a press that began on a button looks again where the pointer is: a drag over the road costs
+    // no hit test.
+    const bool inside = HitTest(input.pointerPosition, input.screenSize) == pressed;
+    pressed->_isPressed = inside && !input.pointerUp;
+    if (!input.pointerUp) return;
     _pressed.Reset();
-    if (pressed && HitTest(input.pointerPosition, input.screenSize) == pressed) pressed->Click();
+    if (inside) pressed->Click();
 }
 
 }  // namespace engine::detail

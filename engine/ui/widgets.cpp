@@ -48,9 +48,13 @@ void UnregisterButtonHandler(std::string_view name) {
 void Button::Reflect(Fields<Button>& fields) {
     fields.Add("_onClick", &Button::_onClick);
     fields.Add("_interactable", &Button::_interactable);
+    fields.Add("_cornerRadius", &Button::_cornerRadius);
 }
 
 void Button::OnEnable() { MarkPressableNow(); }
+
+// A button shown again starts unpressed: the press that held it went with it.
+void Button::OnDisable() { _isPressed = false; }
 
 void Button::Interactable(bool value) {
     if (value && !_interactable) MarkPressableNow();

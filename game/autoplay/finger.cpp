@@ -1,6 +1,12 @@
 #include "game/autoplay/finger.h"
 
+namespace {
+constexpr std::int64_t kFingerId = 0;
+constexpr double kFrameMs = 1000.0 / 60.0;
+}  // namespace
+
 void Finger::Press(engine::Vector2 position) {
+    if (_down) return Rest();
     _down = true;
     _position = position;
     _change = Change::Press;
@@ -21,18 +27,13 @@ void Finger::Lift() {
 void Finger::Rest() { _change = Change::None; }
 
 void Finger::Apply(engine::InputState& input) {
-    input.pointerDown = _change == Change::Press;
-    input.pointerUp = _change == Change::Lift;
-    input.pointerHeld = _down;
-    input.pointerPosition = _position;
-    input.touchSupported = true;
-    input.touchCount = _down || _change == Change::Lift ? 1 : 0;
-    input.firstTouchPosition = _position;
+    const double now = static_cast<double>(_frames++) * kFrameMs;
     switch (_change) {
-        case Change::Press: input.firstTouchPhase = engine::TouchPhase::Began; break;
-        case Change::Lift: input.firstTouchPhase = engine::TouchPhase::Ended; break;
-        case Change::Move: input.firstTouchPhase = engine::TouchPhase::Moved; break;
-        case Change::None: input.firstTouchPhase = engine::TouchPhase::Stationary; break;
+        case Change::Press: _touches.FingerDown(kFingerId, _position, now); break;
+        case Change::Move: _touches.FingerMove(kFingerId, _position, now); break;
+        case Change::Lift: _touches.FingerUp(kFingerId, _position, now); break;
+        case Change::None: break;
     }
     _change = Change::None;
+    _touches.BeginFrame(input);
 }

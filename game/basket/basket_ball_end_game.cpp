@@ -46,7 +46,7 @@ void BasketBallEndGame::MoveToTargetPos(std::span<const engine::Vector3> parabol
     engine::DoPath(GetTransform(), parabolaPoints, duration).OnComplete([ball, basket, intoBasket] {
         BasketBallEndGame* self = ball.Get();
         if (!self) return;
-        if (!intoBasket) Sound::Play(engine::SoundEffect::Miss);
+        if (!intoBasket) Sound::Play(SoundEffect::Miss);
         self->Drop();
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->landed;
         // Also when the shrink already began during a long flight: the timer is past its mark, so the

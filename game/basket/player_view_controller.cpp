@@ -113,7 +113,7 @@ void PlayerViewController::Shoot() {
         if (_haveSuccessfulShoot) ++tally->made;
     }
     if (_successfulRate > kFireTrailAfter) shot->SetFireTrailObject();
-    Sound::Play(engine::SoundEffect::Shot);
+    Sound::Play(SoundEffect::Shot);
     shot->MoveToTargetPos(_arcPoints, *basket, _haveSuccessfulShoot);
 }
 

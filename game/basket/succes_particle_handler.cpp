@@ -12,6 +12,6 @@ void SuccesParticleHandler::Reflect(engine::Fields<SuccesParticleHandler>& field
 void SuccesParticleHandler::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Ball")) return;
     Haptic::MediumImpact();
-    Sound::Play(engine::SoundEffect::Basket);
+    Sound::Play(SoundEffect::Basket);
     if (engine::ParticleSystem* effect = _succesParticle.Get()) effect->Play();
 }

@@ -76,7 +76,7 @@ void PlayerEndGame::Touch(Ortelune::TouchType touchType) {
     if (CameraFollower* camera = CameraFollower::Instance.Get()) camera->ZoomInOut();
     Haptic::MediumImpact();
     // The click climbs with the bar, to nearly an octave up at a full bar.
-    Sound::Play(engine::SoundEffect::Tap, bar ? 1.0f + kTapPitchRise * bar->FillAmount() : 1.0f);
+    Sound::Play(SoundEffect::Tap, bar ? 1.0f + kTapPitchRise * bar->FillAmount() : 1.0f);
 }
 
 void PlayerEndGame::Update() {
@@ -119,7 +119,7 @@ void PlayerEndGame::Jump() {
 
     Ortelune::DorransMath::ParabolaPoints(runner.Position(), landing, kJumpHeight, kJumpResolution, _jumpPoints);
     engine::DoPath(runner, _jumpPoints, kJumpSeconds).OnComplete([] {
-        Sound::Play(engine::SoundEffect::Landing);
+        Sound::Play(SoundEffect::Landing);
         SetPlayerTrigger("FinishShoot");
     });
 }

@@ -12,7 +12,6 @@
 void CanvasController::Reflect(engine::Fields<CanvasController>& fields) {
     fields.Add("_tutorialText", &CanvasController::_tutorialText);
     fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
-    fields.Add("_scoreText", &CanvasController::_scoreText);
 }
 
 void CanvasController::Awake() {
@@ -44,12 +43,6 @@ CanvasFillScreen& CanvasController::FillScreen(std::size_t index) {
 void CanvasController::SetTutorialText(std::string_view text) {
     if (engine::Trace::Enabled()) engine::Trace::Event("tutorial_text").Field("text", text);
     if (engine::Text* hint = _tutorialText.Get()) hint->Value(text);
-}
-
-void CanvasController::ShowScore(int score, int best, bool newBest) {
-    engine::Text* text = _scoreText.Get();
-    if (!text) return;
-    text->Value("Score " + std::to_string(score) + "\n" + (newBest ? std::string("New best!") : "Best " + std::to_string(best)));
 }
 
 void CanvasController::SetTrigger(std::string_view triggerName) {

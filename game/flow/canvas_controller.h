@@ -1,8 +1,9 @@
 // The HUD on the game's canvas: fires the UI animator's triggers that switch screens and panels, shows
-// the tutorial hint and the win screen's score, owns the two fill bars (0: shooting, 1: finale) and
+// the tutorial hint, keeps the win's score for the win screen to show, owns the two fill bars (0: shooting, 1: finale) and
 // handles the start, next and retry buttons. The first live controller registers; a later one is left alone and unregistered.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,14 @@
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/flow/canvas_fill_screen.h"
+
+// A won level's score and the layout's best with it.
+struct WinScore {
+    int score = 0;
+    int best = 0;
+    bool newBest = false;
+    bool operator==(const WinScore&) const = default;
+};
 
 class CanvasController final : public engine::Component {
 public:
@@ -23,8 +32,10 @@ public:
     CanvasFillScreen& CanvasFillScreenEndGame() { return FillScreen(1); }
 
     void SetTutorialText(std::string_view text);
-    // The win screen's score line and, below it, the layout's best (or that this is a new best).
-    void ShowScore(int score, int best, bool newBest);
+    // The win's score and the layout's best (or that this is a new best), for the win screen.
+    void ShowScore(int score, int best, bool newBest) { _winScore = WinScore{score, best, newBest}; }
+    // What ShowScore was last told in this scene; none before a win.
+    const std::optional<WinScore>& ShownScore() const { return _winScore; }
     void SetTrigger(std::string_view triggerName);
     void SetBool(std::string_view boolName, bool value);
 
@@ -49,7 +60,7 @@ private:
 
     engine::Ref<engine::Text> _tutorialText;
     std::vector<CanvasFillScreen> _canvasFillScreens;
-    engine::Ref<engine::Text> _scoreText;  // optional: a canvas without it shows no score
+    std::optional<WinScore> _winScore;
     engine::Ref<engine::Animator> _myAnimator;
     CanvasFillScreen _missingBar;  // stays empty
 };

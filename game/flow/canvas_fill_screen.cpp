@@ -61,10 +61,10 @@ long long SaturatedWhole(float value) {
 void CanvasFillScreen::SetFillBarText(float time) {
     engine::Text* text = FillBarTimeText.Get();
     if (!text) return;
-    const long long minutes = SaturatedWhole(std::floor(time / 60.0f));
-    const long long seconds = std::isfinite(time) ? SaturatedWhole(engine::mathf::RoundToEven(std::fmod(time, 60.0f))) : 0;
-
+    // A countdown shows a second until that second has gone: "1" until the time is up, then "0".
+    const long long left = std::isfinite(time) && time > 0 ? SaturatedWhole(std::ceil(time)) : 0;
     char buffer[48];
-    const int length = std::snprintf(buffer, sizeof buffer, "%lld : %lld", minutes, seconds);
+    const int length = left < 60 ? std::snprintf(buffer, sizeof buffer, "%lld", left)
+                                 : std::snprintf(buffer, sizeof buffer, "%lld:%02lld", left / 60, left % 60);
     if (length > 0) text->Value(std::string_view(buffer, static_cast<std::size_t>(length)));
 }

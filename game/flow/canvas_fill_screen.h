@@ -26,8 +26,8 @@ struct CanvasFillScreen {
     bool IsSuccessfulUnTouch(float threshold);
     // Adds any signed amount; the image keeps the fill within 0..1.
     void HoldPressDown(float deltaTime);
-    // "M : S": whole minutes, then the rest rounded to whole seconds (halves to even), so 59.7 shows
-    // "0 : 60". Formats on the stack: the finale calls it every frame.
+    // The seconds left, rounded up ("8", and "1" until the time is up); from a minute on "M:SS".
+    // Nothing left, a negative time or NaN shows "0". Formats on the stack: the finale calls it every frame.
     void SetFillBarText(float time);
 
     // How far the last judged release lay from the target, on the 0..1 scale (1 before any, and for a

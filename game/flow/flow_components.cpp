@@ -43,5 +43,6 @@ void RegisterFlowComponents() {
     BindSettingsButton<&SettingsPanel::Open>("btn_Settings");
     BindSettingsButton<&SettingsPanel::Close>("btn_SettingsClose");
     BindSettingsButton<&SettingsPanel::ToggleSound>("btn_Sound");
+    BindSettingsButton<&SettingsPanel::ToggleMusic>("btn_Music");
     BindSettingsButton<&SettingsPanel::ToggleVibration>("btn_Vibration");
 }

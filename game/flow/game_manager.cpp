@@ -140,7 +140,7 @@ void GameManager::DoEndGame() {
 void GameManager::Won() {
     Haptic::Success();
     EffectCues::LevelWon();
-    Sound::Play(engine::SoundEffect::Win);
+    Sound::Play(SoundEffect::Win);
     if (SaveManager* save = SaveManager::Instance.Get())
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
     RecordScore();
@@ -153,13 +153,13 @@ void GameManager::Failed() {
     FireUiTrigger("OUT");
     FireUiTrigger("LOSE");
     Haptic::Failure();
-    Sound::Play(engine::SoundEffect::Lose);
+    Sound::Play(SoundEffect::Lose);
 }
 
 void GameManager::Draw() {
     Haptic::Failure();
     // A draw ends the level without a win: it sounds as a loss.
-    Sound::Play(engine::SoundEffect::Lose);
+    Sound::Play(SoundEffect::Lose);
     FireUiTrigger("OUT");
     FireUiTrigger("DRAW");
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/ui/safe_area.h"
 #include "game/save/save_manager.h"
 #include "game/util/registered.h"
 
@@ -20,6 +21,8 @@ void SettingsPanel::Reflect(engine::Fields<SettingsPanel>& fields) {
     fields.Add("_panel", &SettingsPanel::_panel);
     fields.Add("_soundSwitch", &SettingsPanel::_soundSwitch);
     fields.Add("_soundLabel", &SettingsPanel::_soundLabel);
+    fields.Add("_musicSwitch", &SettingsPanel::_musicSwitch);
+    fields.Add("_musicLabel", &SettingsPanel::_musicLabel);
     fields.Add("_vibrationSwitch", &SettingsPanel::_vibrationSwitch);
     fields.Add("_vibrationLabel", &SettingsPanel::_vibrationLabel);
     fields.Add("_onColor", &SettingsPanel::_onColor);
@@ -45,10 +48,9 @@ void SettingsPanel::KeepButtonInCorner() {
     engine::UIElement* button = _openButton.Get();
     const engine::Canvas* canvas = button ? button->GetCanvas() : nullptr;
     if (!canvas) return;
-    const engine::Vector2 screen = GetWorld().Input().screenSize;
-    const engine::Vector2 half = screen * (0.5f / canvas->ScaleFactor(screen));
+    const engine::Rect safe = engine::SafeCanvasRect(*canvas, GetWorld().Input());
     const engine::Vector2 size = button->Size();
-    button->LocalPosition({half.x - _cornerMargin - size.x / 2, half.y - _cornerMargin - size.y / 2});
+    button->LocalPosition({safe.max.x - _cornerMargin - size.x / 2, safe.max.y - _cornerMargin - size.y / 2});
 }
 
 // A panel that goes away open (a scene reload) must not leave the next scene standing still.
@@ -78,6 +80,11 @@ void SettingsPanel::ToggleSound() {
     ShowSwitches();
 }
 
+void SettingsPanel::ToggleMusic() {
+    if (SaveManager* save = SaveManager::Instance.Get()) save->MusicSettings.IsMusicOn(!save->MusicSettings.IsMusicOn());
+    ShowSwitches();
+}
+
 void SettingsPanel::ToggleVibration() {
     if (SettingsSaveState* settings = SavedSettings()) settings->IsVibrationOn(!settings->IsVibrationOn());
     ShowSwitches();
@@ -87,11 +94,14 @@ void SettingsPanel::ShowSwitches() {
     const SettingsSaveState* settings = SavedSettings();
     const bool sound = !settings || settings->IsSoundOn();
     const bool vibration = !settings || settings->IsVibrationOn();
+    const SaveManager* save = SaveManager::Instance.Get();
+    const bool music = !save || save->MusicSettings.IsMusicOn();
     auto show = [this](engine::Image* image, engine::Text* label, bool on) {
         if (image) image->Color(on ? _onColor : _offColor);
         if (label) label->Value(on ? "On" : "Off");
     };
     show(_soundSwitch.Get(), _soundLabel.Get(), sound);
+    show(_musicSwitch.Get(), _musicLabel.Get(), music);
     show(_vibrationSwitch.Get(), _vibrationLabel.Get(), vibration);
 }
 

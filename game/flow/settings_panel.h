@@ -1,9 +1,9 @@
-// The settings button and its panel: sound and vibration on or off, written to the saved settings
-// record (which saves itself), and a close button. While the panel is open the game stands still (the
+// The settings button and its panel: sound, music and vibration on or off, sound and vibration written
+// to the saved settings record and music to its own record (each saves itself), and a close button. While the panel is open the game stands still (the
 // world's time scale is 0) and no press reaches the game: neither a tap on the panel nor the tap on
 // the button that opened it steers, shoots or counts as a finale tap. Each toggle shows its state in
-// its label and colour. The button keeps to the screen's top right corner whatever the screen's shape
-// (it is a direct child of its canvas). The first live panel registers; a later one is left alone.
+// its label and colour. The button keeps to the top right corner of the screen's safe area whatever
+// the screen's shape (it is a direct child of its canvas). The first live panel registers; a later one is left alone.
 #pragma once
 
 #include "engine/core/component.h"
@@ -21,6 +21,7 @@ public:
     void Open();
     void Close();
     void ToggleSound();
+    void ToggleMusic();
     void ToggleVibration();
 
     // Open: every press; closed: a press on the settings button.
@@ -43,10 +44,12 @@ private:
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::Image> _soundSwitch;
     engine::Ref<engine::Text> _soundLabel;
+    engine::Ref<engine::Image> _musicSwitch;
+    engine::Ref<engine::Text> _musicLabel;
     engine::Ref<engine::Image> _vibrationSwitch;
     engine::Ref<engine::Text> _vibrationLabel;
     engine::Color _onColor{0.2f, 0.75f, 0.3f, 1};
     engine::Color _offColor{0.45f, 0.45f, 0.5f, 1};
-    float _cornerMargin = 24;  // canvas units from the screen's edges
+    float _cornerMargin = 0;  // canvas units further in than the screen's safe area
     bool _isOpen = false;
 };

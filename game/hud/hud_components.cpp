@@ -2,5 +2,9 @@
 
 #include "engine/core/component_registry.h"
 #include "game/hud/hud_view.h"
+#include "game/hud/win_screen_view.h"
 
-void RegisterHudComponents() { engine::ComponentRegistry::Instance().Register<HudView>("HudView"); }
+void RegisterHudComponents() {
+    engine::ComponentRegistry::Instance().Register<HudView>("HudView");
+    engine::ComponentRegistry::Instance().Register<WinScreenView>("WinScreenView");
+}

@@ -1,4 +1,4 @@
-// Makes the play HUD's component known to scene files by name.
+// Makes the play HUD's components known to scene files by name.
 #pragma once
 
 void RegisterHudComponents();

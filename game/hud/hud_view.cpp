@@ -6,8 +6,11 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/safe_area.h"
 #include "game/basket/basket_area_trigger.h"
+#include "game/basket/basket_end_game.h"
 #include "game/basket/basket_holder.h"
 #include "game/basket/player_view_controller.h"
 #include "game/endgame/end_game_area.h"
@@ -18,20 +21,36 @@
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
+#include "game/util/text_width.h"
 
 namespace {
 
 constexpr engine::Color kPerfectColor{1, 0.84f, 0.2f, 1};
 constexpr engine::Color kNiceColor{0.5f, 0.95f, 0.45f, 1};
-constexpr engine::Color kMissColor{1, 0.5f, 0.45f, 1};
-constexpr float kWordChipAlpha = 0.55f;
-// A bold glyph's advance is about 0.6 of the font size: the word's chip is sized from its length.
-constexpr float kAdvancePerFontSize = 0.62f;
+constexpr engine::Color kMissColor{1, 0.6f, 0.55f, 1};
+// Dark enough behind the word that each of its colours reads over a snowfield as over the sky.
+constexpr float kWordChipAlpha = 0.75f;
 constexpr float kBandAlpha = 0.6f;
 constexpr float kBandGap = 6;
 constexpr float kTapPulsesPerSecond = 1.6f;
 constexpr float kTapPulse = 0.12f;
-constexpr float kChipGap = 20;  // canvas units between chips
+constexpr float kChipGap = 20;     // canvas units between chips
+constexpr float kChipPad = 26;     // from a chip's edge to its text
+constexpr float kRowHeight = 96;   // a chip's height
+constexpr float kIconGap = 14;     // between the ball icon and its count
+constexpr float kProgressMax = 530;
+constexpr float kProgressMin = 160;
+constexpr float kProgressInset = 16;  // the fill inside the progress chip, both ends together
+// The bars keep this far from the safe right edge to their centre: the finale's "TAP!" chip is the
+// widest thing on them, and it beats up to kTapPulse larger.
+constexpr float kBarReach = 170;
+// The word pops beside the rim, its right end at the board's left edge (world units from the rim):
+// the landing slots' labels up the road show over and right of the board. It grows by up to a tenth
+// as it pops, which the margins allow for.
+constexpr engine::Vector3 kWordEndFromRim{-2.5f, 0, 0};
+constexpr float kWordOvershoot = 1.1f;
+// Behind the multiplier: the slot's own colour, darkened so that its white text reads on it.
+constexpr float kReadoutShade = 0.45f;
 
 engine::Color WithAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, a}; }
 
@@ -48,7 +67,9 @@ void HudView::Reflect(engine::Fields<HudView>& fields) {
     fields.Add("_levelText", &HudView::_levelText);
     fields.Add("_progress", &HudView::_progress);
     fields.Add("_progressFill", &HudView::_progressFill);
+    fields.Add("_progressGoal", &HudView::_progressGoal);
     fields.Add("_balls", &HudView::_balls);
+    fields.Add("_ballsIcon", &HudView::_ballsIcon);
     fields.Add("_ballsText", &HudView::_ballsText);
     fields.Add("_score", &HudView::_score);
     fields.Add("_scoreText", &HudView::_scoreText);
@@ -56,6 +77,10 @@ void HudView::Reflect(engine::Fields<HudView>& fields) {
     fields.Add("_meterBands", &HudView::_meterBands);
     fields.Add("_meterSlot", &HudView::_meterSlot);
     fields.Add("_tapLabel", &HudView::_tapLabel);
+    fields.Add("_shootBar", &HudView::_shootBar);
+    fields.Add("_finaleBar", &HudView::_finaleBar);
+    fields.Add("_shootZone", &HudView::_shootZone);
+    fields.Add("_cornerReserve", &HudView::_cornerReserve);
 }
 
 std::string_view HudView::WordText(ShotWord word) {
@@ -73,13 +98,38 @@ ShotWord HudView::JudgeWord(bool made, float releaseGap, float threshold) {
     return releaseGap <= threshold * kPerfectShare ? ShotWord::Perfect : ShotWord::Nice;
 }
 
-void HudView::ShowNumber(engine::Text* text, const char* format, int value, int& shown) {
-    if (!text || value == shown) return;
+int HudView::Counter::Roll(int value, float deltaTime) {
+    if (!started) {
+        started = true;
+        shown = static_cast<float>(value);
+        target = value;
+    }
+    if (value != target) {
+        target = value;
+        // A step of one is a tick, shown at once; a jump rolls.
+        if (std::fabs(static_cast<float>(value) - shown) <= 1) shown = static_cast<float>(value);
+        speed = std::fabs(static_cast<float>(value) - shown) / kRollSeconds;
+    }
+    const float goal = static_cast<float>(target);
+    const float step = speed * deltaTime;
+    shown = std::fabs(goal - shown) <= step ? goal : shown + (goal > shown ? step : -step);
+    // Shown as the whole number the roll has passed, so the last step lands on the target exactly.
+    return static_cast<int>(goal > shown ? std::floor(shown) : std::ceil(shown));
+}
+
+bool HudView::ShowNumber(engine::Text* text, const char* format, int value, int& shown) {
+    if (!text || value == shown) return false;
     char buffer[32];
     const int length = std::snprintf(buffer, sizeof buffer, format, value);
-    if (length <= 0) return;
+    if (length <= 0) return false;
     text->Value(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
     shown = value;
+    return true;
+}
+
+void HudView::FitChip(engine::Text& text, float pad) {
+    if (engine::UIElement* chip = text.GetComponent<engine::UIElement>())
+        chip->Size({Ortelune::TextWidthInEms(text.Value()) * text.FontSize() + 2 * pad, chip->Size().y});
 }
 
 void HudView::LateUpdate() {
@@ -91,25 +141,60 @@ void HudView::LateUpdate() {
     if (!playing) return;
 
     if (const SaveManager* save = SaveManager::Instance.Get())
-        ShowNumber(_levelText.Get(), "Level %d", save->GameSaveState.LastLevel(), _shownLevel);
+        if (ShowNumber(_levelText.Get(), "Level %d", save->GameSaveState.LastLevel(), _shownLevel)) {
+            FitChip(*_levelText.Get(), kChipPad);
+            _topRowDirty = true;
+        }
+    if (_topRowDirty) LayOutTopRow();
     const PlayerViewController* player = PlayerViewController::Instance.Get();
     const bool shooting = player && player->IsBasketStateStarted();
     const EndGameTrigger* finish = _finish.Get();
     const bool finale = finish && finish->IsEndGameStarted();
-    TrackShots();
+    TrackShots(shooting);
     ShowRun(shooting, finale);
+    if (shooting) ShowShootZone();
+    if (_wordUp) PlaceWord();
     if (finale) ShowFinale();
 }
 
 void HudView::LayOut() {
-    const engine::Vector2 screen = GetWorld().Input().screenSize;
+    const engine::InputState& input = GetWorld().Input();
     const engine::Canvas* canvas = GetComponent<engine::Canvas>();
-    if (!canvas || screen == _laidOutFor) return;
-    _laidOutFor = screen;
-    // The canvas is centred on the screen: its visible half-extent in canvas units reaches the edges.
-    const engine::Vector2 half = screen * (0.5f / canvas->ScaleFactor(screen));
-    if (engine::Transform* anchor = _topLeft.Get()) anchor->LocalPosition({-half.x, half.y, 0});
-    if (engine::Transform* anchor = _topCentre.Get()) anchor->LocalPosition({0, half.y, 0});
+    if (!canvas) return;
+    if (input.screenSize == _laidOutFor && input.safeInsets == _laidOutInsets && input.pixelsPerPoint == _laidOutPoint) return;
+    _laidOutFor = input.screenSize;
+    _laidOutInsets = input.safeInsets;
+    _laidOutPoint = input.pixelsPerPoint;
+    _safe = engine::SafeCanvasRect(*canvas, input);
+    if (engine::Transform* anchor = _topLeft.Get()) anchor->LocalPosition({_safe.min.x, _safe.max.y, 0});
+    if (engine::Transform* anchor = _topCentre.Get()) anchor->LocalPosition({0, _safe.max.y, 0});
+    PlaceBars();
+    _topRowDirty = true;
+}
+
+// The level chip in the corner; the road's progress from beside it to the settings corner, at most
+// its full length, centred on the chip's row.
+void HudView::LayOutTopRow() {
+    _topRowDirty = false;
+    engine::UIElement* level = _levelText ? _levelText->GetComponent<engine::UIElement>() : nullptr;
+    if (level) level->LocalPosition({level->Size().x * 0.5f, -kRowHeight * 0.5f});
+    const engine::GameObject* progressObject = _progress.Get();
+    engine::UIElement* progress = progressObject ? progressObject->GetComponent<engine::UIElement>() : nullptr;
+    if (!progress) return;
+    // In the top-centre anchor's units: x from the screen's middle.
+    const float left = _safe.min.x + (level ? level->Size().x : 0) + kChipGap;
+    const float right = _safe.max.x - _cornerReserve;
+    const float width = std::clamp(right - left, kProgressMin, kProgressMax);
+    progress->Size({width, progress->Size().y});
+    progress->LocalPosition({std::min(right, left + kProgressMax) - width * 0.5f, -kRowHeight * 0.5f});
+    if (engine::Image* fill = _progressFill.Get())
+        if (engine::UIElement* box = fill->GetComponent<engine::UIElement>()) box->Size({width - kProgressInset, box->Size().y});
+    if (engine::UIElement* goal = _progressGoal.Get()) goal->LocalPosition({width * 0.5f, 0});
+}
+
+void HudView::PlaceBars() {
+    for (const auto& ref : {_shootBar, _finaleBar})
+        if (engine::UIElement* bar = ref.Get()) bar->LocalPosition({_safe.max.x - kBarReach, bar->LocalPosition().y});
 }
 
 void HudView::FindLevel() {
@@ -122,6 +207,7 @@ void HudView::FindLevel() {
     _area = level->GetComponentInChildren<BasketAreaTrigger>();
     _holder = level->GetComponentInChildren<BasketHolder>();
     _finish = level->GetComponentInChildren<EndGameTrigger>();
+    if (BasketEndGame* basket = level->GetComponentInChildren<BasketEndGame>()) _rim = &basket->GetTransform();
     // Found before the run starts, while the runner still stands at the road's start.
     if (const ForwardsMovement* runner = ForwardsMovement::Instance.Get()) _startZ = runner->GetTransform().Position().z;
 }
@@ -137,41 +223,60 @@ void HudView::ShowRun(bool shooting, bool finale) {
         fill->FillAmount(road > 0 ? z / road : 0);
     }
 
+    const float dt = GetWorld().DeltaTime();
     SetActive(_balls, !finale);
+    int balls = -1;
     if (shooting) {
         const BasketHolder* holder = _holder.Get();
-        ShowNumber(_ballsText.Get(), "%d", holder ? std::max(0, holder->CurrentBallCount()) : 0, _shownBalls);
+        balls = holder ? std::max(0, holder->CurrentBallCount()) : 0;
     } else if (const StackController* stack = StackController::Instance.Get(); stack && !finale) {
         // The balls behind the lead ball: those the machine can take to the rack.
-        int carried = 0;
+        balls = 0;
         const auto& slots = stack->StackObjects();
         for (std::size_t i = 1; i < slots.size(); ++i)
-            if (const StackSlot* slot = slots[i].Get(); slot && slot->IsFilled()) ++carried;
-        ShowNumber(_ballsText.Get(), "%d", carried, _shownBalls);
+            if (const StackSlot* slot = slots[i].Get(); slot && slot->IsFilled()) ++balls;
     }
+    if (balls >= 0 && ShowNumber(_ballsText.Get(), "%d", _ballsCounter.Roll(balls, dt), _shownBalls)) FitBallChip();
 
     SetActive(_score, shooting || finale || _seenShots > 0);
+    if (ShowNumber(_scoreText.Get(), "Baskets %d", _scoreCounter.Roll(_baskets, dt), _shownScore)) FitChip(*_scoreText.Get(), kChipPad);
     PlaceScore(!finale);
-    ShowNumber(_scoreText.Get(), "Baskets %d", _baskets, _shownScore);
+}
+
+// The ball icon, then the count as wide as its digits; the chip round both, from the safe left edge.
+void HudView::FitBallChip() {
+    engine::GameObject* balls = _balls.Get();
+    engine::UIElement* chip = balls ? balls->GetComponent<engine::UIElement>() : nullptr;
+    engine::Text* count = _ballsText.Get();
+    engine::UIElement* countBox = count ? count->GetComponent<engine::UIElement>() : nullptr;
+    engine::UIElement* icon = _ballsIcon.Get();
+    if (!chip || !countBox || !icon) return;
+    const float countWidth = Ortelune::TextWidthInEms(count->Value()) * count->FontSize();
+    const float iconWidth = icon->Size().x;
+    const float width = kChipPad * 0.75f + iconWidth + kIconGap + countWidth + kChipPad;
+    chip->Size({width, kRowHeight});
+    chip->LocalPosition({width * 0.5f, -kRowHeight * 1.5f - kChipGap});
+    const float iconX = -width * 0.5f + kChipPad * 0.75f + iconWidth * 0.5f;
+    icon->LocalPosition({iconX, 0});
+    countBox->Size({countWidth, countBox->Size().y});
+    countBox->LocalPosition({iconX + iconWidth * 0.5f + kIconGap + countWidth * 0.5f, 0});
 }
 
 // The score chip sits under the ball chip, or in its place while that one is hidden; both keep to the
 // left of the screen's middle, where the far end of the road shows the landing slots' labels.
 void HudView::PlaceScore(bool underBalls) {
-    const engine::GameObject* balls = _balls.Get();
     const engine::Text* score = _scoreText.Get();
     engine::UIElement* scoreBox = score ? score->GetComponent<engine::UIElement>() : nullptr;
-    const engine::UIElement* ballsBox = balls ? balls->GetComponent<engine::UIElement>() : nullptr;
-    if (!scoreBox || !ballsBox) return;
-    const engine::Vector2 at = ballsBox->LocalPosition(), ballsSize = ballsBox->Size(), scoreSize = scoreBox->Size();
-    const float x = at.x - ballsSize.x * 0.5f + scoreSize.x * 0.5f;
-    const float y = underBalls ? at.y - (ballsSize.y + scoreSize.y) * 0.5f - kChipGap : at.y;
-    scoreBox->LocalPosition({x, y});
+    if (!scoreBox) return;
+    const float row = underBalls ? 2.5f : 1.5f;
+    scoreBox->LocalPosition({scoreBox->Size().x * 0.5f, -kRowHeight * row - kChipGap * (row - 0.5f)});
 }
 
-void HudView::TrackShots() {
+void HudView::TrackShots(bool shooting) {
     const LevelTally* tally = GameManager::CurrentTally();
     if (!tally) return;
+    // A word leaves with the next throw, and with the shooting itself: the run that resumes is clear.
+    if (_wordUp && (!shooting || _seenShots < tally->shots)) HideWord();
     // A throw counts its release: the bar still holds how far that release lay from the target.
     while (_seenShots < tally->shots) {
         const bool made = _seenMade < tally->made;
@@ -206,16 +311,14 @@ void HudView::PopWord(ShotWord word) {
     if (!text) return;
     _lastWord = word;
     ++_wordsShown;
+    _wordUp = true;
     engine::GameObject& object = text->GetGameObject();
     object.SetActive(true);
-    const std::string_view value = WordText(word);
-    text->Value(value);
+    text->Value(WordText(word));
+    FitChip(*text, text->FontSize() * 0.45f);
     _wordColor = word == ShotWord::Perfect ? kPerfectColor : word == ShotWord::Nice ? kNiceColor : kMissColor;
-    if (engine::UIElement* element = object.GetComponent<engine::UIElement>()) {
-        const float size = text->FontSize();
-        element->Size({size * (kAdvancePerFontSize * static_cast<float>(value.size()) + 0.9f), size * 1.6f});
-    }
     WordAlpha(1);
+    PlaceWord();
 
     engine::Transform& transform = object.GetTransform();
     engine::KillTweens(transform);
@@ -227,9 +330,36 @@ void HudView::PopWord(ShotWord word) {
     engine::DoFloat(owner, 1, 0, kWordFadeSeconds, [self](float alpha) {
         if (HudView* hud = self.Get()) hud->WordAlpha(alpha);
     }).SetDelay(kPopSeconds + kWordHoldSeconds).OnComplete([self] {
-        if (HudView* hud = self.Get())
-            if (engine::Text* shown = hud->_word.Get()) shown->GetGameObject().SetActive(false);
+        if (HudView* hud = self.Get()) hud->HideWord();
     });
+}
+
+void HudView::HideWord() {
+    _wordUp = false;
+    engine::Text* text = _word.Get();
+    if (!text) return;
+    engine::KillTweens(text->GetTransform());
+    engine::KillTweens(*text);
+    text->GetGameObject().SetActive(false);
+}
+
+// Beside the rim as the camera shows it, wholly inside the safe area even at the top of its pop.
+void HudView::PlaceWord() {
+    engine::Text* text = _word.Get();
+    engine::UIElement* box = text ? text->GetComponent<engine::UIElement>() : nullptr;
+    const engine::Canvas* canvas = GetComponent<engine::Canvas>();
+    if (!box || !canvas) return;
+    engine::Vector2 at = box->LocalPosition();
+    const engine::Vector2 half = box->Size() * (0.5f * kWordOvershoot);
+    const engine::Camera* camera = engine::Camera::Main(GetWorld());
+    if (const engine::Transform* rim = _rim.Get(); rim && camera) {
+        const engine::Vector3 screen = camera->WorldToScreenPoint(rim->Position() + kWordEndFromRim);
+        if (screen.z > 0) at = canvas->ScreenToCanvas({screen.x, screen.y}, GetWorld().Input().screenSize) - engine::Vector2{half.x, 0};
+    }
+    const auto keep = [](float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
+    // Under the HUD's top rows, which it must not cover.
+    const float top = _safe.max.y - (kRowHeight + kChipGap) * 3;
+    box->LocalPosition({keep(at.x, _safe.min.x + half.x, _safe.max.x - half.x), keep(at.y, _safe.min.y + half.y, top - half.y)});
 }
 
 void HudView::WordAlpha(float alpha) {
@@ -237,6 +367,21 @@ void HudView::WordAlpha(float alpha) {
     if (!text) return;
     text->Color(WithAlpha(_wordColor, alpha));
     if (engine::Image* chip = text->GetComponent<engine::Image>()) chip->Color({0, 0, 0, kWordChipAlpha * alpha});
+}
+
+// The release window around the moving target: a release inside it scores.
+void HudView::ShowShootZone() {
+    engine::UIElement* zone = _shootZone.Get();
+    CanvasController* canvas = CanvasController::Instance.Get();
+    const PlayerViewController* player = PlayerViewController::Instance.Get();
+    if (!zone || !canvas || !player) return;
+    const float length = 2 * CanvasFillScreen::kBarHalfLength;
+    const float centre = canvas->CanvasFillScreenInGame().TargetValue() * length - CanvasFillScreen::kBarHalfLength;
+    const float reach = player->Properties().SuccesThreshold * length;
+    const float low = std::max(-CanvasFillScreen::kBarHalfLength, centre - reach);
+    const float high = std::min(CanvasFillScreen::kBarHalfLength, centre + reach);
+    zone->Size({zone->Size().x, std::max(0.0f, high - low)});
+    zone->LocalPosition({0, (low + high) * 0.5f});
 }
 
 void HudView::SetUpMeter() {
@@ -269,12 +414,15 @@ void HudView::ShowFinale() {
     CanvasFillScreen& bar = canvas->CanvasFillScreenEndGame();
     const int slot = EndGameArea::SlotIndexFor(bar.FillAmount(), _meterSlotCount);
     const auto& palette = area->Properties().SlotMaterials;
+    engine::Text* readout = _meterSlot.Get();
     if (slot >= 0 && !palette.empty()) {
         const engine::Color colour = palette[static_cast<std::size_t>(slot) % palette.size()].color;
         if (engine::Image* fill = bar.FillImage.Get()) fill->Color(WithAlpha(colour, 1));
-        if (engine::Text* readout = _meterSlot.Get()) readout->Color(WithAlpha(colour, 1));
+        // White on the slot's colour made dark: the number reads over any slot it is drawn over.
+        if (engine::Image* chip = readout ? readout->GetComponent<engine::Image>() : nullptr)
+            chip->Color({colour.r * kReadoutShade, colour.g * kReadoutShade, colour.b * kReadoutShade, 0.92f});
     }
-    ShowNumber(_meterSlot.Get(), "%dX", slot >= 0 ? EndGameArea::SlotMultiplier(slot) : 0, _shownSlot);
+    if (ShowNumber(readout, "%dX", slot >= 0 ? EndGameArea::SlotMultiplier(slot) : 0, _shownSlot)) FitChip(*readout, kChipPad);
 
     // "TAP!" beats while the countdown runs and goes once the taps stop counting towards the jump.
     engine::Text* tap = _tapLabel.Get();

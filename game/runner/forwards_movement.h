@@ -16,6 +16,7 @@ public:
     void CanMove(bool value);
     // For the character's own animation events, which must not restart an animation.
     void OnlySetCanMove(bool value) { _canMove = value; }
+    float ForwardsMovementSpeed() const { return _forwardsMovementSpeed; }
 
     static void Reflect(engine::Fields<ForwardsMovement>& fields);
 

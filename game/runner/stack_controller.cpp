@@ -164,7 +164,7 @@ void StackController::AddItem(engine::GameObject& item) {
         if (LevelTally* tally = GameManager::CurrentTally()) ++tally->collected;
         Haptic::LightImpact();
         EffectCues::BallJoined(slot->GetTransform().TransformPoint(_properties.ObjectsLocalPosition));
-        Sound::Play(engine::SoundEffect::Join);
+        Sound::Play(SoundEffect::Join);
         break;
     }
     engine::StartRoutine(*this, ScaleUpDown());
@@ -207,7 +207,7 @@ void StackController::RemoveFurthestItem() {
     if (!top || top->IsPlayerView()) return;
     EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
-    Sound::Play(engine::SoundEffect::Hit);
+    Sound::Play(SoundEffect::Hit);
     RemoveItemFromSlot(top->GetGameObject());
 }
 

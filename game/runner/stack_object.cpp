@@ -104,7 +104,7 @@ void StackObject::MoveToBuildMachine(BallIntake& machine) {
     if (StackSlot* slot = _mySlot.Get()) slot->StackObject(nullptr);  // the link itself stays
     GetTransform().SetParent(nullptr, true);
     Haptic::LightImpact();
-    Sound::Play(engine::SoundEffect::Machine);
+    Sound::Play(SoundEffect::Machine);
     if (LevelTally* tally = GameManager::CurrentTally()) ++tally->handedOver;
     machine.TakeBallObject(this);
 }

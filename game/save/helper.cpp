@@ -31,6 +31,22 @@ bool ReadInt(const Json& value, const std::string& name, std::int32_t& out, std:
     return true;
 }
 
+// LastLevel beyond the 32-bit range is held at its end, which Load then brings within the levels like
+// any other value out of range: a damaged progress count still means "far on", not "start again".
+bool ReadSaturatedInt(const Json& value, const std::string& name, std::int32_t& out, std::string& problem) {
+    if (!value.is_number_integer()) return Fail(problem, "member \"" + name + "\" is not an integer");
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned()) {
+        const std::uint64_t v = value.get<std::uint64_t>();
+        out = v > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int32_t>(v);
+    } else {
+        const std::int64_t v = value.get<std::int64_t>();
+        out = v < kMin ? kMin : v > kMax ? kMax : static_cast<std::int32_t>(v);
+    }
+    return true;
+}
+
 bool ReadBool(const Json& value, const std::string& name, bool& out, std::string& problem) {
     if (!value.is_boolean()) return Fail(problem, "member \"" + name + "\" is not a boolean");
     out = value.get<bool>();
@@ -141,6 +157,8 @@ std::string Helper::ToJson(const SettingsSaveState& record) {
     return MemberWriter().Bool("IsSoundOn", record.isSoundOn).Bool("IsVibrationOn", record.isVibrationOn).Text();
 }
 
+std::string Helper::ToJson(const MusicSaveState& record) { return MemberWriter().Bool("IsMusicOn", record.isMusicOn).Text(); }
+
 std::string Helper::ToJson(const StoreItemState& record) {
     return MemberWriter().Pairs("Items", "Item1", "Item2", record.items).Text();
 }
@@ -164,13 +182,20 @@ bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& prob
                               : name == "PlayerLevel"       ? &record._playerLevel
                               : name == "CurrentPowerLevel" ? &record._currentPowerLevel
                                                             : nullptr;
-        if (field && !ReadInt(value, name, *field, problem)) return false;
+        if (!field) continue;
+        const bool read = field == &record._lastLevel ? ReadSaturatedInt(value, name, *field, problem)
+                                                      : ReadInt(value, name, *field, problem);
+        if (!read) return false;
     }
     return true;
 }
 
 bool Helper::FromJson(const Json& json, SettingsSaveState& record, std::string& problem) {
     return ReadBools(json, {{"IsSoundOn", &record.isSoundOn}, {"IsVibrationOn", &record.isVibrationOn}}, problem);
+}
+
+bool Helper::FromJson(const Json& json, MusicSaveState& record, std::string& problem) {
+    return ReadBools(json, {{"IsMusicOn", &record.isMusicOn}}, problem);
 }
 
 bool Helper::FromJson(const Json& json, StoreItemState& record, std::string& problem) {
@@ -229,8 +254,10 @@ template std::string Helper::Serialize(const SettingsSaveState&);
 template std::string Helper::Serialize(const StoreItemState&);
 template std::string Helper::Serialize(const DataSaveState&);
 template std::string Helper::Serialize(const BestScoreState&);
+template std::string Helper::Serialize(const MusicSaveState&);
 template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "game/save/best_score_state.h"
+#include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
 class Helper {
@@ -46,11 +47,13 @@ private:
     static std::string ToJson(const StoreItemState& record);
     static std::string ToJson(const DataSaveState& record);
     static std::string ToJson(const BestScoreState& record);
+    static std::string ToJson(const MusicSaveState& record);
     static bool FromJson(const nlohmann::json& json, GameSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, SettingsSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, StoreItemState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, DataSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, BestScoreState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, MusicSaveState& record, std::string& problem);
 };
 
 extern template std::string Helper::Serialize(const GameSaveState&);
@@ -58,8 +61,10 @@ extern template std::string Helper::Serialize(const SettingsSaveState&);
 extern template std::string Helper::Serialize(const StoreItemState&);
 extern template std::string Helper::Serialize(const DataSaveState&);
 extern template std::string Helper::Serialize(const BestScoreState&);
+extern template std::string Helper::Serialize(const MusicSaveState&);
 extern template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);

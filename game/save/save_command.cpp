@@ -7,6 +7,7 @@
 
 #include "engine/core/quote.h"
 #include "game/save/helper.h"
+#include "game/save/record_merge.h"
 
 namespace {
 
@@ -14,28 +15,43 @@ constexpr const char* kUsage = "usage: hoopstack save dump | encode JSON | decod
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "save: " << problem << "\n" << kUsage << "\n";
-    return 1;
+    return 2;
 }
 
 bool IsJson(const std::string& text) { return !nlohmann::json::parse(text, nullptr, false).is_discarded(); }
 
 // One line per record: the record as the game would read it, so defaults show for absent members.
+// False when the record is there but cannot be read.
 template <typename Record>
-void DumpRecord(const char* key, const engine::PreferencesStore& store, std::ostream& out, std::ostream& err) {
+bool DumpRecord(const char* key, const engine::PreferencesStore& store, std::ostream& out, std::ostream& err) {
     if (!store.HasKey(key)) {
         out << key << " (missing)\n";
-        return;
+        return true;
     }
     std::string reason;
     std::optional<Record> record;
-    if (std::optional<std::string> json = Helper::Decrypt(store.GetString(key), &reason))
+    if (std::optional<std::string> json = Helper::Decrypt(store.GetString(key), &reason)) {
         record = Helper::Deserialize<Record>(*json, &reason);
+        // As the game reads it: a text with none of the record's members is some other text.
+        if (record && !HoldsMembersOf(*json, Helper::Serialize(Record()))) {
+            record.reset();
+            reason = "it holds none of the record's members";
+        }
+    }
     if (!record) {
         out << key << " (unreadable)\n";
         err << "save: " << key << ": " << reason << "\n";
-        return;
+        return false;
     }
     out << key << " " << Helper::Serialize(*record) << "\n";
+    return true;
+}
+
+// What was printed must have reached the output (not a full disk) for the command to have worked.
+int Printed(std::ostream& out, std::ostream& err, int status) {
+    if (out.flush()) return status;
+    err << "save: cannot write the standard output\n";
+    return 1;
 }
 
 }  // namespace
@@ -46,12 +62,13 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
     const std::string& command = args[0];
     if (command == "dump") {
         if (args.size() != 1) return Usage(err, "dump takes no arguments");
-        DumpRecord<GameSaveState>("GameSave", store, out, err);
-        DumpRecord<SettingsSaveState>("SettingsSave", store, out, err);
-        DumpRecord<StoreItemState>("StoreSave", store, out, err);
-        DumpRecord<DataSaveState>("DataSave", store, out, err);
-        DumpRecord<BestScoreState>("ScoreSave", store, out, err);
-        return 0;
+        bool readable = DumpRecord<GameSaveState>("GameSave", store, out, err);
+        readable = DumpRecord<SettingsSaveState>("SettingsSave", store, out, err) && readable;
+        readable = DumpRecord<StoreItemState>("StoreSave", store, out, err) && readable;
+        readable = DumpRecord<DataSaveState>("DataSave", store, out, err) && readable;
+        readable = DumpRecord<BestScoreState>("ScoreSave", store, out, err) && readable;
+        readable = DumpRecord<MusicSaveState>("MusicSave", store, out, err) && readable;
+        return Printed(out, err, readable ? 0 : 1);
     }
     if (command == "encode") {
         if (args.size() != 2) return Usage(err, "encode takes one JSON text");
@@ -62,7 +79,7 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
             return 1;
         }
         out << *text << "\n";
-        return 0;
+        return Printed(out, err, 0);
     }
     if (command == "decode") {
         if (args.size() != 2) return Usage(err, "decode takes one stored text");
@@ -77,7 +94,7 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
             return 1;
         }
         out << *json << "\n";
-        return 0;
+        return Printed(out, err, 0);
     }
     return Usage(err, "unknown subcommand " + engine::Quoted(command));
 }

@@ -1,5 +1,6 @@
 #include "game/save/save_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/store/preferences_store.h"
 #include "game/save/helper.h"
+#include "game/save/record_merge.h"
 #include "game/save/save_cipher.h"
 
 namespace {
@@ -18,7 +20,8 @@ namespace {
 // Keeps an undecodable text next to its key so that nothing is lost; an earlier copy with other
 // contents stays too, and the new one takes the next free numbered name. `reason` names the failing
 // step or member, never the contents, so it may be logged.
-void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
+void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason,
+                    const std::string& foundUnder) {
     engine::PreferencesStore& store = engine::Preferences();
     for (int n = 1;; ++n) {
         std::string name = key + ".unreadable";
@@ -27,16 +30,42 @@ void KeepUnreadable(const std::string& key, const std::string& text, const std::
         if (n > 1) name.append(".").append(std::to_string(n));
         if (store.HasKey(name) && store.GetString(name) != text) continue;
         store.SetString(name, text);
-        engine::LogError("save entry \"" + key + "\" could not be read (" + reason +
-                         "); its record starts from defaults and the text is kept under \"" + name + "\"");
+        const std::string restored =
+            foundUnder.empty() ? std::string("its record starts from defaults")
+                               : std::string("its record is restored from key \"").append(foundUnder).append("\"");
+        engine::LogError("save entry \"" + key + "\" could not be read (" + reason + "); " + restored +
+                         " and the text is kept under \"" + name + "\"");
         return;
     }
+}
+
+bool IsKeptCopy(const std::string& key) { return key.find(".unreadable") != std::string::npos; }
+
+// The record in `text`, decrypted and decoded; nullopt with the reason (never quoting the text) when it
+// is none, and whether it looks saved under another pass phrase. Well-formed cipher text that fails the
+// padding check, or decrypts to bytes that are not JSON, is what a pass phrase other than the one it was
+// saved with gives; JSON that does not fit the record was decrypted with the right one.
+template <typename Record>
+std::optional<Record> Decode(const std::string& text, std::string& reason, bool& otherPassPhrase) {
+    otherPassPhrase = false;
+    if (std::optional<std::string> json = Helper::Decrypt(text, &reason)) {
+        if (std::optional<Record> record = Helper::Deserialize<Record>(*json, &reason)) {
+            if (HoldsMembersOf(*json, Helper::Serialize(Record()))) return record;
+            reason = "it holds none of the record's members, so it is some other text";
+            return std::nullopt;
+        }
+        otherPassPhrase = !nlohmann::json::accept(*json);
+    } else {
+        std::string cipher;
+        otherPassPhrase = DecodeBase64Strict(text, cipher) && !cipher.empty() && cipher.size() % 8 == 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 SaveManager::SaveManager()
-    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave") {}
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
@@ -51,6 +80,11 @@ void SaveManager::SaveBestScores() {
     engine::Preferences().Save();
 }
 
+void SaveManager::SaveMusicSettings() {
+    Write(_musicSave, Helper::Serialize(MusicSettings));
+    engine::Preferences().Save();
+}
+
 void SaveManager::Write(const std::string& key, const std::string& json) const {
     if (std::optional<std::string> text = Helper::Encrypt(json)) {
         engine::Preferences().SetString(key, *text);
@@ -61,42 +95,53 @@ void SaveManager::Write(const std::string& key, const std::string& json) const {
 }
 
 template <typename Record>
-Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const {
+Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable,
+                            std::string& foundUnder) const {
     engine::PreferencesStore& store = engine::Preferences();
-    if (!store.HasKey(key)) return Record();
-    std::string text = store.GetString(key);
-    std::string reason;
-    // Well-formed cipher text that fails the padding check, or decrypts to bytes that are not JSON, is
-    // what a pass phrase other than the one it was saved with gives; JSON that does not fit the record
-    // was decrypted with the right one.
-    bool otherPassPhrase = false;
-    if (std::optional<std::string> json = Helper::Decrypt(text, &reason)) {
-        if (std::optional<Record> record = Helper::Deserialize<Record>(*json, &reason)) return std::move(*record);
-        otherPassPhrase = !nlohmann::json::accept(*json);
-    } else {
-        std::string cipher;
-        otherPassPhrase = DecodeBase64Strict(text, cipher) && !cipher.empty() && cipher.size() % 8 == 0;
+    if (store.HasKey(key)) {
+        std::string text = store.GetString(key);
+        std::string reason;
+        bool otherPassPhrase = false;
+        if (std::optional<Record> record = Decode<Record>(text, reason, otherPassPhrase)) return std::move(*record);
+        unreadable = UnreadableEntry{std::move(text), std::move(reason), otherPassPhrase};
     }
-    unreadable = UnreadableEntry{std::move(text), std::move(reason), otherPassPhrase};
+    // An earlier value of a repeated key first, then every other key: a text decodes as this record
+    // only if it holds the record's own members, so another record's text never passes for it.
+    std::vector<std::string> candidates;
+    for (const std::string& other : store.Keys())
+        if (other != key && !IsKeptCopy(other)) candidates.push_back(other);
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [&](const std::string& other) { return other.rfind(key + ".duplicate", 0) == 0; });
+    for (const std::string& other : candidates) {
+        std::string reason;
+        bool otherPassPhrase = false;
+        if (std::optional<Record> record = Decode<Record>(store.GetString(other), reason, otherPassPhrase)) {
+            foundUnder = other;
+            return std::move(*record);
+        }
+    }
     return Record();
 }
 
 void SaveManager::Load() {
     // Nothing is written until every record is restored.
-    std::array<std::optional<UnreadableEntry>, 5> unreadable;
-    GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0]);
-    SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1]);
-    StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2]);
-    DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3]);
-    BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4]);
-    const std::array<const std::string*, 5> keys = {&_gameSave, &_settingsSave, &_storeSave, &_dataSave, &_scoreSave};
+    std::array<std::optional<UnreadableEntry>, 6> unreadable;
+    std::array<std::string, 6> foundUnder;
+    GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0], foundUnder[0]);
+    SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1], foundUnder[1]);
+    StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2], foundUnder[2]);
+    DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3], foundUnder[3]);
+    BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4], foundUnder[4]);
+    MusicSettings = Restore<MusicSaveState>(_musicSave, unreadable[5], foundUnder[5]);
+    const std::array<const std::string*, 6> keys = {&_gameSave,    &_settingsSave, &_storeSave,
+                                                    &_dataSave,    &_scoreSave,    &_musicSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;
     bool anyOtherPassPhrase = false;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (!store.HasKey(*keys[i])) continue;
-        if (!unreadable[i]) {
+        if (!store.HasKey(*keys[i]) && foundUnder[i].empty()) continue;
+        if (!unreadable[i] || !foundUnder[i].empty()) {
             anyRead = true;
             continue;
         }
@@ -116,11 +161,72 @@ void SaveManager::Load() {
                                   "away to start afresh)");
         store.KeepInMemory("progress is kept in memory only: " + reason);
     } else {
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (unreadable[i]) KeepUnreadable(*keys[i], unreadable[i]->text, unreadable[i]->reason);
+        ReportRestoreProblems(unreadable, foundUnder);
     }
     ClampProgress();
+    // The bests and the music switch are written only when one changes; one that could not be read is
+    // written afresh now, or its error would come back on every start.
+    if (unreadable[4] || !foundUnder[4].empty()) Write(_scoreSave, Helper::Serialize(BestScores));
+    if (unreadable[5] || !foundUnder[5].empty()) Write(_musicSave, Helper::Serialize(MusicSettings));
+    engine::Preferences().SetMergeHandler([](const engine::PreferencesStore::Values& onDisk) {
+        if (SaveManager* manager = Instance.Get()) manager->MergeStored(onDisk);
+    });
     Save();
+}
+
+template <typename Record>
+void SaveManager::MergeRecord(Record& record, const std::string& key, const engine::PreferencesStore::Values& onDisk,
+                              bool keepOurs) {
+    auto found = onDisk.find(key);
+    if (found == onDisk.end()) return;
+    std::string reason;
+    bool otherPassPhrase = false;
+    std::optional<Record> theirs = Decode<Record>(found->second, reason, otherPassPhrase);
+    if (!theirs) return;
+    const std::string merged = MergeRecordJson(Helper::Serialize(record), Helper::Serialize(*theirs),
+                                               keepOurs ? MergeRule::Ours : MergeRule::Growing);
+    if (std::optional<Record> result = Helper::Deserialize<Record>(merged)) record = std::move(*result);
+    Write(key, Helper::Serialize(record));
+}
+
+void SaveManager::MergeStored(const engine::PreferencesStore::Values& onDisk) {
+    MergeRecord(GameSaveState, _gameSave, onDisk, false);
+    MergeRecord(SettingsState, _settingsSave, onDisk, true);
+    MergeRecord(StoreItemState, _storeSave, onDisk, false);
+    MergeRecord(DataSaveState, _dataSave, onDisk, false);
+    MergeRecord(BestScores, _scoreSave, onDisk, false);
+    MergeRecord(MusicSettings, _musicSave, onDisk, true);
+    ClampProgress();
+}
+
+void SaveManager::ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
+                                        const std::array<std::string, 6>& foundUnder) const {
+    const std::array<const std::string*, 6> keys = {&_gameSave, &_settingsSave, &_storeSave,
+                                                    &_dataSave, &_scoreSave,    &_musicSave};
+    engine::PreferencesStore& store = engine::Preferences();
+    std::string unknown;
+    for (const std::string& key : store.Keys()) {
+        const bool known = std::any_of(keys.begin(), keys.end(), [&](const std::string* k) { return key.rfind(*k, 0) == 0; });
+        const bool source = std::find(foundUnder.begin(), foundUnder.end(), key) != foundUnder.end();
+        if (!known && !source) unknown += (unknown.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    std::string missing;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (unreadable[i]) {
+            KeepUnreadable(*keys[i], unreadable[i]->text, unreadable[i]->reason, foundUnder[i]);
+        } else if (!foundUnder[i].empty()) {
+            engine::LogWarning("save entry \"" + *keys[i] + "\" is missing; its record is restored from key \"" +
+                               foundUnder[i] + "\", which holds one");
+        } else if (!store.HasKey(*keys[i]) && keys[i] != &_scoreSave && keys[i] != &_musicSave) {
+            // The bests and the music switch are written only once changed, so theirs missing is no sign of anything.
+            missing += (missing.empty() ? "\"" : ", \"") + *keys[i] + "\"";
+        }
+    }
+    if (!missing.empty() && !unknown.empty()) {
+        // Likely a record under a damaged name: nothing of it is lost, but nobody should be left to guess.
+        engine::LogWarning("save entries " + missing + " are missing while the store holds keys the game does not know (" +
+                           unknown + "); those records start from defaults and the other keys are kept as they are");
+    }
 }
 
 void SaveManager::ClampProgress() {

@@ -2,9 +2,10 @@
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
 // Beside them it keeps the best scores under a key of their own, restored with the four and written
-// only when a best changes.
+// only when a best changes, and whether music plays under a key of its own, written when it changes.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/store/preferences_store.h"
 #include "game/save/best_score_state.h"
+#include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
@@ -24,6 +27,7 @@ public:
     ::StoreItemState StoreItemState;
     ::DataSaveState DataSaveState;
     BestScoreState BestScores;
+    MusicSaveState MusicSettings;
 
     SaveManager();
 
@@ -31,10 +35,14 @@ public:
     void Save();
     // Writes the best scores alone and flushes the store.
     void SaveBestScores();
-    // Replaces the four records and the best scores with what the store holds (defaults for a missing
+    // Writes the music record alone and flushes the store.
+    void SaveMusicSettings();
+    // Replaces the four records, the best scores and the music record with what the store holds (defaults for a missing
     // key), then saves the four.
-    // A text that cannot be decoded starts its record from defaults; the text is kept under
-    // "<key>.unreadable" and an error names the key. When no stored record decodes and they look
+    // A text that cannot be decoded, or that holds none of its record's members, is kept under
+    // "<key>.unreadable" and an error names the key, once: the key is written afresh. Its record is
+    // then looked for under the other keys (a repeated, misspelt or swapped key), else starts from
+    // defaults; a missing record beside keys the game does not know is said once too. When no stored record decodes and they look
     // saved under another pass phrase, nothing is written over them: the store keeps this run in memory, and says so once.
     // LastLevel is held within 1..kMaxLastLevel.
     void Load();
@@ -60,8 +68,18 @@ private:
         bool otherPassPhrase = false;  // it looks like text saved under another pass phrase
     };
 
+    // The record under `key`; when that is missing or unreadable, one found under another key (a
+    // repeated or misspelt key, records swapped between keys) with the key it came from, else defaults.
     template <typename Record>
-    Record Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable) const;
+    Record Restore(const std::string& key, std::optional<UnreadableEntry>& unreadable, std::string& foundUnder) const;
+    // Folds the records another program saved into the ones in memory: progress, purchases, flags and
+    // bests never go down; the settings in memory stand.
+    void MergeStored(const engine::PreferencesStore::Values& onDisk);
+    template <typename Record>
+    void MergeRecord(Record& record, const std::string& key, const engine::PreferencesStore::Values& onDisk,
+                     bool keepOurs);
+    void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
+                               const std::array<std::string, 6>& foundUnder) const;
     void Write(const std::string& key, const std::string& json) const;
     // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
     // brought within it, with a warning.
@@ -72,6 +90,7 @@ private:
     std::string _storeSave;
     std::string _dataSave;
     std::string _scoreSave;
+    std::string _musicSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

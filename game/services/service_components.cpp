@@ -4,6 +4,7 @@
 #include "game/services/attribution_connector.h"
 #include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
+#include "game/services/music_player.h"
 #include "game/services/usage_analytics_starter.h"
 
 void RegisterServiceComponents() {
@@ -12,4 +13,5 @@ void RegisterServiceComponents() {
     registry.Register<AttributionConnector>("AttributionConnector");
     registry.Register<UsageAnalyticsStarter>("UsageAnalyticsStarter");
     registry.Register<EffectCues>("EffectCues");
+    registry.Register<MusicPlayer>("MusicPlayer");
 }

@@ -9,26 +9,36 @@
 
 namespace {
 
-// The frame each effect last played in, kept by the world so that a new world starts afresh.
-class SoundThrottle final : public engine::WorldSystem {
+// When each effect last played and whether the theme is playing, kept by the world so that a new world
+// starts afresh and a scene load changes neither.
+class SoundState final : public engine::WorldSystem {
 public:
     void Step(engine::World&, float) override {}
 
-    // True the first time an effect is asked for in a frame.
-    bool Allow(engine::SoundEffect effect, std::int64_t frame) {
-        std::int64_t& last = _lastFrame[static_cast<std::size_t>(effect)];
-        if (last == frame) return false;
-        last = frame;
+    // False for a second request in the same frame, or for one within the effect's gap.
+    bool Allow(SoundEffect effect, std::int64_t frame, double time) {
+        Last& last = _last[static_cast<std::size_t>(effect)];
+        if (last.frame == frame) return false;
+        if (effect == SoundEffect::Machine && last.frame >= 0 && time - last.time < Sound::kMachineGapSeconds)
+            return false;
+        last = {frame, time};
         return true;
     }
 
+    bool musicPlaying = false;
+
 private:
-    std::array<std::int64_t, engine::kSoundEffectCount> _lastFrame = [] {
-        std::array<std::int64_t, engine::kSoundEffectCount> frames{};
-        frames.fill(-1);
-        return frames;
-    }();
+    struct Last {
+        std::int64_t frame = -1;
+        double time = 0;
+    };
+    std::array<Last, kSoundEffectCount> _last{};
 };
+
+SoundState* State() {
+    if (!engine::World::HasCurrent()) return nullptr;
+    return &engine::World::Current().SystemOf<SoundState>(engine::SystemPhase::Effects);
+}
 
 }  // namespace
 
@@ -38,12 +48,27 @@ bool Sound::IsOn() {
     return !save || save->SettingsState.IsSoundOn();
 }
 
-void Sound::Play(engine::SoundEffect effect, float rate) {
+bool Sound::IsMusicOn() {
+    const SaveManager* save = SaveManager::Instance.Get();
+    return !save || save->MusicSettings.IsMusicOn();
+}
+
+void Sound::Play(SoundEffect effect, float rate) {
     if (!IsOn()) return;
-    if (engine::World::HasCurrent()) {
-        engine::World& world = engine::World::Current();
-        if (!world.SystemOf<SoundThrottle>(engine::SystemPhase::Effects).Allow(effect, world.FrameCount())) return;
+    if (SoundState* state = State()) {
+        const engine::World& world = engine::World::Current();
+        if (!state->Allow(effect, world.FrameCount(), world.Time())) return;
     }
-    if (engine::Trace::Enabled()) engine::Trace::Event("sound").Field("name", engine::SoundEffectName(effect));
-    engine::Audio().Play({effect, 1.0f, rate});
+    if (engine::Trace::Enabled()) engine::Trace::Event("sound").Field("name", SoundEffectName(effect));
+    engine::Audio().Play({SoundIdOf(effect), 1.0f, rate});
+}
+
+void Sound::FollowMusicSetting() {
+    SoundState* state = State();
+    if (!state) return;
+    const bool on = IsMusicOn();
+    if (on == state->musicPlaying) return;
+    state->musicPlaying = on;
+    if (engine::Trace::Enabled()) engine::Trace::Event("music").Field("playing", on);
+    engine::Audio().Music(on ? ThemeMusic() : engine::kNoSound);
 }

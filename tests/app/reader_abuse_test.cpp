@@ -1,6 +1,7 @@
 // The real hoopstack program given the inputs an unlucky or hostile user gives it: every reader has a
 // size cap and names the file, limits stay in range, a lost trace fails the run, and a scene missing
 // what the game needs is refused at load. Each ends with a clear error and a failing exit code.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -58,6 +59,21 @@ Json& ComponentIn(Json& scene, const std::string& path, const std::string& type)
     for (Json& component : object->at("components"))
         if (component.at("type") == type) return component;
     throw std::runtime_error("no " + type + " on " + path);
+}
+
+// The object at `path` of game.json.
+Json& ComponentParent(Json& scene, const std::string& path) {
+    Json* objects = &scene.at("objects");
+    Json* object = nullptr;
+    std::istringstream names(path);
+    for (std::string name; std::getline(names, name, '/');) {
+        object = nullptr;
+        for (Json& candidate : *objects)
+            if (candidate.at("name") == name) object = &candidate;
+        if (!object) throw std::runtime_error("no object " + path);
+        if (object->contains("children")) objects = &object->at("children");
+    }
+    return *object;
 }
 
 // The path of the first object of game.json carrying a component of `type`.
@@ -141,6 +157,30 @@ TEST_F(ReaderAbuseTest, BrokenContentIsRefusedAtLoadNamingFileObjectAndField) {
              ComponentIn(s, path, "ParticleSystem")["_maxParticles"] = 2000000000;
          },
          "component \"ParticleSystem\", field \"_maxParticles\": expected 0..10000, got 2000000000"},
+        // Scenes that load but that the game cannot play or save.
+        {"scenes/game.json", [](Json& s) { s = Json{{"objects", Json::array()}}; }, "game.json: the scene holds no object"},
+        {"scenes/game.json",
+         [](Json& s) {
+             Json& components = ComponentParent(s, FirstWith(s.at("objects"), "SaveManager")).at("components");
+             for (std::size_t i = 0; i < components.size(); ++i)
+                 if (components[i].at("type") == "SaveManager") components.erase(i);
+         },
+         "game.json: a scene of the game needs an active object with an enabled SaveManager"},
+        {"scenes/game.json",
+         [](Json& s) {
+             ComponentIn(s, FirstWith(s.at("objects"), "ForwardsMovement"), "ForwardsMovement")["_forwardsMovementSpeed"] = 0;
+         },
+         "component \"ForwardsMovement\", field \"_forwardsMovementSpeed\": is 0; the runner needs a speed above 0"},
+        {"scenes/game.json",
+         [](Json& s) {
+             ComponentIn(s, FirstWith(s.at("objects"), "ForwardsMovement"), "ForwardsMovement")["_forwardsMovementSpeed"] = -3;
+         },
+         "field \"_forwardsMovementSpeed\": is -3;"},
+        {"scenes/game.json",
+         [](Json& s) {
+             ComponentIn(s, FirstWith(s.at("objects"), "StackController"), "StackController")["_stackObjects"] = Json::array();
+         },
+         "component \"StackController\", field \"_stackObjects\": lists no slot"},
     };
     for (const Case& c : cases) {
         const std::string content = Content(c.file, c.edit);
@@ -148,6 +188,28 @@ TEST_F(ReaderAbuseTest, BrokenContentIsRefusedAtLoadNamingFileObjectAndField) {
         EXPECT_EQ(o.exitCode, 1) << c.message;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_EQ(o.out.find("headless:"), std::string::npos) << "nothing ran: " << o.out;
+    }
+}
+
+// A warning, not a refusal: a collider of size 0 may be meant, but it never touches anything.
+TEST_F(ReaderAbuseTest, AColliderOfSizeZeroIsWarnedOf) {
+    const std::string content = Content("scenes/game.json", [](Json& s) {
+        ComponentIn(s, FirstWith(s.at("objects"), "SphereCollider"), "SphereCollider")["_radius"] = 0;
+    });
+    const Outcome o = Run({"--headless", "--max-seconds", "0.1"}, content);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("has a collider of size 0, which never touches anything"), std::string::npos) << o.err;
+}
+
+// A FIFO in place of a content file is refused at once, naming it; opening it would wait for a writer.
+TEST_F(ReaderAbuseTest, ContentFilesThatArePipesAreRefusedNamingThem) {
+    for (const char* file : {"scenes/game.json", "scenes.json"}) {
+        const std::string content = Content("scenes.json", [](Json&) {});
+        fs::remove(fs::path(content) / file);
+        ASSERT_EQ(::mkfifo((fs::path(content) / file).c_str(), 0600), 0);
+        const Outcome o = Run({"--headless", "--max-seconds", "1"}, content);
+        EXPECT_EQ(o.exitCode, 1) << file;
+        EXPECT_NE(o.err.find(file + std::string(": is a FIFO (named pipe), not a regular file")), std::string::npos) << o.err;
     }
 }
 

@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, std::string>> Listing(const fs::path& dir) {
 }
 
 class StoreAbuse : public testsupport::ProgramFolderTest {
-protected:
+public:
     using Outcome = testsupport::ProgramOutcome;
 
     void SetUp() override {
@@ -135,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                        (t / "run.jsonl").string()};
                    },
                    "trace"},
+        // The player's own store while a test plays on another folder.
+        OutputCase{"trace_on_another_folders_store",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::create_directories(t / "home");
+                       fs::copy_file(d / "preferences.json", t / "home" / "preferences.json");
+                       return std::vector<std::string>{"--headless", "--autoplay", "--data-dir", d.string(), "--trace",
+                                                       (t / "home" / "preferences.json").string()};
+                   },
+                   "trace"},
+        OutputCase{"screenshot_on_a_store_copy",
+                   [](const fs::path& t, const fs::path& d) {
+                       fs::copy_file(d / "preferences.json", t / "backup.json");
+                       return std::vector<std::string>{"--screenshot", (t / "backup.json").string(), "--data-dir",
+                                                       d.string()};
+                   },
+                   "screenshot"},
         OutputCase{"screenshot_on_the_store",
                    [](const fs::path&, const fs::path& d) {
                        return std::vector<std::string>{"--screenshot", (d / "preferences.json").string(), "--data-dir",
@@ -208,6 +224,85 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every failure exits non-zero and every usage error 2; a save that landed is reported as landed.
+struct ExitCase {
+    const char* name;
+    // Prepares the test's folder; the arguments, and how to run the command (empty: as it is).
+    std::function<std::vector<std::string>(StoreAbuse& test, std::function<std::string(std::string)>& wrap,
+                                           std::string& skip)>
+        prepare;
+    int exitCode;
+    const char* said;  // on stderr or stdout
+};
+
+class Exits : public StoreAbuse, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(Exits, SayWhatHappened) {
+    std::function<std::string(std::string)> wrap;
+    std::string skip;
+    const std::vector<std::string> args = GetParam().prepare(*this, wrap, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    Outcome o = Run(args, wrap);
+    EXPECT_EQ(o.exitCode, GetParam().exitCode) << o.out << o.err;
+    EXPECT_NE((o.out + o.err).find(GetParam().said), std::string::npos) << o.out << o.err;
+}
+
+std::string ToFullDisk(std::string command) { return command + " >/dev/full"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Exits,
+    ::testing::Values(
+        ExitCase{"no_data_folder_with_a_won_level",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = [](std::string c) { return "env -u HOME -u XDG_DATA_HOME " + c; };
+                     return std::vector<std::string>{"--headless", "--autoplay", "--levels", "1"};
+                 },
+                 1, "progress not saved"},
+        ExitCase{"help_on_a_full_disk",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"--help"};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"encode_on_a_full_disk",
+                 [](StoreAbuse&, auto& wrap, std::string&) {
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"save", "encode", "{}"};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"dump_on_a_full_disk",
+                 [](StoreAbuse& t, auto& wrap, std::string&) {
+                     EXPECT_EQ(t.Play(1).exitCode, 0);
+                     wrap = ToFullDisk;
+                     return std::vector<std::string>{"save", "dump", "--data-dir", t.data.string()};
+                 },
+                 1, "cannot write the standard output"},
+        ExitCase{"dump_of_unreadable_records",
+                 [](StoreAbuse& t, auto&, std::string&) {
+                     fs::create_directory(t.data);
+                     Write(t.data / "preferences.json", R"({"GameSave": "garbage", "DataSave": "AAAA"})");
+                     return std::vector<std::string>{"save", "dump", "--data-dir", t.data.string()};
+                 },
+                 1, "GameSave (unreadable)"},
+        ExitCase{"save_without_subcommand", [](StoreAbuse&, auto&, std::string&) { return std::vector<std::string>{"save"}; },
+                 2, "missing a subcommand"},
+        ExitCase{"save_unknown_subcommand",
+                 [](StoreAbuse&, auto&, std::string&) { return std::vector<std::string>{"save", "load"}; }, 2,
+                 "unknown subcommand"},
+        // Write and search, but no reading: the file lands; only the folder cannot be synced.
+        ExitCase{"folder_the_game_cannot_read",
+                 [](StoreAbuse& t, auto& wrap, std::string& skip) {
+                     fs::create_directory(t.data);
+                     fs::permissions(t.data, fs::perms::owner_write | fs::perms::owner_exec);
+                     const std::string probe = WithoutPermissionOverride("ls '" + t.data.string() + "' >/dev/null 2>&1");
+                     if (std::system(probe.c_str()) == 0) skip = "cannot make a folder unreadable here";
+                     wrap = WithoutPermissionOverride;
+                     return std::vector<std::string>{"--headless", "--autoplay", "--levels", "1", "--data-dir",
+                                                     t.data.string()};
+                 },
+                 0, "1 of 1 levels won\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // One run under another pass phrase neither resets nor rewrites the progress of the usual one.
 TEST_F(StoreAbuse, AnotherPassPhrasePlaysFromMemoryAndLeavesTheRecordsAlone) {
     ASSERT_EQ(Play(2).exitCode, 0);
@@ -262,12 +357,21 @@ TEST_F(StoreAbuse, SaveDumpChangesNothing) {
     EXPECT_FALSE(fs::exists(data));
 
     fs::create_directory(data);
-    Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\"");  // cut short
+    Write(data / "preferences.json", "[\"GameSave\", \"" + Encoded(R"({"LastLevel":3})") + "\"]");
     const auto damaged = Listing(data);
     Outcome o = Run({"save", "dump", "--data-dir", data.string()});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.err.find((data / "preferences.json").string() + " is not a JSON object"), std::string::npos) << o.err;
     EXPECT_EQ(Listing(data), damaged);
+
+    // Cut short after a whole entry: that entry is shown, the break is named, nothing changes.
+    Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\", \"Sett");
+    const auto cut = Listing(data);
+    o = Run({"save", "dump", "--data-dir", data.string()});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.out.find("GameSave {\"LastLevel\":3,"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("breaks off at byte"), std::string::npos) << o.err;
+    EXPECT_EQ(Listing(data), cut);
 
     Write(data / "preferences.json", "{\"GameSave\": \"" + Encoded(R"({"LastLevel":3})") + "\", \"Count\": 1}");
     const auto partly = Listing(data);

@@ -1,5 +1,11 @@
 // The window side is a program of its own (app/window_launch.h): what runs without a window never
-// loads the window's libraries, and a window run without its program says which file is missing.
+// loads the window's libraries, a window run without its program says which file is missing, and a
+// window run ends after --max-seconds with the music playing.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -8,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/mixer.h"
+#include "tests/engine/render/virtual_display.h"
 #include "tests/support/program_folder.h"
 
 namespace {
@@ -95,6 +103,38 @@ TEST_F(WindowProgramTest, AWindowRunWithoutTheWindowProgramNamesIt) {
     }
     EXPECT_FALSE(fs::exists(dir / "shot.png"));
     EXPECT_FALSE(fs::exists(dir / "data")) << "nothing is opened before the window";
+}
+
+// A window run of the real program ends by itself after --max-seconds, keeps the progress it made and
+// plays the music through the sound device from its first moments: SDL's "disk" driver stands in for a
+// sound card and writes what it is given (48 kHz stereo floats) to a file.
+TEST_F(WindowProgramTest, AWindowRunEndsAfterMaxSecondsWithTheMusicPlaying) {
+    REQUIRE_DISPLAY();
+    const fs::path sound = dir / "sound.raw";
+    const std::string environment = std::string("DISPLAY=") + std::getenv("DISPLAY") +
+                                    " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() +
+                                    "' HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
+    const auto limited = [](std::string command) { return "timeout 60 " + command; };
+    const auto start = std::chrono::steady_clock::now();
+    const testsupport::ProgramOutcome o = Exec({"--max-seconds", "2"}, environment, limited);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(o.exitCode, 0) << o.err.substr(0, 2000);
+    EXPECT_LT(seconds, 30) << "it ended by itself";
+    EXPECT_TRUE(fs::exists(dir / "data" / "preferences.json"));
+
+    const std::string bytes = Read(sound);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    const std::size_t second = 2 * 48000;
+    ASSERT_GT(samples.size(), second) << "the device ran for a second at least";
+    float peak = 0, lastSecond = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(samples[i]));
+        peak = std::max(peak, std::abs(samples[i]));
+        if (i + second >= samples.size()) lastSecond = std::max(lastSecond, std::abs(samples[i]));
+    }
+    EXPECT_GT(lastSecond, 0.02f) << "the music plays on the start screen";
+    EXPECT_LE(peak, engine::Mixer::kCeiling);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ private:
             _wonAt = _frame;
             ++_t.wins;
         }
-        if (_frame - _wonAt == 3 && confetti >= 40 && _confetti->OverUi()) ++_t.winsWithConfetti;
+        if (_frame - _wonAt == 3 && confetti >= 40 && !_confetti->OverUi()) ++_t.winsWithConfetti;
         if (_frame - _wonAt == 60 && _shake->IsShaking()) ++_t.levelsEndedShaking;
     }
 
@@ -325,7 +325,7 @@ TEST(ShippedEffects, EachEffectFiresAtItsEventAndNoParticleBufferGrows) {
     EXPECT_EQ(totals.basketsSparked, totals.baskets) << "sparks and the swish at every basket";
     EXPECT_EQ(totals.sparksBeforeAnyBasket, 0);
     EXPECT_EQ(totals.wins, kLevels);
-    EXPECT_EQ(totals.winsWithConfetti, kLevels) << "confetti over the win screen";
+    EXPECT_EQ(totals.winsWithConfetti, kLevels) << "confetti over the game, behind the win screen's card";
     EXPECT_EQ(totals.confettiBeforeWin, 0);
     EXPECT_GT(totals.systems, 100);
     EXPECT_EQ(totals.poolsGrown, 0) << "a particle buffer reallocated in play";

@@ -1,7 +1,7 @@
 // The play HUD against the game it shows: the shipped scene played headless through the real engine
 // loop by a computer player that misses now and then, with the real store in a fresh folder. Before
 // every frame, what the HUD wrote in the last one is compared with the game's own state: the level
-// number, the balls the column carries and the rack holds, the baskets, the road's progress, a word
+// number, the balls the column carries and the rack holds (rolling to each new count), the baskets, the road's progress, a word
 // for each ball as it comes down and the finale meter's multiplier; after the run, the words against
 // the `shot` events of the trace.
 #include <algorithm>
@@ -53,6 +53,42 @@ int CarriedBalls() {
     return carried;
 }
 
+// A counter that rolls: it reads the game's value once that value has held for the roll's time, and
+// on the way reads only values between where it was and where it goes.
+struct Rolling {
+    int value = -1, from = 0;
+    float since = 0;
+    bool counted = false;
+    int passedThrough = 0;  // jumps of more than one shown through a value between
+
+    // A fault in words, or empty.
+    std::string Check(int now, const std::string& shown, float time) {
+        if (now != value) {
+            from = value < 0 ? now : ShownOr(shown, now);
+            value = now;
+            since = time;
+            counted = false;
+        }
+        const int reads = ShownOr(shown, -1);
+        if (time - since > HudView::kRollSeconds + 0.05f && reads != value)
+            return "reads " + shown + " " + std::to_string(time - since) + " s after the game's value became " + std::to_string(value);
+        if (reads < std::min(from, value) || reads > std::max(from, value))
+            return "reads " + shown + " on its way from " + std::to_string(from) + " to " + std::to_string(value);
+        if (std::abs(value - from) > 1 && reads != from && reads != value && !counted) {
+            ++passedThrough;
+            counted = true;
+        }
+        return {};
+    }
+    static int ShownOr(const std::string& shown, int otherwise) {
+        try {
+            return std::stoi(shown);
+        } catch (...) {
+            return otherwise;
+        }
+    }
+};
+
 struct Texts {
     const engine::Text *level = nullptr, *balls = nullptr, *score = nullptr, *slot = nullptr;
     const engine::Image* progress = nullptr;
@@ -67,10 +103,11 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
     std::vector<ShotWord> words;  // every word popped, in order
     std::vector<std::string> meterAtEnd;  // the meter's multiplier when each level that reached the finale ended
     int runFrames = 0, shootingFrames = 0, finaleFrames = 0, perfect = 0, nice = 0, miss = 0;
-    int wordsSeen = 0;
+    int wordsSeen = 0, rolled = 0;
     engine::Ref<HudView> hudSeen;
     Texts texts;
     float lastProgress = 0;
+    Rolling ballCounter;
     bool wasPlaying = false;
     std::string lastMeter;
 
@@ -94,6 +131,7 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
             hudSeen = hud;
             wordsSeen = 0;
             lastProgress = 0;
+            ballCounter = {};
             texts = {TextAt(world, "Canvas/HudPanel/Hud/TopLeft/Level"), TextAt(world, "Canvas/HudPanel/Hud/TopLeft/Balls/Count"),
                      TextAt(world, "Canvas/HudPanel/Hud/TopLeft/Score"), TextAt(world, "Canvas/FinalePanel/Bar/Slot"), nullptr};
             for (const auto& object : world.Objects())
@@ -101,6 +139,7 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
             ASSERT_TRUE(texts.level && texts.balls && texts.score && texts.slot && texts.progress);
         }
         const bool playing = game->GameState() == GameState::Playing;
+        if (wasPlaying && !playing) rolled += ballCounter.passedThrough;
         if (wasPlaying && !playing && !lastMeter.empty()) meterAtEnd.push_back(lastMeter);
         if (!playing) lastMeter.clear();
         wasPlaying = playing;
@@ -123,8 +162,9 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
         if (shooting) {
             ++shootingFrames;
             const BasketHolder* holder = InLevel<BasketHolder>(*game);
-            const std::string rack = std::to_string(holder ? std::max(0, holder->CurrentBallCount()) : -1);
-            if (texts.balls->Value() != rack) fault("the ball chip reads " + texts.balls->Value() + " while the rack holds " + rack);
+            const int rack = holder ? std::max(0, holder->CurrentBallCount()) : -1;
+            if (const std::string f = ballCounter.Check(rack, texts.balls->Value(), world.TimeSinceLevelLoad()); !f.empty())
+                fault("the ball chip (the rack's) " + f);
         } else if (finale) {
             ++finaleFrames;
             const EndGameArea* area = EndGameArea::Instance.Get();
@@ -135,8 +175,8 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
             lastMeter = texts.slot->Value();
         } else if (game->Tally().shots == 0) {
             ++runFrames;
-            const std::string carried = std::to_string(CarriedBalls());
-            if (texts.balls->Value() != carried) fault("the ball chip reads " + texts.balls->Value() + " while the column carries " + carried);
+            if (const std::string f = ballCounter.Check(CarriedBalls(), texts.balls->Value(), world.TimeSinceLevelLoad()); !f.empty())
+                fault("the ball chip (the column's) " + f);
             const float progress = texts.progress->FillAmount();
             if (progress + 1e-4f < lastProgress) fault("the road's progress went back to " + std::to_string(progress));
             lastProgress = progress;
@@ -156,6 +196,7 @@ TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
     EXPECT_GT(runFrames, 3 * 300);
     EXPECT_GT(shootingFrames, 3 * 300);
     EXPECT_GT(finaleFrames, 120);
+    EXPECT_GT(rolled, 0) << "no jump of the ball counter rolled through the numbers between";
 
     // The words follow the shots of the trace: a miss for a failed release, a basket word otherwise.
     std::vector<bool> shots;

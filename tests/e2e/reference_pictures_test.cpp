@@ -246,9 +246,9 @@ std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vect
                 ++seen;
                 matching += render_test::Near(p.At(x, kHeight - 1 - y), d.color, 0.1f) ? 1 : 0;
             }
-        // Too little of it shows to tell: a piece this small (a tooth of the settings gear) can be hidden by
-        // a paper or two of the win's confetti, which is drawn over the HUD.
-        if (seen < 200) continue;
+        // Too little of it shows to tell: a piece this small (a tooth or the body of the settings gear) can
+        // be hidden by two or three papers of the win's confetti, which is drawn over the HUD.
+        if (seen < 350) continue;
         const float share = static_cast<float>(matching) / static_cast<float>(seen);
         if (d.text ? share < 0.02f : share < 0.5f)
             faults.push_back(d.path + ": " + std::to_string(static_cast<int>(share * 100)) + "% of its " + std::to_string(seen) +

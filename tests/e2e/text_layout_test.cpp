@@ -1,9 +1,12 @@
-// The game's text as a player sees it on a 540x960 screen and on a 390x844 phone: the shipped scene
+// The game's text as a player sees it on the window's 540x960 screen and on phones (360x640, 390x844,
+// 412x915, a tablet's 820x1180, and a 390x844 phone with a notch and a home bar): the shipped scene
 // played by a sure computer player through the first six levels, and at every frame from the scene's
 // load (the start screen, the run, the shooting, the finale) to a second into the win screen, the screen
 // rectangle of every text drawn (HUD text, slot labels) laid out glyph by glyph as the renderer lays it
-// out. No two overlap, and HUD text stays on the screen. Slot labels count while the game shows through,
-// not behind an outcome screen's backdrop. The finale bar, which has no target, shows no target marker.
+// out. No two overlap. Every HUD text, every button and every chip behind a text keeps a margin of 16
+// points from the screen's edges, or the device's inset where that is larger, and each chip holds its
+// text with room on both sides. Slot labels count while the game shows through, not behind an outcome
+// screen's backdrop. The finale bar, which has no target, shows no target marker.
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -36,6 +39,9 @@ struct Drawn {
     Rect box;
 };
 
+// Room each side of a chip's text, against the glyphs' height.
+constexpr float kChipRoom = 0.2f;
+
 bool Overlap(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -59,6 +65,34 @@ bool GameHidden(engine::World& world, Vector2 screen) {
         if (box.min.x <= 0 && box.min.y <= 0 && box.max.x >= screen.x && box.max.y >= screen.y) return true;
     }
     return false;
+}
+
+// What else must keep inside the margins: buttons (less those that take a tap anywhere on the screen,
+// a backdrop) and the chips behind texts; and each chip that does not hold its text.
+void BoxesOnScreen(engine::World& world, const engine::render::FontMetrics& font, Vector2 screen, std::vector<Drawn>& boxes,
+                   std::vector<std::string>& loose) {
+    boxes.clear();
+    loose.clear();
+    for (const auto& object : world.Objects()) {
+        if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+        const engine::UIElement* element = object->GetComponent<engine::UIElement>();
+        const engine::Canvas* canvas = element ? element->GetCanvas() : nullptr;
+        if (!canvas || !canvas->IsActiveAndEnabled() || !element->IsActiveAndEnabled()) continue;
+        const Rect box = engine::render::ShownHudBox(engine::AnimatedOffsetsOf(world), *canvas, screen, *element);
+        const engine::Button* button = object->GetComponent<engine::Button>();
+        const engine::Image* chip = object->GetComponent<engine::Image>();
+        const engine::Text* text = object->GetComponent<engine::Text>();
+        const bool backdrop = box.Size().x >= screen.x && box.Size().y >= screen.y;
+        if (button && button->IsActiveAndEnabled() && !backdrop) boxes.push_back({object->Path() + " (button)", box});
+        if (!chip || !chip->IsActiveAndEnabled() || chip->Color().a <= 0 || !text || !text->IsActiveAndEnabled() || text->Value().empty())
+            continue;
+        boxes.push_back({object->Path() + " (chip)", box});
+        Rect glyphs;
+        if (!engine::render::HudTextBounds(font, *canvas, screen, *element, *text, glyphs, engine::AnimatedOffsetsOf(world))) continue;
+        const float room = glyphs.Size().y * kChipRoom;
+        if (glyphs.min.x - room < box.min.x || glyphs.max.x + room > box.max.x || glyphs.min.y < box.min.y || glyphs.max.y > box.max.y)
+            loose.push_back(object->Path() + " \"" + text->Value() + "\" " + Describe(glyphs) + " crowds its chip " + Describe(box));
+    }
 }
 
 std::vector<Drawn> TextsOnScreen(engine::World& world, const engine::render::FontMetrics& font, Vector2 screen,
@@ -89,6 +123,7 @@ std::vector<Drawn> TextsOnScreen(engine::World& world, const engine::render::Fon
 
 struct ScreenCase {
     int width, height;
+    engine::ScreenInsets insets = {};  // pixels
 };
 
 class PlayText : public ::testing::TestWithParam<ScreenCase> {};
@@ -104,6 +139,16 @@ TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
     ASSERT_TRUE(engine::render::LoadAtlasImage(atlas, error)) << error;
     const engine::render::FontMetrics font(atlas);
     const Vector2 screen{static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    // 16 points from each edge (a point is a pixel here), or the inset where that is larger.
+    const engine::ScreenInsets& inset = GetParam().insets;
+    const Rect safe{{std::max(16.0f, inset.left), std::max(16.0f, inset.bottom)},
+                    {screen.x - std::max(16.0f, inset.right), screen.y - std::max(16.0f, inset.top)}};
+    const auto outside = [&](const Rect& r) {
+        // Half a pixel for the layout's rounding.
+        return r.min.x < safe.min.x - 0.5f || r.min.y < safe.min.y - 0.5f || r.max.x > safe.max.x + 0.5f || r.max.y > safe.max.y + 0.5f;
+    };
+    std::vector<Drawn> boxes;
+    std::vector<std::string> loose;
 
     const engine::testing::TempDir dir;
     Autoplay player({.skill = 1, .seed = 1});
@@ -118,6 +163,7 @@ TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
     options.seed = 1;
     options.dataDir = (dir.Path() / "data").string();
     options.screenSize = screen;
+    options.safeInsets = GetParam().insets;
     options.maxSeconds = 6 * 400.0;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.beforeFrame = [&](engine::World& world) {
@@ -151,10 +197,13 @@ TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
             wordFrames += Shows(hud, "Canvas/HudPanel/Hud/Word") ? 1 : 0;
             meterFrames += Shows(hud, "Canvas/FinalePanel/Bar/Tap") && Shows(hud, "Canvas/FinalePanel/Bar/Slot") ? 1 : 0;
             const std::string when = "level " + std::to_string(game->LevelIndex() + 1) + " at " + std::to_string(now) + " s: ";
+            BoxesOnScreen(world, font, screen, boxes, loose);
+            for (const std::string& fault : loose) faults.push_back(when + fault);
+            for (const Drawn& box : boxes)
+                if (outside(box.box)) faults.push_back(when + box.what + " " + Describe(box.box) + " leaves the margins " + Describe(safe));
             for (std::size_t i = 0; i < hud.size(); ++i) {
                 const Rect& a = hud[i].box;
-                if (a.min.x < 0 || a.min.y < 0 || a.max.x > screen.x || a.max.y > screen.y)
-                    faults.push_back(when + hud[i].what + " leaves the screen " + Describe(a));
+                if (outside(a)) faults.push_back(when + hud[i].what + " " + Describe(a) + " leaves the margins " + Describe(safe));
                 for (std::size_t j = i + 1; j < hud.size(); ++j)
                     if (Overlap(a, hud[j].box)) faults.push_back(when + hud[i].what + " over " + hud[j].what);
                 for (const Drawn& label : labels)
@@ -187,9 +236,14 @@ TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PlayText, ::testing::Values(ScreenCase{540, 960}, ScreenCase{390, 844}),
+INSTANTIATE_TEST_SUITE_P(Screens, PlayText,
+                         ::testing::Values(ScreenCase{540, 960}, ScreenCase{360, 640}, ScreenCase{390, 844}, ScreenCase{412, 915},
+                                           ScreenCase{820, 1180},
+                                           // A notch and a home bar, at one pixel a point.
+                                           ScreenCase{390, 844, {.left = 0, .top = 47, .right = 0, .bottom = 34}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             const bool inset = info.param.insets.top > 0 || info.param.insets.bottom > 0;
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + (inset ? "Notched" : "");
                          });
 
 }  // namespace

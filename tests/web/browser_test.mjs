@@ -19,10 +19,14 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+<<<<<<< HEAD
 import { brightest, decodePng, dominantShare, pictureSpread } from "./png.mjs";
 import { startFaultyServer } from "./faulty_server.mjs";
 import { recordRequests } from "./request_log.mjs";
 import { decryptWithOpenssl, encryptWithOpenssl, keyHex as savedKeyHex } from "./save_text.mjs";
+=======
+import { brightest, decodePng, dominantShare, edgeRamps, pictureSpread } from "./png.mjs";
+>>>>>>> main
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
@@ -232,6 +236,65 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
             "the game is not drawn in the middle");
   await page.setViewportSize(phone.viewport);
   await waitForStatus(page, "(s) => s.canvas.width === 390");
+});
+
+// A HUD element's rectangle in CSS pixels of a full-window portrait page, from the shipped scene: its
+// canvas (the nearest object up its path with a Canvas) maps 1080x1920 units into the window's middle.
+function hudRectOf(path, viewport) {
+  const scene = JSON.parse(readFileSync(join(root, "content", "scenes", "game.json"), "utf8"));
+  let objects = scene.objects, x = 0, y = 0, size = null;
+  for (const name of path.split("/")) {
+    const o = objects.find((c) => c.name === name);
+    assert.ok(o, `no ${name} on the way to ${path}`);
+    if ((o.components || []).some((c) => c.type === "Canvas")) x = y = 0;
+    else if (o.transform?.position) (x += o.transform.position[0]), (y += o.transform.position[1]);
+    size = (o.components || []).find((c) => c.type === "UIElement")?._size || size;
+    objects = o.children || [];
+  }
+  const k = Math.min(viewport.width / 1080, viewport.height / 1920);
+  const cx = viewport.width / 2 + x * k, cy = viewport.height / 2 - y * k;
+  return { x: cx - (size[0] * k) / 2, y: cy - (size[1] * k) / 2, width: size[0] * k, height: size[1] * k };
+}
+
+test("at three device pixels to the point the title is as sharp as the shapes, and a held button shows it", async () => {
+  const context = await browser.newContext({ ...phone, deviceScaleFactor: 3 });
+  const page = await context.newPage();
+  await page.goto(siteUrl);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  await frames(page, 10);
+  const s = await referencePicture(page, "page-start-3x");
+  assert.deepEqual([s.canvas.pixelWidth, s.canvas.pixelHeight], [1170, 2532]);
+  const png = decodePng(readFileSync(join(picturesDir, "page-start-3x.png")));
+  const title = hudRectOf("Runner/Character/StartPanel/Title", phone.viewport);
+  await page.screenshot({ path: join(picturesDir, "page-title-3x.png"), clip: title });
+  // The title's white letters against their dark outline; the road's white dashes and kerbs against
+  // the road and the grass, in the lower third.
+  const letters = edgeRamps(png, title.x * 3, title.y * 3, (title.x + title.width) * 3, (title.y + title.height) * 3, 70, 215);
+  const shapes = edgeRamps(png, 0, png.height * 0.6, png.width, png.height * 0.75, 120, 215);
+  console.log(`hoopstack web: pixels between inside and outside per edge at 3x: title ${letters.mean.toFixed(2)} ` +
+              `(${letters.crossings} edges, widest ${letters.widest}), road ${shapes.mean.toFixed(2)} (${shapes.crossings} edges)`);
+  assert.ok(letters.crossings > 100 && shapes.crossings > 100, "too few edges to tell");
+  assert.ok(letters.mean <= 1.2, `the title's edges are soft: ${JSON.stringify(letters)}`);
+  assert.ok(letters.mean <= shapes.mean + 0.5, `the title is softer than the road: ${letters.mean} against ${shapes.mean}`);
+
+  // Held on the start button: the button is darker from the frame the finger lands, and nothing starts
+  // until it lifts.
+  const cdp = await context.newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const start = s.buttons.find((b) => b.handler === "btn_Start");
+  const at = { x: start.x + start.width * 0.15, y: start.y + start.height * 0.5, id: 1 };
+  const shade = (picture) => {
+    const i = (Math.round(at.y * 3) * picture.width + Math.round(at.x * 3)) * picture.channels;
+    return picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2];
+  };
+  await touch("touchStart", [at]);
+  await frames(page, 3);
+  const held = decodePng(await page.screenshot({ path: join(picturesDir, "page-start-held-3x.png") }));
+  assert.equal((await status(page)).state, "Null", "the game started before the finger lifted");
+  assert.ok(shade(held) < shade(png) * 0.9, `the held button does not look pressed: ${shade(held)} against ${shade(png)}`);
+  await touch("touchEnd", []);
+  await waitForStatus(page, "(s) => s.state === 'Playing'");
+  await context.close();
 });
 
 test("a tap on the start button starts the level, and counts once", async () => {

@@ -103,3 +103,29 @@ export function brightest(png, x0, y0, x1, y1) {
     }
   return most;
 }
+
+// How sharp the edges in a rectangle (device pixels, from the top-left) are: along each row, every
+// crossing from a pixel at most `lo` bright to one at least `hi` bright (or back) counts the pixels in
+// between. A run of more than 8 is a row along an edge, not across one, and is left out. An edge as
+// sharp as a pixel allows has 0 or 1 pixel between.
+export function edgeRamps(png, x0, y0, x1, y1, lo, hi) {
+  const { pixels, channels, width, height } = png;
+  let crossings = 0, between = 0, widest = 0;
+  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(height, Math.ceil(y1)); ++y) {
+    let last = -1, lastHigh = false;
+    for (let x = Math.max(0, Math.floor(x0)); x < Math.min(width, Math.ceil(x1)); ++x) {
+      const i = (y * width + x) * channels;
+      const luma = 0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2];
+      if (luma > lo && luma < hi) continue;
+      const high = luma >= hi;
+      if (last >= 0 && high !== lastHigh && x - last - 1 <= 8) {
+        ++crossings;
+        between += x - last - 1;
+        widest = Math.max(widest, x - last - 1);
+      }
+      last = x;
+      lastHigh = high;
+    }
+  }
+  return { crossings, mean: crossings ? between / crossings : 0, widest };
+}

@@ -192,3 +192,78 @@ test("the program refuses a bad port or a missing folder with a message, and ser
   assert.equal(run.started, true, run.err);
   assert.deepEqual([served.status, served.body], [200, "inside"]);
 });
+
+test("a compressed copy that links out of the site is never sent, whatever its date", async () => {
+  const site = join(folder, "site");
+  writeFileSync(join(site, "app.js"), "the app");
+  for (const suffix of [".br", ".gz"]) symlinkSync(join(folder, "secret.txt"), join(site, "app.js" + suffix));
+  const future = new Date(Date.now() + 3600 * 1000);
+  utimesSync(join(folder, "secret.txt"), future, future);
+  for (const accept of ["br", "gzip", "gzip, br"]) {
+    const answer = await get("/app.js", { headers: { "Accept-Encoding": accept } });
+    assert.equal(answer.status, 200, accept);
+    assert.ok(!answer.body.includes(secret), `${accept}: ${answer.body}`);
+    const decoded = answer.headers["content-encoding"] === "gzip" ? gunzipSync(answer.bytes).toString() : answer.body;
+    assert.equal(decoded, "the app", accept);
+  }
+});
+
+// A file put back with an older date (a copy from a backup, an unpacked archive) holds other bytes than
+// the copies made of the file it replaced, and than what was compressed for an earlier answer.
+test("a file changed since its copies were made is sent as it is now", async () => {
+  const site = join(folder, "site");
+  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+  writeFileSync(join(site, "level.js"), "version one");
+  await sleep(20);
+  writeFileSync(join(site, "level.js.gz"), "copy of version one");
+  const gzipped = async () => {
+    const answer = await get("/level.js", { headers: { "Accept-Encoding": "gzip" } });
+    return answer.body.startsWith("copy of") ? answer.body : gunzipSync(answer.bytes).toString();
+  };
+  assert.equal(await gzipped(), "copy of version one");
+  await sleep(20);
+  const past = new Date(Date.now() - 24 * 3600 * 1000);
+  writeFileSync(join(site, "level.js"), "version two");
+  utimesSync(join(site, "level.js"), past, past);
+  assert.equal(await gzipped(), "version two");
+  await sleep(20);
+  writeFileSync(join(site, "level.js"), "version 3!!");  // the same size and date again
+  utimesSync(join(site, "level.js"), past, past);
+  assert.equal(await gzipped(), "version 3!!");
+});
+
+// Another program swaps a folder of the site for a link out of it, and back, while pages are fetched:
+// every answer is the file inside or not found, never the file outside.
+test("a folder swapped for a link while files are fetched never leads outside the site", async () => {
+  const site = join(folder, "site");
+  mkdirSync(join(site, "swap"));
+  writeFileSync(join(site, "swap", "secret.txt"), "inside copy");
+  const swapper = spawn(process.execPath, ["-e", `
+    const fs = require("node:fs");
+    const dir = ${JSON.stringify(join(site, "swap"))}, held = dir + ".held", out = ${JSON.stringify(join(folder, "outside"))};
+    const end = Date.now() + 20000;
+    process.stdout.write("go\\n");
+    while (Date.now() < end) {
+      fs.renameSync(dir, held);
+      fs.symlinkSync(out, dir);
+      fs.unlinkSync(dir);
+      fs.renameSync(held, dir);
+    }`], { stdio: ["ignore", "pipe", "inherit"] });
+  await new Promise((done) => swapper.stdout.once("data", done));
+  const leaks = [];
+  let served = 0;
+  try {
+    for (let i = 0; i < 1500; ++i) {
+      const answers = await Promise.all([get("/swap/secret.txt"), get("/swap/secret.txt", { headers: { "Accept-Encoding": "gzip" } })]);
+      for (const answer of answers) {
+        const body = answer.headers["content-encoding"] === "gzip" ? gunzipSync(answer.bytes).toString() : answer.body;
+        if (body.includes(secret)) leaks.push(`${answer.status} ${body}`);
+        if (answer.status === 200) ++served;
+      }
+    }
+  } finally {
+    swapper.kill("SIGKILL");
+  }
+  assert.deepEqual(leaks, []);
+  assert.ok(served > 0, "the file inside was served at least sometimes");
+});

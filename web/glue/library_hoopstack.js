@@ -1,6 +1,6 @@
 // C-callable glue of the browser build (an Emscripten JS library): the save codec's MD5 (js-md5) and
 // Triple DES (des.js), bundled as `hoopstackCrypto` by web/tools/bundle_crypto.mjs and put ahead of this
-// code in the page's script, and the sound effects' Web Audio output.
+// code in the page's script, and the sounds' Web Audio output.
 mergeInto(LibraryManager.library, {
   hoopstack_md5: function (bytes, length, digest) {
     try {
@@ -88,16 +88,51 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // ---- sound effects (engine/platform/web_audio.h) ----
-  // The effects' samples are copied out of the program's memory once; the AudioContext is made on the
+  // ---- sound (engine/platform/web_audio.h) ----
+  // The sounds' samples are copied out of the program's memory once; the AudioContext is made on the
   // first touch, click or key, as browsers allow, and resumed on any later one should the browser have
-  // suspended it. Module.hoopstackAudio is for the page's scripts and tests.
+  // suspended it. Effects go through their own gain (the mixer's master gain), the music loop through a
+  // gain that ducks while effects play; both meet in a limiter. Module.hoopstackAudio is for the page's
+  // scripts and tests.
   $hoopstackAudio: {
+<<<<<<< HEAD
     clips: [], rate: 48000, maxVoices: 12, context: null, buffers: null, limiter: null, voices: [], played: 0,
     failed: false, gestureAt: null, runningAt: null, build: null, dropped: 0,
+=======
+    clips: [], loops: [], rate: 48000, maxVoices: 12, effectGain: 0.8, duckGain: 0.4, context: null, buffers: null,
+    limiter: null, effects: null, duck: null, voices: [], played: 0, failed: false, music: -1, musicVoice: null,
+    duckUntil: 0,
+>>>>>>> main
   },
 
-  $hoopstackAudioStart__deps: ["$hoopstackAudio"],
+  $hoopstackAudioMusic__deps: ["$hoopstackAudio"],
+  $hoopstackAudioMusic: function () {
+    var a = hoopstackAudio;
+    if (!a.context) return;
+    var playing = a.musicVoice, now = a.context.currentTime;
+    if (playing && playing.loop === a.music) return;
+    if (playing) {
+      playing.level.gain.cancelScheduledValues(now);
+      playing.level.gain.setValueAtTime(playing.level.gain.value, now);
+      playing.level.gain.linearRampToValueAtTime(0, now + 0.4);
+      playing.source.stop(now + 0.45);
+      a.musicVoice = null;
+    }
+    if (a.music < 0 || !a.loops[a.music] || !a.buffers[a.music]) return;
+    var source = a.context.createBufferSource();
+    source.buffer = a.buffers[a.music];
+    source.loop = true;
+    var level = a.context.createGain();
+    level.gain.setValueAtTime(0, now);
+    level.gain.linearRampToValueAtTime(1, now + 1);
+    source.connect(level);
+    level.connect(a.duck);
+    source.onended = function () { level.disconnect(); };
+    source.start(now);
+    a.musicVoice = { loop: a.music, source: source, level: level };
+  },
+
+  $hoopstackAudioStart__deps: ["$hoopstackAudio", "$hoopstackAudioMusic"],
   $hoopstackAudioStart: function () {
     var a = hoopstackAudio;
     var Context = typeof window !== "undefined" && (window.AudioContext || window.webkitAudioContext);
@@ -109,6 +144,7 @@ mergeInto(LibraryManager.library, {
         // start back (over a second in Firefox).
         a.gestureAt = performance.now();
         var context = new Context();
+<<<<<<< HEAD
         a.context = context;
         var build = function () {
           if (context.state !== "running" || a.limiter) return;
@@ -130,6 +166,36 @@ mergeInto(LibraryManager.library, {
         };
         context.onstatechange = a.build = build;
         build();
+=======
+        // A limiter: a hard knee, a high ratio and a fast attack. Web Audio's compressor adds its own
+        // make-up gain (about 3.4 dB at this threshold), which the output's gain takes back so that the
+        // loudest peaks stay under -3 dBFS.
+        var limiter = context.createDynamicsCompressor();
+        limiter.threshold.value = -6;
+        limiter.knee.value = 0;
+        limiter.ratio.value = 20;
+        limiter.attack.value = 0.002;
+        limiter.release.value = 0.08;
+        var output = context.createGain();
+        output.gain.value = 0.84;
+        limiter.connect(output);
+        output.connect(context.destination);
+        var effects = context.createGain();
+        effects.gain.value = a.effectGain;
+        effects.connect(limiter);
+        var duck = context.createGain();
+        duck.connect(limiter);
+        a.buffers = a.clips.map(function (clip) {
+          var buffer = context.createBuffer(1, clip.length, a.rate);
+          buffer.getChannelData(0).set(clip);
+          return buffer;
+        });
+        a.limiter = limiter;
+        a.effects = effects;
+        a.duck = duck;
+        a.context = context;
+        hoopstackAudioMusic();
+>>>>>>> main
       }
       if (a.context.state !== "running") a.context.resume().catch(function () {});
     } catch (e) {
@@ -140,14 +206,18 @@ mergeInto(LibraryManager.library, {
 
 
   hoopstack_audio_load__deps: ["$hoopstackAudio", "$hoopstackAudioStart"],
-  hoopstack_audio_load: function (samples, offsets, lengths, count, rate, voices) {
+  hoopstack_audio_load: function (samples, offsets, lengths, loops, count, rate, voices, effectGain, duckGain) {
     var a = hoopstackAudio;
     a.rate = rate;
     a.maxVoices = voices;
+    a.effectGain = effectGain;
+    a.duckGain = duckGain;
     a.clips = [];
+    a.loops = [];
     for (var i = 0; i < count; ++i) {
       var first = (samples >> 2) + HEAP32[(offsets >> 2) + i];
       a.clips.push(HEAPF32.slice(first, first + HEAP32[(lengths >> 2) + i]));
+      a.loops.push(HEAP32[(loops >> 2) + i] !== 0);
     }
     Module.hoopstackAudio = a;
     if (typeof document === "undefined") return;
@@ -163,9 +233,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  hoopstack_audio_music__deps: ["$hoopstackAudio", "$hoopstackAudioMusic"],
+  hoopstack_audio_music: function (loop) {
+    hoopstackAudio.music = loop;
+    hoopstackAudioMusic();
+  },
+
   hoopstack_audio_play__deps: ["$hoopstackAudio"],
   hoopstack_audio_play: function (effect, gain, rate) {
     var a = hoopstackAudio;
+<<<<<<< HEAD
     if (!a.context) return;  // no gesture yet: the browser allows no sound
     if (a.context.state !== "running") {
       if (!document.hidden) ++a.dropped;  // after a gesture, while the output is still starting
@@ -173,6 +250,9 @@ mergeInto(LibraryManager.library, {
     }
     if (!a.limiter) a.build();  // running before its state change was told
     if (!a.buffers[effect]) return;
+=======
+    if (!a.context || a.context.state !== "running" || !a.buffers || !a.buffers[effect] || a.loops[effect]) return;
+>>>>>>> main
     var context = a.context, now = context.currentTime;
     a.voices = a.voices.filter(function (v) { return v.end > now; });
     if (a.voices.length >= a.maxVoices) {
@@ -180,8 +260,8 @@ mergeInto(LibraryManager.library, {
       var oldest = a.voices.shift();
       oldest.gain.gain.cancelScheduledValues(now);
       oldest.gain.gain.setValueAtTime(oldest.gain.gain.value, now);
-      oldest.gain.gain.linearRampToValueAtTime(0, now + 0.004);
-      oldest.source.stop(now + 0.005);
+      oldest.gain.gain.linearRampToValueAtTime(0, now + 0.005);
+      oldest.source.stop(now + 0.006);
     }
     var source = context.createBufferSource();
     source.buffer = a.buffers[effect];
@@ -189,10 +269,16 @@ mergeInto(LibraryManager.library, {
     var level = context.createGain();
     level.gain.value = gain;
     source.connect(level);
-    level.connect(a.limiter);
+    level.connect(a.effects);
     source.onended = function () { level.disconnect(); };
     source.start(now);
-    a.voices.push({ source: source, gain: level, end: now + source.buffer.duration / rate });
+    var end = now + source.buffer.duration / rate;
+    a.voices.push({ source: source, gain: level, end: end });
+    // The music ducks at once and comes back up once the last effect has ended.
+    a.duckUntil = Math.max(a.duckUntil, end);
+    a.duck.gain.cancelScheduledValues(now);
+    a.duck.gain.setTargetAtTime(a.duckGain, now, 0.01);
+    a.duck.gain.setTargetAtTime(1, a.duckUntil, 0.12);
     ++a.played;
   },
 });

@@ -8,13 +8,18 @@
 //
 // Only GET and HEAD (405 otherwise). A path that does not decode, or holds a NUL, is a bad request (400).
 // A file is served only when its real path, after every link is followed, lies inside the site's real
-// folder: a link out of the site reads as missing (404), as does anything absent.
+// folder: a link out of the site reads as missing (404), as does anything absent. Every file sent, the
+// compressed copies too, is read through a descriptor opened after that check and checked again for
+// where it really is, so a folder swapped for a link in between leads nowhere outside. A copy counts
+// only when it is at least as new as the file's last change (its change time too: a file put back
+// with an older date is newer than the copies made of what it replaced).
 //
 // A name that carries its content's hash (hoopstack.3f9a1c0d.wasm) never changes, so the browser may keep it
 // a year; anything else is checked with the server on each load: every answer carries an ETag and a
 // Last-Modified, and a request that names the copy the browser holds is answered 304 with no body.
 import { createServer } from "node:http";
-import { readFile, realpath, stat } from "node:fs/promises";
+import { constants } from "node:fs";
+import { open, readlink, realpath, stat } from "node:fs/promises";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { gzipSync } from "node:zlib";
 import { fileURLToPath } from "node:url";
@@ -74,18 +79,6 @@ function acceptedEncodings(header) {
   return accepted;
 }
 
-// The build's compressed copy of a file, when there is one at least as new as the file.
-async function prebuilt(file, suffix, info) {
-  try {
-    const copy = await stat(file + suffix);
-    if (!copy.isFile() || copy.mtimeMs < info.mtimeMs) return null;
-    return { key: `${copy.mtimeMs}:${copy.size}`, path: file + suffix };
-  } catch (error) {
-    if (missingCodes.has(error?.code)) return null;
-    throw error;
-  }
-}
-
 const isInside = (path, folder) => path === folder || path.startsWith(folder + sep);
 
 // The site-relative path of a request target, decoded; throws HttpError 400 when it cannot be one.
@@ -103,19 +96,58 @@ function requestPath(target) {
   return path.endsWith("/") ? path + "index.html" : path;
 }
 
-// The real path of the file a request names, or HttpError 404.
-async function siteFile(root, path) {
+// The path a request names inside the site, before any link is followed, or HttpError 404.
+function namedPath(root, path) {
   const named = normalize(join(root, path));
   if (!isInside(named, root)) throw new HttpError(404, "not found\n");
+  return named;
+}
+
+const notFound = () => new HttpError(404, "not found\n");
+
+// `named`, opened for reading when it is a regular file whose real path lies inside the site:
+// { handle, info, real }; null when it is absent or lies outside. The descriptor's own path is checked
+// after opening: the path checked and the file opened are then one and the same.
+async function openInside(root, named) {
   let real;
   try {
     real = await realpath(named);
   } catch (error) {
-    if (missingCodes.has(error?.code)) throw new HttpError(404, "not found\n");
+    if (missingCodes.has(error?.code)) return null;
     throw error;
   }
-  if (!isInside(real, root)) throw new HttpError(404, "not found\n");
-  return real;
+  if (!isInside(real, root)) return null;
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NOFOLLOW | constants.O_NONBLOCK);
+  } catch (error) {
+    if (missingCodes.has(error?.code)) return null;
+    throw error;
+  }
+  try {
+    const actual = await readlink(`/proc/self/fd/${handle.fd}`);
+    const info = await handle.stat();
+    if (isInside(actual, root) && info.isFile()) return { handle, info, real: actual };
+  } catch (error) {
+    if (!missingCodes.has(error?.code)) {
+      await handle.close();
+      throw error;
+    }
+  }
+  await handle.close();
+  return null;
+}
+
+// Which version of a file a descriptor holds: a new file, or new bytes in the old one, gives a new key.
+const version = (info) => `${info.dev}:${info.ino}:${info.size}:${info.mtimeMs}:${info.ctimeMs}`;
+
+// The build's compressed copy of `file` (opened), when it is at least as new as the file's last change.
+async function openCopy(root, file, suffix) {
+  const copy = await openInside(root, file.real + suffix);
+  if (!copy) return null;
+  if (copy.info.mtimeMs >= Math.max(file.info.mtimeMs, file.info.ctimeMs)) return copy;
+  await copy.handle.close();
+  return null;
 }
 
 export async function startServer(folder, port = 0) {
@@ -135,42 +167,46 @@ export async function startServer(folder, port = 0) {
     try {
       if (request.method !== "GET" && request.method !== "HEAD")
         throw new HttpError(405, "method not allowed\n", { Allow: allowed });
-      const file = await siteFile(root, requestPath(request.url));
-      let info, sent, encoding;
+      const file = await openInside(root, namedPath(root, requestPath(request.url)));
+      if (!file) throw notFound();
+      let sent, encoding;
       try {
-        info = await stat(file);
-        if (!info.isFile()) throw new HttpError(404, "not found\n");
         const accepted = acceptedEncodings(request.headers["accept-encoding"]);
         for (const [name, suffix] of [["br", ".br"], ["gzip", ".gz"]]) {
           if (!accepted.has(name)) continue;
-          const copy = await prebuilt(file, suffix, info);
+          const copy = await openCopy(root, file, suffix);
           if (!copy) continue;
-          sent = await cached(`${copy.path}:${copy.key}`, copy.path, () => readFile(copy.path));
+          try {
+            sent = await cached(version(copy.info), copy.real, () => copy.handle.readFile());
+          } finally {
+            await copy.handle.close();
+          }
           encoding = name;
           break;
         }
         if (!sent) {
           const gzip = accepted.has("gzip");
-          const key = `${file}:${info.mtimeMs}:${info.size}:${gzip}`;
-          sent = await cached(key, file + (gzip ? "#gzip" : ""), async () => {
-            const bytes = await readFile(file);
+          sent = await cached(version(file.info), file.real + (gzip ? "#gzip" : ""), async () => {
+            const bytes = await file.handle.readFile();
             return gzip ? gzipSync(bytes, { level: 9 }) : bytes;
           });
           encoding = gzip ? "gzip" : undefined;
         }
       } catch (error) {
-        if (missingCodes.has(error?.code)) throw new HttpError(404, "not found\n");
+        if (missingCodes.has(error?.code)) throw notFound();
         throw error;
+      } finally {
+        await file.handle.close();
       }
-      const current = validators(info, encoding);
-      const caching = { "Cache-Control": cacheControl(file), Vary: "Accept-Encoding", ...current };
+      const current = validators(file.info, encoding);
+      const caching = { "Cache-Control": cacheControl(file.real), Vary: "Accept-Encoding", ...current };
       if (notModified(request.headers, current)) {
         response.writeHead(304, caching);
         response.end();
         return;
       }
       response.writeHead(200, {
-        "Content-Type": types[extname(file)] || "application/octet-stream",
+        "Content-Type": types[extname(file.real)] || "application/octet-stream",
         ...caching,
         ...(encoding ? { "Content-Encoding": encoding } : {}),
         "Content-Length": sent.length,

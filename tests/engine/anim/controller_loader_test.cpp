@@ -39,9 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadController{"unknown_state_field", R"({"states": [{"name": "A", "colour": 1, )" CLIP R"(}]})", "states[0].colour: unknown field"},
         BadController{"state_without_name", R"({"states": [{)" CLIP R"(}]})", "states[0].name: missing"},
         BadController{"state_without_clip", R"({"states": [{"name": "A"}]})", "states[0].clip: missing"},
-        BadController{"zero_length", R"({"states": [{"name": "A", "clip": {"length": 0}}]})", "states[0].clip.length: expected a number above 0, got 0"},
+        BadController{"zero_length", R"({"states": [{"name": "A", "clip": {"length": 0}}]})",
+                      "states[0].clip.length: expected a number of at least 0.001, got 0 (state \"A\")"},
+        // Shorter than a millisecond, or faster than a thousand times: an event would fire thousands of times a frame.
+        BadController{"length_below_a_millisecond",
+                      R"({"states": [{"name": "Run", "clip": {"length": 1e-9, "loop": true, "events": [{"time": 0, "function": "F"}]}}]})",
+                      "bad.json: states[0].clip.length: expected a number of at least 0.001, got 1e-09 (state \"Run\")"},
+        BadController{"speed_beyond_a_thousand", R"({"states": [{"name": "Run", "speed": 1e12, )" CLIP R"(}]})",
+                      "bad.json: states[0].speed: expected a number from 0 to 1000, got 1000000000000.0 (state \"Run\")"},
         BadController{"length_as_text", R"({"states": [{"name": "A", "clip": {"length": "1"}}]})", "states[0].clip.length: expected a number, got a string"},
-        BadController{"negative_speed", R"({"states": [{"name": "A", "speed": -1, )" CLIP R"(}]})", "states[0].speed: expected a number of at least 0"},
+        BadController{"negative_speed", R"({"states": [{"name": "A", "speed": -1, )" CLIP R"(}]})", "states[0].speed: expected a number from 0 to 1000, got -1 (state \"A\")"},
         BadController{"loop_as_number", R"({"states": [{"name": "A", "clip": {"length": 1, "loop": 1}}]})", "states[0].clip.loop: expected a boolean"},
         BadController{"event_after_end", R"({"states": [{"name": "A", "clip": {"length": 1, "events": [{"time": 1.5, "function": "F"}]}}]})",
                       "states[0].clip.events[0].time: lies after the clip's end"},
@@ -258,6 +265,27 @@ TEST_F(ControllerFiles, CycleOfInstantTransitionsIsCutEachFrameAndLoggedOnce) {
     world.Frame(1.0f / 60.0f);
     EXPECT_EQ(log.Count("a cycle of instant transitions"), 1);
     EXPECT_TRUE(animator.IsInState("A"));  // an even number of hops per frame
+}
+
+// At the bounds the loader allows (a 1 ms loop played a thousand times as fast) a long frame runs the
+// clip a third of a million times: its events still fire a bounded number of times, and it is said once.
+TEST_F(ControllerFiles, EventsOfAClipLoopingThousandsOfTimesAFrameFireBoundedTimes) {
+    Write("fast.json", R"({"states": [{"name": "Spin", "speed": 1000,
+        "clip": {"length": 0.001, "loop": true, "events": [{"time": 0.0005, "function": "Tick"}]}}]})");
+    testing::LogCapture log;
+    World world;
+    GameObject& object = world.CreateGameObject("Spinner");
+    Animator& animator = object.AddComponent<Animator>();
+    animator.Controller("fast.json");
+    testing::EventJournal& journal = object.AddComponent<testing::EventJournal>();
+    for (int frame = 0; frame < 3; ++frame) {
+        world.Frame(1.0f / 3.0f);
+        EXPECT_GE(journal.lines.size(), 1u);
+        EXPECT_LE(journal.lines.size(), 17u) << "frame " << frame;
+        journal.lines.clear();
+    }
+    EXPECT_EQ(log.Count("events fire for the last 16 loops only"), 1);
+    EXPECT_TRUE(animator.IsInState("Spin"));
 }
 
 }  // namespace

@@ -9,20 +9,20 @@ namespace {
 
 using engine::PlayQueue;
 using engine::PlayRequest;
-using engine::SoundEffect;
+
 
 TEST(PlayQueue, AFullQueueDropsWhatComesAfterAndKeepsTheOrder) {
     PlayQueue queue;
     for (std::uint32_t i = 0; i < PlayQueue::kCapacity; ++i)
-        ASSERT_TRUE(queue.Push({SoundEffect::Tap, 1.0f, 1.0f + static_cast<float>(i)}));
-    EXPECT_FALSE(queue.Push({SoundEffect::Win, 1.0f, 1.0f}));
+        ASSERT_TRUE(queue.Push({3, 1.0f, 1.0f + static_cast<float>(i)}));
+    EXPECT_FALSE(queue.Push({8, 1.0f, 1.0f}));
     PlayRequest r;
     for (std::uint32_t i = 0; i < PlayQueue::kCapacity; ++i) {
         ASSERT_TRUE(queue.Pop(r));
         EXPECT_EQ(r.rate, 1.0f + static_cast<float>(i));
     }
     EXPECT_FALSE(queue.Pop(r));
-    EXPECT_TRUE(queue.Push({SoundEffect::Win, 1.0f, 1.0f})) << "room again once read";
+    EXPECT_TRUE(queue.Push({8, 1.0f, 1.0f})) << "room again once read";
 }
 
 // One writer, one reader on another thread: every request that was taken arrives once, in order.
@@ -42,7 +42,7 @@ TEST(PlayQueue, AReaderOnAnotherThreadGetsEveryAcceptedRequestInOrder) {
         }
     });
     for (int i = 0; i < kRequests; ++i)
-        if (queue.Push({SoundEffect::Join, static_cast<float>(i), 1.0f})) accepted.push_back(i);
+        if (queue.Push({0, static_cast<float>(i), 1.0f})) accepted.push_back(i);
     done.store(true);
     reader.join();
     EXPECT_EQ(read, accepted);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.h"
 #include "engine/core/quote.h"
 #include "engine/core/trace.h"
 #include "engine/core/utf8.h"
@@ -25,6 +26,10 @@ TEST(Quoted, EscapesAndCutsOutsideText) {
         {"\xff\xfe raw \xc3", "\"\\xff\\xfe raw \\xc3\""},              // bytes that are not UTF-8
         {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},                        // a surrogate
         {"\xc0\xaf", "\"\\xc0\\xaf\""},                                  // an overlong '/'
+        // Characters that show nothing: a byte-order mark, a C1 control, a right-to-left override.
+        {"\xef\xbb\xbf" "0.5", "\"\\ufeff0.5\""},
+        {"a\xc2\x8f" "b", "\"a\\u008fb\""},
+        {"ab\xe2\x80\xae" "cd", "\"ab\\u202ecd\""},
         // Expectations appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
         {std::string(5'000'000, '7'), std::string("\"").append(kQuotedBytes, '7').append("\"... (5000000 bytes)")},
         // A character is kept whole or not at all at the cut.
@@ -35,6 +40,33 @@ TEST(Quoted, EscapesAndCutsOutsideText) {
         const std::string quoted = Quoted(c.text);
         EXPECT_EQ(quoted, c.quoted);
         EXPECT_TRUE(IsValidUtf8(quoted)) << quoted;
+    }
+}
+
+// The library's parse errors quote the token it stopped at as it was; the quote is redone whatever the
+// token holds, its own quote marks and the library's wording included.
+TEST(MalformedJson, ErrorsQuoteTheInputEscapedAndCut) {
+    struct Case {
+        std::string text;
+        std::string tail;  // how the error ends
+    };
+    const Case cases[] = {
+        {"[tru\x8f" "]", "last read: \"[tru\\x8f\""},
+        // The library's own ending inside the token: the token is quoted whole all the same.
+        {"[\"a'; expected x\x8f\x01", "last read: \"\\\"a'; expected x\\x8f\""},
+        {"[\"x'\x8f\x1b", "last read: \"\\\"x'\\x8f\""},
+        {"{\"k\" 'tru\x8f", "last read: \"\\\"k\\\" '\"; expected ':'"},
+        {"[1e400\xc2\x8f" "]", "\"1e400\""},
+        {"[\"" + std::string(100000, 'q') + "\x01", "\"... (100009 bytes)"},
+    };
+    for (const Case& c : cases) {
+        Json json;
+        std::string error;
+        EXPECT_FALSE(detail::ParseJsonText(c.text, "t.json", json, error));
+        EXPECT_TRUE(IsValidUtf8(error)) << error;
+        for (char ch : error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << error;
+        EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+        EXPECT_TRUE(error.ends_with(c.tail)) << error;
     }
 }
 

@@ -29,6 +29,15 @@ TEST(InputScript, ReadsEventsCommentsAndBlankLines) {
     EXPECT_EQ(script.events[3].line, 6);
 }
 
+// Some editors put a byte-order mark first; like a JSON file, the script reads as if it were not there.
+TEST(InputScript, AByteOrderMarkAtTheStartIsSkipped) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("\xEF\xBB\xBF" "0.5 down 1 2\n1 up\n", "bom.txt", script, error)) << error;
+    ASSERT_EQ(script.events.size(), 2u);
+    EXPECT_DOUBLE_EQ(script.events[0].time, 0.5);
+}
+
 TEST(InputScript, ABadLineIsAnErrorNamingIt) {
     struct Case {
         const char* text;
@@ -49,6 +58,8 @@ TEST(InputScript, ABadLineIsAnErrorNamingIt) {
         {"0 down 1 2\n1 down 3 4\n", "down while the pointer is already down", 2},
         {"1 down 1 2\n0.5 up\n", "time 0.5 is before the previous event's 1", 2},
         {"0 down 1e999 2\n", "bad X coordinate", 1},
+        // A byte-order mark past the start of the file shows as nothing in an editor: it is named.
+        {"0 down 1 2\n\xEF\xBB\xBF" "1 up\n", "bad time \"\\ufeff1\" (seconds, 0 or more) (the line holds a byte-order mark, U+FEFF", 2},
     };
     for (const Case& c : cases) {
         InputScript script;

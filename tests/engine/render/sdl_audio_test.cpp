@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/mixer.h"
+
+#include "tests/engine/audio/test_sounds.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
@@ -50,12 +53,12 @@ TEST(SdlAudio, ADeviceThatRunsPlaysTheRequestsWithoutAWord) {
     const std::string file = (dir.Path() / "out.raw").string();
     const Setting driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file);
     engine::testing::LogCapture log;
-    std::unique_ptr<engine::AudioBackend> audio = engine::OpenSdlAudio();
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(dynamic_cast<engine::SilentAudioBackend*>(audio.get()), nullptr);
+    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(engine::testing::TestSounds());
+    ASSERT_TRUE(audio->WaitUntilStarted());
+    audio->Music(engine::testing::kHum);
     // More than the queue holds at once, while the callback mixes them on its thread.
     for (int i = 0; i < 200; ++i) {
-        audio->Play({static_cast<engine::SoundEffect>(i % engine::kSoundEffectCount), 1.0f, 1.0f + 0.005f * i});
+        audio->Play({i % engine::testing::kHum, 1.0f, 1.0f + 0.005f * i});
         if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -66,22 +69,24 @@ TEST(SdlAudio, ADeviceThatRunsPlaysTheRequestsWithoutAWord) {
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     ASSERT_GT(samples.size(), 4800u) << "a tenth of a second at least";
-    EXPECT_EQ(samples.front(), 0.0f) << "it starts on silence";
+    // The music may already be fading in under the first sample: silence to the ear, not to the bit.
+    EXPECT_NEAR(samples.front(), 0.0f, 1e-4f) << "it starts on silence";
     float peak = 0;
     for (float v : samples) {
         ASSERT_TRUE(v >= -1.0f && v <= 1.0f) << v;
         peak = std::max(peak, std::abs(v));
     }
     EXPECT_GT(peak, 0.2f) << "the effects were heard";
+    EXPECT_LE(peak, engine::Mixer::kCeiling);
 }
 
 TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneWarning) {
     const Setting driver("SDL_AUDIODRIVER", "no-such-driver");
     engine::testing::LogCapture log;
-    std::unique_ptr<engine::AudioBackend> audio = engine::OpenSdlAudio();
-    ASSERT_NE(audio, nullptr);
-    EXPECT_NE(dynamic_cast<engine::SilentAudioBackend*>(audio.get()), nullptr);
-    audio->Play({engine::SoundEffect::Win, 1.0f, 1.0f});
+    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(engine::testing::TestSounds());
+    EXPECT_FALSE(audio->WaitUntilStarted());
+    audio->Play({engine::testing::kLong, 1.0f, 1.0f});
+    audio->Music(engine::testing::kHum);
     EXPECT_EQ(Warnings(log), 1) << ::testing::PrintToString(log.lines);
     EXPECT_TRUE(log.Contains("warning", "the game plays silently")) << ::testing::PrintToString(log.lines);
 }

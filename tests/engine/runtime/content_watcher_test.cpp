@@ -130,6 +130,47 @@ TEST_F(ContentWatcherTest, FoldersAreWatchedWhileTheyAreInsideTheTree) {
     EXPECT_EQ(watcher.TakeChanges(), Strings{"anim/deep/ball.json"});
 }
 
+// The content folder itself taken away and made again (mv content old && cp -r old content): the new
+// folder is the content from then on, the old one no longer.
+TEST(ContentWatcherRoot, AFolderMadeAgainUnderTheSameNameIsWatched) {
+    TempDir base;
+    const fs::path content = base.Path() / "content";
+    fs::create_directories(content / "scenes");
+    WriteAll(content / "scenes/game.json", "{}");
+    ContentWatcher watcher;
+    std::string error;
+    ASSERT_TRUE(watcher.Start(content, error)) << error;
+    auto framesUntilReported = [&](int frames) {
+        for (int frame = 1; frame <= frames; ++frame)
+            if (watcher.Poll()) return frame;
+        return 0;
+    };
+
+    fs::rename(content, base.Path() / "old");
+    EXPECT_GT(framesUntilReported(5), 0) << "the folder went";
+    EXPECT_EQ(watcher.TakeChanges(), Strings{""});
+    fs::copy(base.Path() / "old", content, fs::copy_options::recursive);
+    EXPECT_GT(framesUntilReported(60), 0) << "a folder came under its name";
+    EXPECT_EQ(watcher.TakeChanges(), Strings{""});
+
+    WriteAll(base.Path() / "old/scenes/game.json", "{\"old\": 1}");
+    EXPECT_EQ(framesUntilReported(60), 0) << "the old folder is no longer the content";
+    WriteAll(content / "scenes/game.json", "{\"new\": 1}");
+    EXPECT_GT(framesUntilReported(5), 0);
+    EXPECT_EQ(watcher.TakeChanges(), Strings{"scenes/game.json"});
+
+    fs::remove_all(content);
+    EXPECT_GT(framesUntilReported(5), 0) << "the folder was deleted";
+    const Strings deleted = watcher.TakeChanges();
+    EXPECT_NE(std::find(deleted.begin(), deleted.end(), ""), deleted.end()) << ::testing::PrintToString(deleted);
+    fs::create_directories(content / "scenes");
+    EXPECT_GT(framesUntilReported(60), 0);
+    watcher.TakeChanges();
+    WriteAll(content / "scenes/game.json", "{}");
+    EXPECT_GT(framesUntilReported(5), 0);
+    EXPECT_EQ(watcher.TakeChanges(), Strings{"scenes/game.json"});
+}
+
 TEST_F(ContentWatcherTest, EditorsSwapBackupAndLockFilesAreNotContent) {
     for (const char* name : {"scenes/.game.json.swp", "scenes/game.json~", "scenes/.#game.json", "scenes/#game.json#",
                              "scenes/4913", "notes.txt", ".json"})

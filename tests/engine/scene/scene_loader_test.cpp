@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -258,14 +260,18 @@ TEST_F(SceneLoaderTest, ASceneCheckSeesTheNewRootsAndItsRefusalLeavesNothingBehi
     EXPECT_FALSE(Probe::awakened.empty());
 }
 
-TEST_F(SceneLoaderTest, AFolderOrAnOversizedFileIsRefusedNamingIt) {
+// Only a regular file is a scene; a FIFO in its place is refused at once rather than waited on.
+TEST_F(SceneLoaderTest, AFolderAPipeADeviceOrAnOversizedFileIsRefusedNamingIt) {
     testing::ScratchDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.json");
     const std::filesystem::path big = dir.Write("big.json", "");
     std::filesystem::resize_file(big, kMaxSceneFileBytes + 1);  // sparse: refused by its size alone
-    const std::pair<std::filesystem::path, const char*> cases[] = {{dir.Path() / "folder.json", ": is a directory"},
-                                                                   {big, ": larger than 32 MiB"},
-                                                                   {"/dev/zero", ": larger than 32 MiB"}};
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.json").c_str(), 0600), 0);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir.Path() / "folder.json", ": is a directory"},
+        {big, ": larger than 32 MiB"},
+        {dir.Path() / "pipe.json", ": is a FIFO (named pipe), not a regular file"},
+        {"/dev/zero", ": is a character device, not a regular file"}};
     for (const auto& [file, message] : cases) {
         SceneLoadResult result = LoadSceneFile(world, file);
         EXPECT_FALSE(result);

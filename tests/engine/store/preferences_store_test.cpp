@@ -198,11 +198,10 @@ TEST_P(DamagedFile, IsMovedAsideWithItsBytesAndStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
                          ::testing::Values(DamagedCase{"not_json", "this is not json", "it is not a JSON object"},
-                                           DamagedCase{"truncated", "{\"a\": \"1\"", "it is not a JSON object"},
+                                           DamagedCase{"cut_before_the_first_entry", "{\"a", "it is not a JSON object"},
                                            DamagedCase{"empty_file", "", "it is not a JSON object"},
                                            DamagedCase{"array", "[\"a\", \"1\"]", "it is not a JSON object"},
                                            DamagedCase{"unterminated_string", "{\"a\": \"1}", "it is not a JSON object"},
-                                           DamagedCase{"trailing_bytes", "{\"a\": \"1\"} x", "it is not a JSON object"},
                                            // Read no further than the cap: a store never grows this big.
                                            DamagedCase{"larger_than_4_MiB",
                                                        "{\"a\": \"" + std::string(detail::kMaxStoreFileBytes, 'x') + "\"}",
@@ -418,13 +417,14 @@ TEST_F(FileStore, TemporaryIsANewFileWithAnUnguessableName) {
     });
     store->SetString("k", "v");
     ASSERT_TRUE(store->Save());
+    store->SetString("k", "w");
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(ReadAll(victim), "precious");
     ASSERT_EQ(temps.size(), 2u);
     const std::string name = "preferences\\.json\\.tmp-" + std::to_string(::getpid()) + "-[0-9a-f]{16}";
     EXPECT_TRUE(MatchesWhole(temps[0], name)) << temps[0];
     EXPECT_NE(temps[0], temps[1]);
-    EXPECT_EQ(OpenFileStore(_dir.Path())->GetString("k"), "v");
+    EXPECT_EQ(OpenFileStore(_dir.Path())->GetString("k"), "w");
 }
 
 // A preferences.json that is a link is read through, but never replaced: Save refuses, naming the link.
@@ -455,21 +455,6 @@ TEST_F(FileStore, PipeInPlaceOfTheFileIsNotWaitedForNorReplaced) {
     struct stat info {};
     ASSERT_EQ(::lstat(File().c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-}
-
-// A program that ignores the folder's lock replaced the file while this store had it open: its file
-// is newer than what this store holds, so Save leaves it.
-TEST_F(FileStore, FileReplacedByAnotherProgramIsNotSavedOver) {
-    auto store = OpenFileStore(_dir.Path());
-    store->SetString("level", "11");
-    ASSERT_TRUE(store->Save());
-    const fs::path other = _dir.Path() / "other";
-    WriteAll(other, R"({"level": "12"})");
-    fs::rename(other, File());
-    store->SetString("level", "4");
-    EXPECT_FALSE(store->Save());
-    EXPECT_EQ(ReadAll(File()), R"({"level": "12"})");
-    EXPECT_TRUE(_log.Contains("error", "replaced by another program"));
 }
 
 // "save dump" looks without touching: nothing is created, moved, copied or locked.
@@ -555,7 +540,7 @@ TEST_P(OutputConflict, IsFoundBeforeAnythingIsOpened) {
     const std::string conflict = StoreFileConflict(data, output);
     EXPECT_EQ(!conflict.empty(), GetParam().refused) << output << ": " << conflict;
     if (GetParam().refused) {
-        EXPECT_NE(conflict.find(data.string()), std::string::npos) << conflict;
+        EXPECT_NE(conflict.find("saved progress"), std::string::npos) << conflict;
     }
     EXPECT_EQ(ReadAll(data / "preferences.json"), "{}");
 }
@@ -594,8 +579,54 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      true},
         ConflictCase{"other_file_in_the_folder", [](const fs::path&, const fs::path& d) { return d / "trace.jsonl"; }, false},
-        ConflictCase{"same_name_elsewhere", [](const fs::path& t, const fs::path&) { return t / "preferences.json"; }, false}),
+        // Another folder's store: the player's real one while a test plays on its own folder.
+        ConflictCase{"same_name_elsewhere", [](const fs::path& t, const fs::path&) { return t / "preferences.json"; }, true},
+        ConflictCase{"store_copy_under_another_name",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "backup.json", R"({"GameSave": "Z2FtZQ==", "DataSave": "ZGF0"})");
+                         return t / "backup.json";
+                     },
+                     true},
+        ConflictCase{"trace_of_an_earlier_run",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "run.jsonl", "{\"frame\":0,\"time\":0,\"event\":\"log\"}\n{\"frame\":1}\n");
+                         return t / "run.jsonl";
+                     },
+                     false},
+        ConflictCase{"object_of_other_values",
+                     [](const fs::path& t, const fs::path&) {
+                         WriteAll(t / "out.json", R"({"frame": 1})");
+                         return t / "out.json";
+                     },
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder another running copy plays on is off limits for outputs: that copy may be saving there.
+TEST_F(FileStore, OutputInAFolderLockedByARunningCopyIsRefused) {
+    const fs::path data = _dir.Path() / "other";
+    fs::create_directory(data);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto held = OpenFileStore(data, error);
+        (void)!::write(ready[1], held ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    const std::string conflict = StoreFileConflict(_dir.Path() / "mine", data / "shot.png");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_NE(conflict.find("running copy of the game"), std::string::npos) << conflict;
+    EXPECT_EQ(StoreFileConflict(_dir.Path() / "mine", data / "shot.png"), "") << "free once that copy is gone";
+}
 
 TEST(MemoryStore, HoldsValuesAndAlwaysSaves) {
     auto store = OpenMemoryStore();

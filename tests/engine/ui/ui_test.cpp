@@ -212,6 +212,40 @@ TEST_F(Buttons, PressAndReleaseInOneFrameClicks) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// The pressed look follows the finger from the frame it lands: on while it stays on the button, off
+// while it strays, on again when it comes back; the release acts, and a button hidden mid-press comes
+// back unpressed.
+TEST_F(Buttons, LooksPressedFromTheFrameTheFingerLandsWhileItStaysOnTheButton) {
+    const auto hold = [this](Vector2 pixel) {
+        world.Input().pointerPosition = pixel;
+        world.Input().pointerHeld = true;
+        world.Frame(kFrame);
+        return start->IsPressed();
+    };
+    Pointer(true, {540, 460});
+    EXPECT_TRUE(start->IsPressed());
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(hold({540, 700}));
+    EXPECT_TRUE(hold({700, 380}));
+    Pointer(false, {700, 380});
+    EXPECT_FALSE(start->IsPressed());
+    EXPECT_EQ(clicks.size(), 1u);
+
+    Pointer(true, {540, 460});
+    ASSERT_TRUE(start->IsPressed());
+    start->GetGameObject().SetActive(false);
+    EXPECT_FALSE(start->IsPressed());
+    Pointer(false, {540, 460});
+    start->GetGameObject().SetActive(true);
+    world.Frame(kFrame);
+    EXPECT_FALSE(start->IsPressed());
+    EXPECT_EQ(clicks.size(), 1u);
+
+    // A finger that lands beside it and slides on does not press it.
+    Pointer(true, {540, 700});
+    EXPECT_FALSE(hold({540, 460}));
+}
+
 TEST_F(Buttons, PixelsAreScaledToTheCanvasOnAnotherScreen) {
     world.Input().screenSize = {540, 960};
     Tap({270, 230}, {270, 230});  // half of (540, 460)
@@ -401,12 +435,16 @@ TEST(UiComponents, RegisteredForScenesAndCopiedWithTheirFields) {
     Text3D& text = label.AddComponent<Text3D>();
     text.Value("4X");
     text.Color({0, 1, 0, 1});
+    text.OutlineColor({1, 0, 0, 1});
+    text.ShadowOffset({0.1f, -0.2f});
     Button& button = label.AddComponent<Button>();
     button.OnClickHandler("Menu.Retry");
     GameObject& copy = world.Instantiate(label);
     ASSERT_NE(copy.GetComponent<Text3D>(), nullptr);
     EXPECT_EQ(copy.GetComponent<Text3D>()->Value(), "4X");
     EXPECT_EQ(copy.GetComponent<Text3D>()->Color(), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(copy.GetComponent<Text3D>()->OutlineColor(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(copy.GetComponent<Text3D>()->ShadowOffset(), (Vector2{0.1f, -0.2f}));
     EXPECT_EQ(copy.GetComponent<Button>()->OnClickHandler(), "Menu.Retry");
     for (const char* name : {"Canvas", "UIElement", "Text", "Image", "Button", "UIPanel", "Text3D"})
         EXPECT_NE(ComponentRegistry::Instance().Find(name), nullptr) << name;

@@ -91,20 +91,20 @@ TEST_F(FinaleTaps, CountdownShowsTheTimeLeftAndEndsAtZero) {
     LoadIntoFinale({.finale = {{"EndGameTime", 2.5f}}});
     EventLog log;
     // Started in the second frame: 1/64 s has gone.
-    EXPECT_EQ(BarText(), "0 : 2");
+    EXPECT_EQ(BarText(), "3");
     Frames(94);  // 2.5 - 95/64 = 1.016 s left
-    EXPECT_EQ(BarText(), "0 : 1");
+    EXPECT_EQ(BarText(), "2");
     EXPECT_TRUE(log.Take({"anim_trigger"}).empty());
     Frames(64);  // 159/64 s: 0.016 s left
-    EXPECT_EQ(BarText(), "0 : 0");
+    EXPECT_EQ(BarText(), "1");
     EXPECT_TRUE(log.Take({"anim_trigger"}).empty());
     Frames(1);
     EXPECT_EQ(Finale().Properties().EndGameTime, 0);
-    EXPECT_EQ(BarText(), "0 : 0");
+    EXPECT_EQ(BarText(), "0");
     EXPECT_EQ(log.Take({"anim_trigger"}), (std::vector<std::string>{"anim_trigger Character FinishShoot_IN"}));
 
     Frames(120);
-    EXPECT_EQ(BarText(), "0 : 0");
+    EXPECT_EQ(BarText(), "0");
     EXPECT_EQ(Finale().Properties().EndGameTime, 0);
     EXPECT_TRUE(log.Take({"anim_trigger"}).empty());
 }
@@ -117,7 +117,7 @@ TEST_F(FinaleTaps, AFullBarEndsTheCountdownAtOnce) {
     EXPECT_EQ(log.Take({"anim_trigger"}), (std::vector<std::string>{"anim_trigger Camera ZoomInOut"}));
     Press();  // full
     EXPECT_EQ(Finale().Properties().EndGameTime, 0);
-    EXPECT_EQ(BarText(), "0 : 0");
+    EXPECT_EQ(BarText(), "0");
     EXPECT_EQ(log.Take({"anim_trigger"}), (std::vector<std::string>{"anim_trigger Camera ZoomInOut",
                                                                      "anim_trigger Character FinishShoot_IN"}));
 }

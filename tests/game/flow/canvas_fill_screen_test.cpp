@@ -133,15 +133,15 @@ struct TextCase {
 
 class Countdown : public FillBar, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(Countdown, ShowsMinutesAndRoundedSeconds) {
+TEST_P(Countdown, ShowsTheSecondsLeftRoundedUp) {
     _bar.SetFillBarText(GetParam().time);
     EXPECT_EQ(_bar.FillBarTimeText->Value(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Countdown,
-                         ::testing::Values(TextCase{15, "0 : 15"}, TextCase{14.5f, "0 : 14"}, TextCase{13.5f, "0 : 14"},
-                                           TextCase{75.2f, "1 : 15"}, TextCase{0, "0 : 0"}, TextCase{59.7f, "0 : 60"},
-                                           TextCase{120, "2 : 0"}, TextCase{0.5f, "0 : 0"}, TextCase{-5, "-1 : -5"},
-                                           TextCase{std::numeric_limits<float>::quiet_NaN(), "0 : 0"}));
+                         ::testing::Values(TextCase{8, "8"}, TextCase{7.01f, "8"}, TextCase{0.01f, "1"}, TextCase{0, "0"},
+                                           TextCase{59.7f, "1:00"}, TextCase{75.2f, "1:16"}, TextCase{120, "2:00"},
+                                           TextCase{-5, "0"}, TextCase{std::numeric_limits<float>::quiet_NaN(), "0"},
+                                           TextCase{std::numeric_limits<float>::infinity(), "0"}));
 
 }  // namespace

@@ -59,7 +59,7 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
       {"name": "Canvas", "components": [
          {"type": "Canvas"},
          {"type": "Animator", "_traceAs": "ui"},
-         {"type": "CanvasController", "_tutorialText": "Canvas/Hint", "_scoreText": "Canvas/Score",
+         {"type": "CanvasController", "_tutorialText": "Canvas/Hint",
           "_canvasFillScreens": [)" + BarEntry(0) + ", " + BarEntry(1) + R"(]}],
        "children": [
          {"name": "Hint", "components": [{"type": "UIElement"}, {"type": "Text"}]},

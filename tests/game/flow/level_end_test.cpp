@@ -39,7 +39,12 @@ protected:
             if (nlohmann::json event = nlohmann::json::parse(line); event.at("event") == "level_end") ends.push_back(event);
         return ends;
     }
-    std::string ScoreText() const { return Object("Canvas/Score").GetComponent<engine::Text>()->Value(); }
+    // What the win screen is given to show: "score best" and " new" for a new best.
+    std::string Shown() {
+        const std::optional<WinScore>& shown = Canvas().ShownScore();
+        if (!shown) return "(none)";
+        return std::to_string(shown->score) + " " + std::to_string(shown->best) + (shown->newBest ? " new" : "");
+    }
     static std::string StoredScores() {
         if (!engine::Preferences().HasKey("ScoreSave")) return "(missing)";
         return Helper::Decrypt(engine::Preferences().GetString("ScoreSave")).value_or("(unreadable)");
@@ -59,6 +64,7 @@ TEST_F(LevelEnd, TheTallyGoesToTheTraceOnceWithTheScoreOfBasketsTimesTheMultipli
 TEST_F(LevelEnd, LostAndDrawnLevelsAreWrittenTooAndScoreNothingWithoutALanding) {
     EXPECT_EQ(Play(&GameManager::FailedGame, 0, -1).at(0).at("state"), "Failed");
     EXPECT_EQ(StoredScores(), "(missing)");
+    EXPECT_EQ(Shown(), "(none)");
     const nlohmann::json drawn = Play(&GameManager::DrawGame, 0, 3).at(0);
     EXPECT_EQ(drawn.at("state"), "Draw");
     EXPECT_EQ(drawn.at("score"), 0);
@@ -68,15 +74,15 @@ TEST_F(LevelEnd, LostAndDrawnLevelsAreWrittenTooAndScoreNothingWithoutALanding) 
 TEST_F(LevelEnd, TheWinScreenShowsTheScoreAndTheLayoutKeepsItsBest) {
     StoreLastLevel(2);
     Play(&GameManager::WonGame, 3, 1);  // the second layout, 3 x 4X
-    EXPECT_EQ(ScoreText(), "Score 12\nNew best!");
+    EXPECT_EQ(Shown(), "12 12 new");
     EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12}]})");
     Play(&GameManager::WonGame, 2, 4);  // the third, 2 x 10X
-    EXPECT_EQ(ScoreText(), "Score 20\nNew best!");
+    EXPECT_EQ(Shown(), "20 20 new");
     Play(&GameManager::WonGame, 0, 4);  // the first: no basket, no score, no best
-    EXPECT_EQ(ScoreText(), "Score 0\nBest 0");
+    EXPECT_EQ(Shown(), "0 0");
 
     Play(&GameManager::WonGame, 1, 0);  // the list cycles: the second layout again, worse
-    EXPECT_EQ(ScoreText(), "Score 2\nBest 12");
+    EXPECT_EQ(Shown(), "2 12");
     EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12},{"Level":2,"Score":20}]})");
     // The four records keep their own keys and form.
     EXPECT_EQ(Helper::Decrypt(engine::Preferences().GetString("GameSave")).value(),
@@ -86,11 +92,11 @@ TEST_F(LevelEnd, TheWinScreenShowsTheScoreAndTheLayoutKeepsItsBest) {
 TEST_F(LevelEnd, AStoredBestIsReadBackAndADamagedOneIsKeptAside) {
     engine::Preferences().SetString("ScoreSave", Helper::Encrypt(R"({"Scores":[{"Level":0,"Score":30}]})").value());
     Play(&GameManager::WonGame, 2, 1);
-    EXPECT_EQ(ScoreText(), "Score 8\nBest 30");
+    EXPECT_EQ(Shown(), "8 30");
 
     engine::Preferences().SetString("ScoreSave", "not a stored text");
     Play(&GameManager::WonGame, 2, 1);  // LastLevel 2
-    EXPECT_EQ(ScoreText(), "Score 8\nNew best!");
+    EXPECT_EQ(Shown(), "8 8 new");
     EXPECT_EQ(engine::Preferences().GetString("ScoreSave.unreadable"), "not a stored text");
 }
 

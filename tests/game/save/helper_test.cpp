@@ -147,8 +147,8 @@ TEST(HelperCodec, DeserializeRejectsTextThatDoesNotFitAndSaysWhy) {
         {R"({"LastLevel":4.5})", "\"LastLevel\" is not an integer"},
         {R"({"PlayerLevel":true})", "\"PlayerLevel\" is not an integer"},
         {R"({"CurrentPowerLevel":null})", "\"CurrentPowerLevel\" is not an integer"},
-        {R"({"LastLevel":2147483648})", "does not fit a 32-bit integer"},
-        {R"({"LastLevel":-2147483649})", "does not fit a 32-bit integer"},
+        {R"({"PlayerLevel":2147483648})", "does not fit a 32-bit integer"},
+        {R"({"CurrentPowerLevel":-2147483649})", "does not fit a 32-bit integer"},
     };
     for (const BadJsonCase& c : game) {
         SCOPED_TRACE(c.text);
@@ -158,6 +158,16 @@ TEST(HelperCodec, DeserializeRejectsTextThatDoesNotFitAndSaysWhy) {
         EXPECT_EQ(error.find("secret-value"), std::string::npos) << "a reason never quotes the text";
     }
     EXPECT_TRUE(Helper::Deserialize<GameSaveState>(R"({"LastLevel":-2147483648})"));
+    // Progress beyond the 32-bit range is held at its end, for Load to clamp like any other.
+    for (const auto& [text, level] : std::vector<std::pair<const char*, std::int32_t>>{
+             {R"({"LastLevel":2147483648})", 2147483647},
+             {R"({"LastLevel":18446744073709551615})", 2147483647},
+             {R"({"LastLevel":-2147483649})", -2147483647 - 1}}) {
+        SCOPED_TRACE(text);
+        const std::optional<GameSaveState> record = Helper::Deserialize<GameSaveState>(text);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->LastLevel(), level);
+    }
 
     std::string error;
     EXPECT_FALSE(Helper::Deserialize<SettingsSaveState>(R"({"IsSoundOn":1})", &error));

@@ -36,7 +36,7 @@ TEST_F(SaveCommand, DumpOfAnEmptyStoreListsEveryKeyAsMissing) {
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "GameSave (missing)\nSettingsSave (missing)\nStoreSave (missing)\nDataSave (missing)\n"
-                     "ScoreSave (missing)\n");
+                     "ScoreSave (missing)\nMusicSave (missing)\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -45,15 +45,17 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
           {"SettingsSave", "damaged!"},
           {"StoreSave", Encrypted(R"({"Items":[{"Item1":7,"Item2":3}]})")},
           {"DataSave", Encrypted(R"({"EventSent":1})")},
-          {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")}});
+          {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")},
+          {"MusicSave", Encrypted(R"({"IsMusicOn":false})")}});
     Outcome r = Run({"dump"});
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1) << "a record that cannot be read fails the dump";
     EXPECT_EQ(r.out,
               "GameSave {\"LastLevel\":4,\"PlayerLevel\":1,\"CurrentPowerLevel\":1}\n"
               "SettingsSave (unreadable)\n"
               "StoreSave {\"Items\":[{\"Item1\":7,\"Item2\":3}]}\n"
               "DataSave (unreadable)\n"
-              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36}]}\n");
+              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36}]}\n"
+              "MusicSave {\"IsMusicOn\":false}\n");
     EXPECT_NE(r.err.find("SettingsSave: not valid Base64"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("DataSave: member \"EventSent\" is not a boolean"), std::string::npos) << r.err;
 }
@@ -62,7 +64,7 @@ TEST_F(SaveCommand, DumpAfterFirstLaunchShowsTheDefaults) {
     CreateManager();
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.out, "GameSave " + kDefaultGame + "\nSettingsSave " + kDefaultSettings + "\nStoreSave " + kDefaultStore +
-                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\n");
+                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\nMusicSave (missing)\n");
 }
 
 TEST_F(SaveCommand, EncodeGivesTheStoredTextAndDecodeGivesTheJsonBack) {
@@ -81,17 +83,20 @@ TEST_F(SaveCommand, EncodeGivesTheStoredTextAndDecodeGivesTheJsonBack) {
     EXPECT_EQ(CreateManager().GameSaveState.LastLevel(), 3);
 }
 
+// Usage errors exit 2, as every other usage error of the program does; a text that cannot be decoded is
+// a failure of the command, 1.
 struct BadArgsCase {
     const char* name;
     std::vector<std::string> args;
     const char* errPart;
+    int code;
 };
 
 class SaveCommandBadArgs : public SaveCommand, public ::testing::WithParamInterface<BadArgsCase> {};
 
 TEST_P(SaveCommandBadArgs, FailWithAClearMessage) {
     Outcome r = Run(GetParam().args);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, GetParam().code);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(GetParam().errPart), std::string::npos) << r.err;
 }
@@ -99,19 +104,19 @@ TEST_P(SaveCommandBadArgs, FailWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveCommandBadArgs,
     ::testing::Values(
-        BadArgsCase{"nothing", {}, "missing a subcommand"},
-        BadArgsCase{"unknown", {"load"}, "unknown subcommand \"load\""},
-        BadArgsCase{"unknown_raw_bytes", {"lo\xff\x1b[2Jad"}, "unknown subcommand \"lo\\xff\\x1b[2Jad\""},
-        BadArgsCase{"dump_with_argument", {"dump", "x"}, "dump takes no arguments"},
-        BadArgsCase{"encode_without_text", {"encode"}, "encode takes one JSON text"},
-        BadArgsCase{"encode_two_texts", {"encode", "{}", "{}"}, "encode takes one JSON text"},
-        BadArgsCase{"encode_not_json", {"encode", "{LastLevel:3}"}, "not a JSON text"},
-        BadArgsCase{"decode_without_text", {"decode"}, "decode takes one stored text"},
-        BadArgsCase{"decode_not_base64", {"decode", "not base64"}, "not valid Base64"},
-        BadArgsCase{"decode_short", {"decode", "AAAA"}, "not a positive multiple of 8"},
+        BadArgsCase{"nothing", {}, "missing a subcommand", 2},
+        BadArgsCase{"unknown", {"load"}, "unknown subcommand \"load\"", 2},
+        BadArgsCase{"unknown_raw_bytes", {"lo\xff\x1b[2Jad"}, "unknown subcommand \"lo\\xff\\x1b[2Jad\"", 2},
+        BadArgsCase{"dump_with_argument", {"dump", "x"}, "dump takes no arguments", 2},
+        BadArgsCase{"encode_without_text", {"encode"}, "encode takes one JSON text", 2},
+        BadArgsCase{"encode_two_texts", {"encode", "{}", "{}"}, "encode takes one JSON text", 2},
+        BadArgsCase{"encode_not_json", {"encode", "{LastLevel:3}"}, "not a JSON text", 2},
+        BadArgsCase{"decode_without_text", {"decode"}, "decode takes one stored text", 2},
+        BadArgsCase{"decode_not_base64", {"decode", "not base64"}, "not valid Base64", 1},
+        BadArgsCase{"decode_short", {"decode", "AAAA"}, "not a positive multiple of 8", 1},
         BadArgsCase{"decode_other_pass_phrase",
-                    {"decode", EncryptSaveText(kDefaultGame, "someone else's pass phrase").value()}, "padding"},
-        BadArgsCase{"decode_not_json", {"decode", Helper::Encrypt("plain words").value()}, "not JSON"}),
+                    {"decode", EncryptSaveText(kDefaultGame, "someone else's pass phrase").value()}, "padding", 1},
+        BadArgsCase{"decode_not_json", {"decode", Helper::Encrypt("plain words").value()}, "not JSON", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -390,6 +390,26 @@ TEST_F(SaveManagerTest, SceneReloadSavesFromTheOldManagerAndTheNewOneLoadsIt) {
     EXPECT_EQ(second->StoreItemState.GetBuyTimes(9), 2);
 }
 
+// The music switch has a record of its own: missing, music is on and nothing is written for it; a
+// change writes that record alone, leaving the settings record's text as it was; the next start reads
+// it back; a damaged text is kept aside like the others' and music plays.
+TEST_F(SaveManagerTest, TheMusicRecordIsKeptUnderItsOwnKey) {
+    SaveManager& first = CreateManager("First");
+    EXPECT_TRUE(first.MusicSettings.IsMusicOn());
+    EXPECT_EQ(StoredJson("MusicSave"), "(missing)");
+    std::vector<std::string> flushed;
+    engine::Preferences().SetFlushListener([&](std::string_view key) { flushed.emplace_back(key); });
+    first.MusicSettings.IsMusicOn(false);
+    EXPECT_EQ(flushed, std::vector<std::string>{"MusicSave"});
+    EXPECT_EQ(StoredJson("MusicSave"), R"({"IsMusicOn":false})");
+    EXPECT_EQ(StoredJson("SettingsSave"), kDefaultSettings) << "the settings record keeps its format";
+    EXPECT_FALSE(CreateManager("Second").MusicSettings.IsMusicOn());
+
+    Seed({{"MusicSave", "damaged!"}});
+    EXPECT_TRUE(CreateManager("Third").MusicSettings.IsMusicOn());
+    EXPECT_EQ(engine::Preferences().GetString("MusicSave.unreadable"), "damaged!");
+}
+
 TEST_F(SaveManagerTest, NewestManagerWins) {
     SaveManager& first = CreateManager("First");
     first.GameSaveState.LastLevel(6);
