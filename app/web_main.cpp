@@ -217,12 +217,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["replay"] = a.replay;
     s["speed"] = a.speed;
     s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
-<<<<<<< HEAD
     s["pixelRatio"] = a.platform->PixelRatio();
-=======
     const engine::ScreenInsets insets = a.platform->CanvasInsets();
     s["safeInsets"] = {{"left", insets.left}, {"top", insets.top}, {"right", insets.right}, {"bottom", insets.bottom}};
->>>>>>> main
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
                    {"width", layout.width},         {"height", layout.height},
                    {"pixelWidth", layout.pixelWidth}, {"pixelHeight", layout.pixelHeight}};

@@ -1,15 +1,15 @@
-// How many drawing-buffer pixels the page gives each CSS pixel: the device's ratio, capped (a phone at 3x
-// spends more than twice the pixels of 2x on detail few eyes can tell), and lowered a step at a time while
-// frames run long, never below one pixel per CSS pixel, so text and the HUD stay as sharp as on a 1x screen.
-// It only ever lowers: a resolution that went up again after each calm spell would swing back and forth.
+// How many drawing-buffer pixels the page gives each CSS pixel: the device's ratio, capped at three (denser
+// screens spend their pixels on detail no eye can tell), and lowered a step at a time while frames run long,
+// never below one pixel per CSS pixel, so text and the HUD stay at least as sharp as on a 1x screen. It only
+// ever lowers: a resolution that went up again after each calm spell would swing back and forth.
 #pragma once
 
 namespace engine {
 
 struct ResolutionPolicy {
-    float maxRatio = 2.0f;       // drawing pixels per CSS pixel at most
+    float maxRatio = 3.0f;       // drawing pixels per CSS pixel at most
     float minRatio = 1.0f;       // ... and at least, unless the device's own ratio is lower
-    float step = 0.25f;          // lowered by this much at a time
+    float step = 0.5f;           // lowered by this much at a time
     float longFrame = 1 / 40.0f; // seconds: a frame interval longer than this ran long
     int window = 90;             // frames judged together
     int settle = 30;             // frames left unjudged after a change (the browser reallocates the buffer)

@@ -3,12 +3,9 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-<<<<<<< HEAD
+#include <algorithm>
 #include <cstdio>
 #include <string>
-=======
-#include <algorithm>
->>>>>>> main
 #include <utility>
 
 #include "engine/core/log.h"
@@ -97,9 +94,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(const WebPlatformOptions& options
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    // Multisampling only where pixels are large enough for its work to show: at two pixels per CSS pixel
-    // and more, edges are fine already and it would cost most of the frame.
-    attributes.antialias = platform->PixelRatio() < 2 ? EM_TRUE : EM_FALSE;
+    attributes.antialias = EM_TRUE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.enableExtensionsByDefault = EM_FALSE;
@@ -176,17 +171,11 @@ void WebPlatform::FrameShown() {
 }
 
 void WebPlatform::FitToWindow() {
-<<<<<<< HEAD
-    const CanvasLayout layout = FitCanvas(static_cast<float>(hoopstack_window_width()),
-                                          static_cast<float>(hoopstack_window_height()), PixelRatio(),
-                                          _options.maxAspect);
-=======
     const float width = static_cast<float>(hoopstack_window_width()), height = static_cast<float>(hoopstack_window_height());
     const bool sidewaysPhone = width > height && height < _options.sidewaysPhoneHeight;
-    const CanvasLayout layout = FitCanvas(width, height, static_cast<float>(emscripten_get_device_pixel_ratio()),
+    const CanvasLayout layout = FitCanvas(width, height, PixelRatio(),
                                           sidewaysPhone ? width / std::max(height, 1.0f) : _options.maxAspect);
     _windowSize = {std::max(width, 1.0f), std::max(height, 1.0f)};
->>>>>>> main
     if (_laidOut && layout == _layout) return;
     if (!hoopstack_place_canvas(_options.canvas.c_str(), layout.left, layout.top, layout.width, layout.height,
                                 layout.pixelWidth, layout.pixelHeight))

@@ -19,14 +19,10 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-<<<<<<< HEAD
-import { brightest, decodePng, dominantShare, pictureSpread } from "./png.mjs";
+import { brightest, decodePng, dominantShare, edgeRamps, pictureSpread } from "./png.mjs";
 import { startFaultyServer } from "./faulty_server.mjs";
 import { recordRequests } from "./request_log.mjs";
 import { decryptWithOpenssl, encryptWithOpenssl, keyHex as savedKeyHex } from "./save_text.mjs";
-=======
-import { brightest, decodePng, dominantShare, edgeRamps, pictureSpread } from "./png.mjs";
->>>>>>> main
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
@@ -224,7 +220,7 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
   const s = await status(page);
   // The drawing buffer is the CSS size at the page's ratio (2 on this phone, lower once frames have run long).
   const r = s.pixelRatio;
-  assert.ok(r >= 1 && r <= 2, `pixel ratio ${r}`);
+  assert.ok([1, 1.5, 2].includes(r), `pixel ratio ${r}`);
   assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: Math.round(450 * r), pixelHeight: Math.round(800 * r) });
   // Nothing is drawn beside the game: the bands left and right stay black.
   mkdirSync(picturesDir, { recursive: true });

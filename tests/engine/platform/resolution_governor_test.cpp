@@ -16,7 +16,7 @@ int Feed(ResolutionGovernor& governor, int frames, float seconds, float deviceRa
 
 TEST(ResolutionGovernor, CapsTheDeviceRatioAndKeepsLowerOnesAsTheyAre) {
     const ResolutionGovernor governor;
-    for (const auto& [device, drawn] : {std::pair{3.0f, 2.0f}, {2.0f, 2.0f}, {1.5f, 1.5f}, {1.0f, 1.0f}, {0.75f, 0.75f}, {0.0f, 1.0f}})
+    for (const auto& [device, drawn] : {std::pair{4.0f, 3.0f}, {3.0f, 3.0f}, {2.0f, 2.0f}, {1.5f, 1.5f}, {1.0f, 1.0f}, {0.75f, 0.75f}, {0.0f, 1.0f}})
         EXPECT_FLOAT_EQ(governor.PixelRatio(device), drawn) << "device ratio " << device;
 }
 
@@ -27,7 +27,7 @@ TEST(ResolutionGovernor, QuickFramesAndShortHitchesKeepTheResolution) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(Feed(governor, 30, kSlow, 3) + Feed(governor, 60, kQuick, 3), 0);
     }
-    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.0f);
+    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 3.0f);
 }
 
 TEST(ResolutionGovernor, LongFramesLowerItAStepAWindowDownToOnePixelPerCssPixel) {
@@ -35,9 +35,9 @@ TEST(ResolutionGovernor, LongFramesLowerItAStepAWindowDownToOnePixelPerCssPixel)
     ResolutionGovernor governor(policy);
     // One window of long frames, then the settling frames, then the next window.
     EXPECT_EQ(Feed(governor, policy.window, kSlow, 3), 1);
-    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 1.75f);
+    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.5f);
     EXPECT_EQ(Feed(governor, policy.settle + policy.window, kSlow, 3), 1);
-    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 1.5f);
+    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.0f);
     EXPECT_EQ(Feed(governor, 20 * (policy.settle + policy.window), kSlow, 3), 2);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 1.0f);
     EXPECT_EQ(governor.Steps(), 4);
@@ -54,7 +54,7 @@ TEST(ResolutionGovernor, ADeviceAtOrBelowTheFloorIsNeverLowered) {
     }
     // Between the floor and the cap: lowered only as far as the floor.
     ResolutionGovernor governor;
-    EXPECT_EQ(Feed(governor, 2000, kSlow, 1.5f), 2);
+    EXPECT_EQ(Feed(governor, 2000, kSlow, 1.5f), 1);
     EXPECT_FLOAT_EQ(governor.PixelRatio(1.5f), 1.0f);
 }
 
