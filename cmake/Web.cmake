@@ -126,13 +126,21 @@ target_link_options(hoopstack_web PRIVATE
   # What the page runs on anyway (tail calls: Chrome 112, Firefox 121, Safari 18.2): no code for older ones.
   -sMIN_CHROME_VERSION=112 -sMIN_FIREFOX_VERSION=121 -sMIN_SAFARI_VERSION=180200 -sTEXTDECODER=2
   -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0 -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  # Only what the page hands the program (web/index.html), and no setjmp, which nothing uses.
+  "-sINCOMING_MODULE_JS_API=[arguments,canvas,print,printErr,onAbort,instantiateWasm,preRun,postRun,locateFile]"
+  -sSUPPORT_LONGJMP=0
   --js-library ${web_glue}
   --pre-js ${web_generated}/crypto.js
   --preload-file ${web_packed_content}@/content)
 
+# Binaryen's optimiser once more over the linked wasm, to a fixed point (about 3 KB of the gzip'd wasm), with
+# only the features the program is built for.
+find_program(HOOPSTACK_WASM_OPT wasm-opt NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_custom_command(TARGET hoopstack_web POST_BUILD
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_program}/hoopstack.js
-  COMMENT "Minifying the page's script")
+  COMMAND ${HOOPSTACK_WASM_OPT} --enable-tail-call --enable-exception-handling --enable-sign-ext --enable-mutable-globals
+          -${HOOPSTACK_WEB_OPT} --converge ${web_program}/hoopstack.wasm -o ${web_program}/hoopstack.wasm
+  COMMENT "Minifying the page's script and optimising its wasm once more")
 
 # Function names kept in the wasm, for a breakdown of its size by source area (web/tools/wasm_areas.py).
 option(HOOPSTACK_WEB_FUNCTION_NAMES "Keep function names in the browser build's wasm" OFF)
@@ -145,7 +153,7 @@ endif()
 # they are, and the page's weight, printed.
 set(web_page_sources ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sw.js
     ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs
-    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
+    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/far_pack.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
 add_custom_command(OUTPUT ${web_generated}/site.stamp
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs ${web_program} ${PROJECT_SOURCE_DIR}/web ${web_site}
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}

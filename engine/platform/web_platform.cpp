@@ -165,7 +165,9 @@ void WebPlatform::FrameShown() {
     if (changed) {
         char ratio[16];
         std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(PixelRatio()));
-        LogInfo(std::string("frames run long: the page now draws ") + ratio + " pixels per CSS pixel");
+        // The console's, not the game's log: the trace stays the same whatever the machine's speed.
+        std::printf("hoopstack: frames run long: the page now draws %s pixels per CSS pixel\n", ratio);
+        std::fflush(stdout);
         FitToWindow();
     }
 }

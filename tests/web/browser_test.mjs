@@ -585,8 +585,9 @@ async function coldLoads(someBrowser, count) {
     assert.deepEqual(errors, []);
     const program = load.files.filter((f) => programFile.test(f.name));
     assert.deepEqual(program.map((f) => f.name.split(".").pop()).sort(), ["data", "js", "wasm"], "each file is fetched once");
-    const firstDone = Math.min(...program.map((f) => f.end));
-    for (const f of program) assert.ok(f.start < firstDone, `${f.name} was asked for only after another had arrived`);
+    // Asked for at once: none waits for the program (the largest) to arrive.
+    const wasmDone = program.find((f) => f.name.endsWith(".wasm")).end;
+    for (const f of program) assert.ok(f.start < wasmDone, `${f.name} was asked for only after the wasm had arrived`);
     times.push(load.first);
   }
   return times.sort((a, b) => a - b);
@@ -632,10 +633,13 @@ test("each way of failing to load ends in its failure screen with Retry within a
     const context = await browser.newContext(phone);
     try {
       const page = await context.newPage();
+      const log = [];
+      page.on("console", (m) => log.push(m.text()));
+      page.on("pageerror", (e) => log.push(e.message));
       await page.goto(faulty.url);
       await page.waitForFunction(() => window.hoopstackLoad.state !== "loading", null, { timeout: 40000, polling: 50 });
       const load = await page.evaluate(() => ({ ...window.hoopstackLoad, failedAtEpoch: performance.timeOrigin + window.hoopstackLoad.failedAt }));
-      assert.deepEqual([load.state, load.reason], ["failed", c.reason], c.what);
+      assert.deepEqual([load.state, load.reason], ["failed", c.reason], `${c.what}: ${log.join(" | ")}`);
       assert.deepEqual(await failureScreen(page), { shown: true, loading: false, title: c.title, retry: true }, c.what);
       assert.equal(faulty.faults.length, 1, `${c.what}: ${JSON.stringify(faulty.faults)}`);
       const late = load.failedAtEpoch - faulty.faults[0].at - (c.waitMs ?? 0);

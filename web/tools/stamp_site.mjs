@@ -1,5 +1,5 @@
-// Lays out the page's folder from the built program: the script, wasm and data file renamed with their
-// content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser may keep them for a year; index.html and the
+// Lays out the page's folder from the built program: the script, and the wasm and data file packed by
+// far_pack.mjs, renamed with their content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser may keep them for a year; index.html and the
 // service worker told those names; the manifest and the icons beside them. The folder is emptied first, so
 // nothing of an earlier build stays.
 //
@@ -13,6 +13,7 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { packFar, unpackFar } from "./far_pack.mjs";
 import { drawIcon, icons } from "./make_icons.mjs";
 
 const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").substring(0, 12);
@@ -44,7 +45,12 @@ export async function stampSite(programFolder, webFolder, siteFolder) {
   mkdirSync(siteFolder, { recursive: true });
   const program = {};
   for (const [key, ext] of [["script", "js"], ["wasm", "wasm"], ["data", "data"]]) {
-    const bytes = readFileSync(join(programFolder, `hoopstack.${ext}`));
+    let bytes = readFileSync(join(programFolder, `hoopstack.${ext}`));
+    if (ext !== "js") {
+      const packed = packFar(bytes);
+      if (!unpackFar(packed).equals(bytes)) throw new Error(`the packed ${ext} file does not unpack to itself`);
+      bytes = packed;
+    }
     const name = `hoopstack.${hashOf(bytes)}.${ext}`;
     writeFileSync(join(siteFolder, name), bytes);
     program[key] = { name, size: bytes.length };
