@@ -14,13 +14,17 @@ float ResolutionGovernor::PixelRatio(float deviceRatio) const {
 bool ResolutionGovernor::FrameTook(float seconds, float deviceRatio) {
     if (_settling > 0) {
         --_settling;
+        _settlingSeconds -= seconds;
+        if (_settlingSeconds <= 0) _settling = 0;
         return false;
     }
     ++_judged;
+    _judgedSeconds += seconds;
     if (seconds > _policy.longFrame) ++_long;
-    if (_judged < _policy.window) return false;
+    if (_judged < _policy.window && _judgedSeconds < _policy.windowSeconds) return false;
     const bool runningLong = _long * 2 > _judged;
     _judged = _long = 0;
+    _judgedSeconds = 0;
     if (!runningLong) return false;
     // Most of the window ran long: one step down, unless the floor is reached already.
     const float now = PixelRatio(deviceRatio);
@@ -30,6 +34,7 @@ bool ResolutionGovernor::FrameTook(float seconds, float deviceRatio) {
         return false;
     }
     _settling = _policy.settle;
+    _settlingSeconds = _policy.settleSeconds;
     return true;
 }
 

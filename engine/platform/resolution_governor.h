@@ -11,8 +11,10 @@ struct ResolutionPolicy {
     float minRatio = 1.0f;       // ... and at least, unless the device's own ratio is lower
     float step = 0.5f;           // lowered by this much at a time
     float longFrame = 1 / 40.0f; // seconds: a frame interval longer than this ran long
-    int window = 90;             // frames judged together
-    int settle = 30;             // frames left unjudged after a change (the browser reallocates the buffer)
+    int window = 90;             // frames judged together ...
+    float windowSeconds = 1.5f;  // ... or as many as this long takes, when fewer (a slow device is told soon)
+    int settle = 30;             // frames left unjudged after a change (the browser reallocates the buffer) ...
+    float settleSeconds = 0.5f;  // ... or this long, when sooner
 };
 
 class ResolutionGovernor {
@@ -31,7 +33,9 @@ private:
     int _steps = 0;
     int _judged = 0;
     int _long = 0;
+    float _judgedSeconds = 0;
     int _settling = 0;
+    float _settlingSeconds = 0;
 };
 
 }  // namespace engine

@@ -23,27 +23,37 @@ TEST(ResolutionGovernor, CapsTheDeviceRatioAndKeepsLowerOnesAsTheyAre) {
 TEST(ResolutionGovernor, QuickFramesAndShortHitchesKeepTheResolution) {
     ResolutionGovernor governor;
     EXPECT_EQ(Feed(governor, 900, kQuick, 3), 0);
-    // A hitch of a third of a window is not frames running long.
+    // Hitches of half a second, a window's worth apart, are not frames running long.
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(Feed(governor, 30, kSlow, 3) + Feed(governor, 60, kQuick, 3), 0);
+        EXPECT_EQ(Feed(governor, 10, kSlow, 3) + Feed(governor, 80, kQuick, 3), 0);
     }
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 3.0f);
 }
 
 TEST(ResolutionGovernor, LongFramesLowerItAStepAWindowDownToOnePixelPerCssPixel) {
-    const ResolutionPolicy policy;
-    ResolutionGovernor governor(policy);
-    // One window of long frames, then the settling frames, then the next window.
-    EXPECT_EQ(Feed(governor, policy.window, kSlow, 3), 1);
+    // 50 ms frames: a window is its 1.5 s, then half a second settles.
+    ResolutionGovernor governor;
+    EXPECT_EQ(Feed(governor, 20, kSlow, 3), 0);  // a second of them is not yet a window
+    EXPECT_EQ(Feed(governor, 20, kSlow, 3), 1);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.5f);
-    EXPECT_EQ(Feed(governor, policy.settle + policy.window, kSlow, 3), 1);
+    EXPECT_EQ(Feed(governor, 40, kSlow, 3), 1);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.0f);
-    EXPECT_EQ(Feed(governor, 20 * (policy.settle + policy.window), kSlow, 3), 2);
+    EXPECT_EQ(Feed(governor, 20 * 40, kSlow, 3), 2);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 1.0f);
     EXPECT_EQ(governor.Steps(), 4);
     // It never comes back up by itself.
     EXPECT_EQ(Feed(governor, 2000, kQuick, 3), 0);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 1.0f);
+}
+
+TEST(ResolutionGovernor, AWindowClosesAtASecondAndAHalfWhenItsFramesTakeLonger) {
+    // 30 ms frames (long): 90 of them would take 2.7 s; the window closes at 1.5 s, some 50 frames.
+    ResolutionGovernor governor;
+    EXPECT_EQ(Feed(governor, 45, 0.03f, 3), 0);
+    EXPECT_EQ(Feed(governor, 10, 0.03f, 3), 1);
+    // 24 ms frames are not long, however many.
+    ResolutionGovernor quick;
+    EXPECT_EQ(Feed(quick, 2000, 0.024f, 3), 0);
 }
 
 TEST(ResolutionGovernor, ADeviceAtOrBelowTheFloorIsNeverLowered) {
