@@ -42,7 +42,10 @@
 #include "engine/runtime/runtime.h"
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
+#include "engine/anim/anim.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/settings_panel.h"
+#include "game/flow/turn_phone_screen.h"
 #include "game/input/user_input.h"
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
@@ -196,6 +199,29 @@ nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasL
     return buttons;
 }
 
+// Which screen the HUD shows (the UI animator's state), whether a shot word is up, whether the vacuum
+// machine is at work, and the settings and turn screens: the moments a test takes pictures at.
+nlohmann::json ScreensShown(const engine::World& world) {
+    nlohmann::json screens;
+    const engine::GameObject* canvas = world.FindByPath("Canvas");
+    const engine::Animator* ui = canvas ? canvas->GetComponent<engine::Animator>() : nullptr;
+    screens["ui"] = ui ? ui->CurrentStateName() : "";
+    const engine::GameObject* word = world.FindByPath("Canvas/HudPanel/Hud/Word");
+    screens["word"] = word && word->ActiveInHierarchy();
+    bool machine = false;
+    for (const auto& object : world.Objects()) {
+        if (machine || object->IsDestroyed() || !object->ActiveInHierarchy() || object->Name() != "Machine") continue;
+        const engine::Animator* a = object->GetComponent<engine::Animator>();
+        machine = a && a->ControllerData() && a->CurrentStateIndex() != a->ControllerData()->defaultState;
+    }
+    screens["machine"] = machine;
+    const SettingsPanel* settings = SettingsPanel::Instance.Get();
+    screens["settings"] = settings && settings->IsOpen();
+    const TurnPhoneScreen* turn = TurnPhoneScreen::Instance.Get();
+    screens["turn"] = turn && turn->IsShown();
+    return screens;
+}
+
 }  // namespace
 
 // How the game stands, as a JSON text; for the page's scripts and the browser test.
@@ -241,6 +267,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     for (const LevelReport& report : a.session->Recorder().Ended()) levels.push_back(DescribeLevel(report));
     s["levels"] = levels;
     s["buttons"] = ButtonsOnScreen(world, layout);
+    s["screens"] = ScreensShown(world);
     a.status = s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return a.status.c_str();
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 
@@ -92,14 +93,20 @@ int RunWindow(const CommandLine& c) {
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
 
-    // The scene loads (and the store is read and written, which may wait for the disk) while the window
-    // opens; the two meet before the first frame.
+    // The scene loads (and the store is read and written, which may wait for the disk) and the font's
+    // distance field is made (no GL needed) while the window opens; the two meet before the first frame.
     std::string startError;
     bool started = false;
-    std::thread loader([&] { started = runtime.Start(startError); });
+    engine::render::FontField font;
+    std::thread loader([&] {
+        started = runtime.Start(startError);
+        font = engine::render::MakeFontField();
+    });
     std::string error;
-    const bool opened = OpenWindow(windowOptions, window, error);
+    window.platform = engine::SdlPlatform::Open(windowOptions, error);
+    if (window.platform) window.renderer = engine::Renderer::Begin();
     loader.join();
+    const bool opened = window.renderer && window.renderer->Finish(error, std::move(font));
     if (!opened || !started) {
         engine::SetHapticsBackend(nullptr);
         return Fail(opened ? startError : error);

@@ -89,17 +89,25 @@ RUN_CAMERA_HEIGHT = 14.0  # over the road
 RUN_CAMERA_BACK = 4.5
 RUN_CAMERA_PITCH = 47
 RUN_CAMERA_FOV = 66
-# The shooting view against the run's: moved right towards the rack (the band's side), back and a
-# little down, turned back towards the basket and pitched well up, so that the runner, the rack, the
-# basket and the top of the shot's arc are all on a portrait screen, a ball in the hand is no bigger
-# than the far rim, the rack sits under the hold bar on the right and the rim under the shot word.
-SHOOT_CAMERA_OFFSET = (5.0, -2.5, -10.5)
-SHOOT_CAMERA_PITCH = -30.0
-SHOOT_CAMERA_YAW = -6.0
-# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.6 balls wide.
-RIM_SCALE = 1.9
+# The shooting view against the run's: a little higher, turned right towards the basket, looking
+# down more steeply and narrowed, so that on a portrait screen the shooter stands low on the left, the
+# rim (the basket stands beside the road, 6 ahead of where he stops) is a quarter of the screen wide or
+# more in the middle with the board and the road beyond it behind (no sky), the arc peaks under the
+# top and the rack's balls show on the right. Steeper, not flatter: the road far ahead (the landing
+# slots' labels) leaves over the top as the view turns, not under the HUD's chips.
+SHOOT_CAMERA_OFFSET = (0.0, 1.5, 0.5)
+SHOOT_CAMERA_PITCH = 10.0
+SHOOT_CAMERA_YAW = 24.0
+SHOOT_CAMERA_FOV = 50
+# The rim's size against a ball's (a stack or shot ball is 1 across): its inside is 1.85 balls wide, a
+# generous arcade hoop that reads at a glance.
+RIM_SCALE = 2.2
 # The basket stands this high over the road; its board's centre is 1 higher.
 BASKET_HEIGHT = 4.5
+# The basket stands beside the run, on the band's side: its post is out of reach of the column at the
+# steering limit (a ball's edge at CLAMP_X + 0.5) and its board clear of the line from the camera to
+# the runner, so that the run after the shooting goes past it, not through it.
+BASKET_X = 4.2
 
 
 def vec(*values):
@@ -176,7 +184,11 @@ def camera():
                            # After the follow: frames the runner, the rack beside the band, the basket and
                            # the shot's arc while shooting.
                            {"type": "BasketCameraFraming", "_offset": list(SHOOT_CAMERA_OFFSET),
-                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_easeSeconds": 0.8},
+                            "_pitch": SHOOT_CAMERA_PITCH, "_yaw": SHOOT_CAMERA_YAW, "_fieldOfView": SHOOT_CAMERA_FOV,
+                            "_easeSeconds": 0.8},
+                           # After the follow: holds the runner and the whole row of landing slots
+                           # from the finish line to the landing.
+                           {"type": "FinaleCameraFraming", "_pitch": 50, "_easeSeconds": 1.0},
                            {"type": "CameraShake"}],
                children=[win_confetti()])
 
@@ -304,6 +316,10 @@ def backdrop():
 
 
 CARD = [0.09, 0.11, 0.22, 0.97]
+# Buttons deep enough in colour that their white labels keep 4.5:1.
+BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
+BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
+BUTTON_RED = [0.75, 0.18, 0.15, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -343,6 +359,26 @@ def steer_finger():
         obj("Hand", position=(0, -550, 0), components=[ui_element(130, 200)], children=hand)])
 
 
+STAR_LIT = [1, 0.8, 0.15, 1]
+STAR_DIM = [0.32, 0.32, 0.38, 1]
+
+
+def star_row(path, position):
+    """The win screen's stars: three medallions that StarRow lights up to the stars the level gave,
+    and its caption under them."""
+    stars = []
+    for k in range(3):
+        x = (k - 1) * 170
+        stars.append(rect(f"Star{k}Edge", x, 30, 136, 136, OUTLINE, "Disc"))
+        stars.append(rect(f"Star{k}", x, 30, 120, 120, STAR_DIM, "Disc"))
+    caption = obj("Caption", position=(0, -75, 0), components=[ui_element(700, 70), text("", 48)])
+    return obj("Stars", position=position, components=[
+        ui_element(520, 200),
+        {"type": "StarRow", "_stars": [f"{path}/Star{k}" for k in range(3)], "_caption": path + "/Caption",
+         "_litColor": STAR_LIT, "_dimColor": STAR_DIM},
+    ], children=stars + [caption])
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -355,6 +391,7 @@ def canvas():
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "ui.json", "_traceAs": "ui"},
         {"type": "CanvasController", "_tutorialText": "Canvas/HintPanel/Hint",
+         "_loseTitleText": "Canvas/LosePanel/Card/LoseTitle/Title", "_loseReasonText": "Canvas/LosePanel/Card/LoseTitle/Reason",
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
@@ -370,14 +407,15 @@ def canvas():
             steer_finger()]),
         panel("WinPanel", ["Win", "WinShown"], [
             backdrop(),
-            card("Card", 150, 900, 1000, GOLD, [
-                obj("Title", position=(0, 390, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
-                obj("Sum", position=(0, 220, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
-                obj("Score", position=(0, 40, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
+            card("Card", 160, 900, 860, GOLD, [
+                obj("Title", position=(0, 320, 0), components=[ui_element(860, 140), text("Level complete!", 84)]),
+                obj("Sum", position=(0, 170, 0), components=[ui_element(860, 100), text("", 64, SOFT_WHITE)]),
+                obj("Score", position=(0, 10, 0), components=[ui_element(860, 220), text("", 170, GOLD)]),
                 obj("Best", position=(0, -170, 0), components=[ui_element(860, 100), text("", 60)]),
+                star_row("Canvas/WinPanel/Card/Stars", (0, -340, 0)),
             ]),
             obj("NextButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.2, 0.7, 0.3, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
@@ -386,8 +424,9 @@ def canvas():
             backdrop(),
             card("Card", 200, 900, 640, LOSE_RED, [
                 panel("LoseTitle", ["Lose"], [
-                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Out of balls", 90)]),
-                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("None reached the rack", 56, SOFT_WHITE)]),
+                    # The game manager writes why the level was lost.
+                    obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Level failed", 90)]),
+                    obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("", 56, SOFT_WHITE)]),
                 ]),
                 panel("DrawTitle", ["Draw"], [
                     obj("Title", position=(0, 130, 0), components=[ui_element(860, 140), text("Draw", 90)]),
@@ -395,7 +434,7 @@ def canvas():
                 ]),
             ]),
             obj("RetryButton", position=(0, -560, 0),
-                components=[ui_element(700, 200), {"type": "Image", "_color": [0.85, 0.25, 0.2, 1]},
+                components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Retry", 72)])]),
         ]),
@@ -449,7 +488,8 @@ def settings_canvas():
          "_soundSwitch": root + "/Panel/Card/Sound/Switch", "_soundLabel": root + "/Panel/Card/Sound/Switch/State",
          "_musicSwitch": root + "/Panel/Card/Music/Switch", "_musicLabel": root + "/Panel/Card/Music/Switch/State",
          "_vibrationSwitch": root + "/Panel/Card/Vibration/Switch",
-         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State"},
+         "_vibrationLabel": root + "/Panel/Card/Vibration/Switch/State",
+         "_onColor": BUTTON_GREEN, "_offColor": [0.36, 0.37, 0.44, 1]},
     ], children=[
         obj("SettingsButton", position=(corner[0], corner[1], 0),
             components=[ui_element(size, size), {"type": "Image", "_color": [0.1, 0.12, 0.18, 0.55]},
@@ -465,10 +505,32 @@ def settings_canvas():
                 switch_row("Music", "Music", 20, "btn_Music"),
                 switch_row("Vibration", "Vibration", -130, "btn_Vibration"),
                 obj("CloseButton", position=(0, -330, 0),
-                    components=[ui_element(480, 140), {"type": "Image", "_color": ORANGE},
+                    components=[ui_element(480, 140), {"type": "Image", "_color": BUTTON_ORANGE},
                                 {"type": "Button", "_onClick": "btn_SettingsClose"}],
                     children=[obj("Label", components=[ui_element(480, 140), text("Close", 68)])]),
             ]),
+        ]),
+    ])
+
+
+def turn_canvas():
+    """Held sideways, the game asks to be turned upright: a screen over everything else, on a canvas of
+    its own laid out for a landscape screen (TurnPhoneScreen shows it), whose backdrop takes every tap."""
+    root = "TurnCanvas"
+    light, dark = [0.92, 0.94, 1, 1], [0.1, 0.12, 0.2, 1]
+    phone = obj("Phone", position=(-680, 0, 0), children=[
+        rect("Body", 0, 0, 190, 330, light), rect("Screen", 0, 8, 160, 260, dark),
+        rect("Button", 0, -143, 26, 26, dark, "Disc"), rect("Ball", 0, 8, 70, 70, ORANGE, "Disc")])
+    return obj(root, components=[
+        {"type": "Canvas", "_referenceResolution": [1920, 1080]},
+        {"type": "TurnPhoneScreen", "_panel": root + "/Panel"},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(6000, 6000), {"type": "Image", "_color": [0.04, 0.05, 0.09, 0.97]},
+                                        {"type": "Button", "_onClick": ""}]),
+            phone,
+            obj("Title", position=(160, 70, 0), components=[ui_element(1300, 130), text("Turn your phone upright", 80)]),
+            obj("Reason", position=(160, -70, 0), components=[ui_element(1300, 100), text("Hoopstack plays held upright", 54, SOFT_WHITE)]),
         ]),
     ])
 
@@ -516,7 +578,7 @@ def runner():
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
         obj("StartButton", position=(0, -500, 0),
-            components=[ui_element(700, 220), {"type": "Image", "_color": ORANGE},
+            components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
     ])
@@ -708,6 +770,43 @@ def machine_dust():
 
 # ---------------------------------------------------------------- level layouts
 
+# The stretches after the last thing to steer for are waiting, so they are short: the machine stands
+# just before the basket area (its band a few units long), and the finale line just past the basket.
+MACHINE_TO_BASKET_AREA = 10
+BASKET_AREA_TO_FINALE = 16
+# The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
+# the jump from the finale line is that much longer.
+FINALE_TO_SLOTS = 24
+# Few balls reach the rack, so each throw counts: at most this many, and the ball the character
+# arrives holding.
+RACK_MOST_BALLS = 7
+
+
+def difficulty(number):
+    """0..1 for level `number` (1-based): rising over levels 1-20, then moving within a band, with a
+    breather every fifth level."""
+    if number <= 20:
+        return round(0.05 + 0.75 * (number - 1) / 19, 3)
+    wave = ((number * 37) % 11) / 10
+    value = 0.62 + 0.22 * wave
+    if number % 5 == 0:
+        value -= 0.3
+    return round(value, 3)
+
+
+def level_tuning(number):
+    """The level's own shooting and finale values, from its number: the release window narrows and
+    the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
+    for more taps. The star marks are the shares of the best score that earn one, two and three stars;
+    the first one passes the level."""
+    d = difficulty(number)
+    return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
+            "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
+            # Any basket passes the first level; from the fourth on a star asks for close to half of
+            # what the throws could score, and the second and third ask a little more level by level.
+            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3),
+            "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
+
 class Level:
     def __init__(self, index):
         self.index = index
@@ -715,23 +814,22 @@ class Level:
         self.name = f"Level{index + 1}"
         self.root = f"Levels/{self.name}"
         d = index
-        self.machine_z = 80 + 22 * d              # longer roads
+        self.machine_z = 180 + 5 * d              # longer roads: a level plays for 40 to 60 s
         # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
         # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
         # layout 1 fills the rack.
-        self.loose_ball_target = LOOSE_BALLS[d]
-        self.obstacle_count = 2 + 3 * d            # more obstacles
+        # The road is longer than the one these counts were set on: balls and blocks keep their spacing.
+        stretch = (self.machine_z - 20) / (50 + 22 * d)
+        self.loose_ball_target = round(LOOSE_BALLS[d] * stretch)
+        self.obstacle_count = round((2 + 3 * d) * stretch)  # more obstacles
         self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
         self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
-        # The release window narrows and the bar fills faster; finale taps add less and a lifted finger
-        # drains more, so the same slot asks for more taps.
-        self.tuning = {"FillBarUpSpeed": round(0.5 + 0.1 * d, 3), "SuccesThreshold": round(0.12 - 0.017 * d, 3),
-                       "TapFillValue": round(0.15 - 0.014 * d, 3), "FillDownValue": round(0.025 + 0.004 * d, 3)}
-        self.area_z = self.machine_z + 42
-        self.basket_z = self.area_z + 12
-        self.finale_z = self.area_z + 32
-        self.slots_z = self.finale_z + 8
+        self.tuning = level_tuning(index + 1)
+        self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
+        self.basket_z = self.area_z + 6
+        self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
+        self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
         self.objects = []
         self.palette = palette_of(index)
@@ -762,8 +860,8 @@ class Level:
                                                            "textureScale": [1, round(length / 16, 3)]}}]))
 
     def run_section(self):
-        """Rows every 4 units from z 14 to 16 before the machine: ball runs, obstacles with a gap, oil."""
-        first, last = 14, self.machine_z - 16
+        """Rows every 4 units from z 14 to 8 before the machine: ball runs, obstacles with a gap, oil."""
+        first, last = 14, self.machine_z - 8
         rows = list(range(first, last, 4))
         kinds = ["ball"] * len(rows)
         # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
@@ -854,20 +952,23 @@ class Level:
              "_getItemTransforms": [machine + "/Intake", machine + "/Pipe", machine + "/Top", machine + "/Outlet"],
              "_particleObject": machine + "/Dust"},
         ], children=[
-            # The gantry over the road, its intake mouth, and the pipe over Pipe, Top and Outlet to the band.
+            # A tower beside the road on the band's side and a hood reaching from it over the column's
+            # right half; over the runner's lane it leaves the sky open, so he never runs under it.
             obj("Body", components=[mesh("VacuumMachine", [0.98, 0.74, 0.16, 1])]),
-            obj("Intake", position=(0, 1.5, -0.5)),
-            obj("Pipe", position=(2, 4.5, 0)),
-            obj("Top", position=(4.5, 5.5, 0.5)),
+            # The mouth of the hood over the road's band side, through the hood into the tower, out
+            # of the tower's back towards the band.
+            obj("Intake", position=(3.0, 3.2, -0.9)),
+            obj("Pipe", position=(4.4, 3.4, 0)),
+            obj("Top", position=(6.2, 5.0, 0.5)),
             obj("Outlet", position=(BAND_X, 4, 1)),
-            obj("Dust", position=(0, 1, -1), components=[machine_dust()]),
+            obj("Dust", position=(3.0, 2.6, -1.1), components=[machine_dust()]),
         ]))
         self.objects.append(obj("VacuumDestroyer", position=(0, ROAD_TOP + 1, z + 5), components=[
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "VacuumDestroyer", "_myMachine": machine},
         ]))
         band_start = z + 9
-        band_end = self.area_z + 4
+        band_end = self.area_z + 5
         length = band_end - band_start
         band = self.path("Band")
         self.objects.append(obj("Band", position=(BAND_X, 0.65, band_start + length / 2), components=[
@@ -885,12 +986,12 @@ class Level:
         rack = carrier + "/Rack"
         places = [obj(f"Place{i}", position=(-1.2 + 0.6 * i, 0.4, 0), components=[{"type": "BasketHolderSlot"}])
                   for i in range(5)]
-        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 3), children=[
+        self.objects.append(obj("HolderCarrier", position=(BAND_X, 0, self.area_z + 4), children=[
             obj("Rack", tag="HolderMain", position=(0, 1.15, 0), components=[
                 {"type": "BoxCollider", "_isTrigger": True, "_size": [3, 3, 1.5]},
                 {"type": "Animator", "_controller": "holder.json"},
                 {"type": "BasketHolder", "_properties": {
-                    "MaxTotalBallCount": 15, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
+                    "MaxTotalBallCount": RACK_MOST_BALLS, "BasketHolderSlots": [rack + f"/Place{i}" for i in range(5)]}},
             ], children=places + [obj("Frame", components=[mesh("Rack", [0.2, 0.45, 0.85, 1])])]),
         ]))
         # Shot balls drop under physics at the basket, and the finale's last ball at its slot: a solid
@@ -903,14 +1004,14 @@ class Level:
             {"type": "BoxCollider", "_isTrigger": True, "_size": [12, 4, 1]},
             {"type": "BasketAreaTrigger", "_myBasket": basket, "_myBasketHolder": rack},
         ]))
-        self.objects.append(obj("Basket", position=(0, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
+        self.objects.append(obj("Basket", position=(BASKET_X, ROAD_TOP + BASKET_HEIGHT, self.basket_z), components=[
             {"type": "BasketEndGame", "_basketObject": basket + "/Body",
              "_successBallPositions": [basket + "/Body/InA", basket + "/Body/InB"],
              "_failBallPositions": [basket + "/Body/OutA", basket + "/Body/OutB"],
              "_basketLaticeObject": basket + "/Body/Net"},
         ], children=[
             # The post stands on the road behind the board and reaches its back at the board's middle.
-            obj("Pole", position=(0, -BASKET_HEIGHT, 2.2), scale=(1, BASKET_HEIGHT + 1, 0.87),
+            obj("Pole", position=(0, -BASKET_HEIGHT, 0.62 * RIM_SCALE + 0.15 + 0.87), scale=(1, BASKET_HEIGHT + 1, 0.87),
                 components=[mesh("BasketPole", [0.36, 0.39, 0.46, 1])]),
             obj("Body", children=[
                 # The board's front meets the rim's bracket.
@@ -924,8 +1025,9 @@ class Level:
                     {"type": "NetSway"}]),
                 obj("InA", position=(-0.15, 0.25, -0.1)),
                 obj("InB", position=(0.15, 0.25, 0.1)),
-                obj("OutA", position=(1.3, 0.4, -0.6)),
-                obj("OutB", position=(2.0, 0.3, 0.4)),
+                # Misses go off the rim's road side, where the ground catches them.
+                obj("OutA", position=(-1.3, 0.4, -0.6)),
+                obj("OutB", position=(-2.0, 0.3, 0.4)),
                 obj("Score", position=(0, -0.5, 0), components=[
                     {"type": "BoxCollider", "_isTrigger": True, "_size": [0.9, 0.5, 0.9]},
                     {"type": "SuccesParticleHandler", "_succesParticle": basket + "/Body/Score/Sparks"},
@@ -973,8 +1075,9 @@ class Level:
             self.objects.append(obj(f"Balloon{i}", position=(side * 8, ROAD_TOP + 3, z), scale=(1.2, 1.2, 1.2),
                                     components=[mesh("Sphere", [0.9, 0.3 + 0.1 * (i % 4), 0.6, 1], _castShadow=True),
                                                 {"type": "BounceObject", "MoveRange": 0.6, "MoveSpeed": 2}]))
-        for i in range(3):
-            self.objects.append(obj(f"Juggler{i}", position=(-9 + 9 * i, ROAD_TOP + 1, self.basket_z + 6),
+        # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
+        for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
+            self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
                                     components=[mesh("Basketball", ORANGE, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
@@ -1031,6 +1134,7 @@ def scene():
     objects.append(canvas())
     objects.append(runner())
     objects.append(settings_canvas())
+    objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
     objects.append(obj("Levels", children=layouts))

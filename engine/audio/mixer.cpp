@@ -111,15 +111,13 @@ float Mixer::Sample(Voice& voice) {
 float Mixer::MusicSample(MusicVoice& music) {
     const std::span<const float> samples = _bank.Samples(music.sound);
     if (samples.empty()) return 0;
+    if (music.position >= samples.size()) music.position = 0;
+    // The level as it stands (a fade-in's first sample is silence), squared: the rise is heard as even.
+    const float value = samples[music.position++] * music.level * music.level;
     if (music.level < music.target) music.level = std::min(music.target, music.level + _fadeInStep);
     else if (music.level > music.target) music.level = std::max(music.target, music.level - _fadeOutStep);
-    if (music.level <= 0 && music.target <= 0) {
-        music = MusicVoice{};
-        return 0;
-    }
-    if (music.position >= samples.size()) music.position = 0;
-    // An equal-power rise: the fade-in is heard as even.
-    return samples[music.position++] * music.level * music.level;
+    if (music.level <= 0 && music.target <= 0) music = MusicVoice{};
+    return value;
 }
 
 void Mixer::Mix(std::span<float> out, int channels) {

@@ -18,25 +18,37 @@ float OnePole(float hz, float sampleRate) { return 1.0f - std::exp(-kTwoPi * std
 // Adds the layer into `out` from its start; a sample at or past `wrap` (when above 0) lands `wrap`
 // samples earlier, which makes a loop of that many samples.
 void RenderLayer(const Layer& layer, float sampleRate, std::vector<float>& out, std::size_t wrap) {
-    const auto first = static_cast<std::size_t>(std::max(0.0f, layer.start) * sampleRate);
+    auto at = static_cast<std::size_t>(std::max(0.0f, layer.start) * sampleRate);
     const auto count = static_cast<std::size_t>(std::max(0.0f, layer.length) * sampleRate);
-    if (count == 0 || !(layer.from > 0) || !(layer.to > 0)) return;
+    if (count == 0 || !(layer.from > 0) || !(layer.to > 0) || out.empty()) return;
+    if (wrap > 0) at %= wrap;
     const float attack = std::max(layer.attack, kMinAttackSeconds) * sampleRate;
     const float release = std::max(layer.release, 0.0f) * sampleRate;
     // Pitch and decay move by a constant factor per sample.
     const float pitchStep = std::pow(layer.to / layer.from, 1.0f / static_cast<float>(count));
+    const bool steady = layer.from == layer.to;
     const float decayStep = layer.decay > 0 ? std::exp(-1.0f / (layer.decay * sampleRate)) : 1.0f;
     float hz = layer.from, decay = 1, phase = 0, low = 0, lowOfHigh = 0;
+    // A steady sine turns a unit vector by the same angle every sample (far cheaper than a sine each).
+    const double turn = kTwoPi * static_cast<double>(layer.from) / sampleRate;
+    const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+    double sine = 0, cosine = 1;
     const float highPass = layer.highPass > 0 ? OnePole(layer.highPass, sampleRate) : 0;
     std::uint32_t noise = 0x9E3779B9u;  // the same noise every run
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = first + i;
-        if (wrap > 0) at %= wrap;
+    for (std::size_t i = 0; i < count; ++i, ++at) {
+        if (wrap > 0 && at == wrap) at = 0;
         if (at >= out.size()) break;
         float value = 0;
         switch (layer.wave) {
             case Wave::Sine:
-                value = std::sin(phase);
+                if (steady) {
+                    value = static_cast<float>(sine);
+                    const double next = sine * turnCos + cosine * turnSin;
+                    cosine = cosine * turnCos - sine * turnSin;
+                    sine = next;
+                } else {
+                    value = std::sin(phase);
+                }
                 break;
             case Wave::Triangle:
                 value = phase < kPi ? -1.0f + 2.0f * phase / kPi : 3.0f - 2.0f * phase / kPi;

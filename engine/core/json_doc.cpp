@@ -148,6 +148,9 @@ private:
     // Puts the members from `mark` on in key order, a repeated key keeping its last value, as the
     // library's map does; the number left.
     std::size_t SortMembers(std::size_t mark) {
+        // Nothing to order; an empty stack may have no storage at all, and stepping past its start is
+        // undefined even by one.
+        if (_memberStack.size() - mark < 2) return _memberStack.size() - mark;
         auto key = [this](const Member& m) { return _doc.Chars(m.key, m.keyLength); };
         auto begin = _memberStack.begin() + static_cast<std::ptrdiff_t>(mark), end = _memberStack.end();
         auto less = [&](const Member& a, const Member& b) { return key(a) < key(b); };

@@ -14,7 +14,9 @@
 namespace engine::render {
 
 // Coverage bytes (`width` x `height`, row by row) to field bytes of the same size. Partly covered
-// pixels place the edge inside their pixel, so the field is as exact as the antialiased coverage.
+// pixels place the edge inside their pixel, so the field is as exact as the antialiased coverage. The
+// image's outermost ring of pixels is not worked out (it reads as far from the edge, inside or outside
+// as its own coverage says): give the glyph an empty margin, as the atlas's cells have.
 void CoverageToDistanceField(const unsigned char* coverage, int width, int height, float spread,
                              std::vector<unsigned char>& field);
 

@@ -8,10 +8,18 @@ FontAtlas::~FontAtlas() {
     if (_texture) glDeleteTextures(1, &_texture);
 }
 
-bool FontAtlas::Load(std::string& error) {
-    AtlasImage coverage, field;
-    if (!LoadAtlasImage(coverage, error) || !BuildFieldAtlas(coverage, field, error)) return false;
-    Upload(field);
+FontField MakeFontField() {
+    FontField made;
+    AtlasImage coverage;
+    if (LoadAtlasImage(coverage, made.error)) BuildFieldAtlas(coverage, made.image, made.error);
+    return made;
+}
+
+bool FontAtlas::Load(std::string& error) { return Load(MakeFontField(), error); }
+
+bool FontAtlas::Load(FontField field, std::string& error) {
+    if (!field.error.empty()) return error = std::move(field.error), false;
+    Upload(field.image);
     return true;
 }
 

@@ -28,11 +28,20 @@ using GlyphTable = std::array<Glyph, kLastGlyph - kFirstGlyph + 1>;
 
 // The atlas before it goes to the GPU.
 struct AtlasImage {
-    // kAtlasSize rows of kAtlasSize coverage bytes, the row of v = 0 first.
+    // `size` rows of `size` coverage (or field) bytes, the row of v = 0 first.
     std::vector<unsigned char> pixels;
+    int size = 0;
     GlyphTable glyphs{};
     float ascender = 0, descender = 0;
 };
+
+// The distance field atlas ready to go to the GPU, or why there is none. Making it needs no GL, so a
+// start with a thread to spare makes it there while the window opens.
+struct FontField {
+    AtlasImage image;
+    std::string error;  // empty when the field was made
+};
+FontField MakeFontField();
 
 // How the atlas's glyphs lay out a line, in atlas pixels; all that text layout needs of a font, with or
 // without a GPU.
@@ -64,18 +73,22 @@ private:
 class FontAtlas {
 public:
     static constexpr int kFirst = kFirstGlyph, kLast = kLastGlyph;
-    static constexpr int kPixelSize = 64;
-    // The side of the coverage atlas and of the distance field atlas made from it.
+    static constexpr int kPixelSize = 48;
+    // The side of the coverage atlas, as rasterised or drawn (each glyph with a pixel round it).
+    static constexpr int kCoverageSize = 512;
+    // The side of the distance field atlas made from it, which the GPU gets.
     static constexpr int kAtlasSize = 1024;
     // Atlas pixels of distance the field holds each side of a glyph's edge: the widest outline plus
     // shadow softness a text can have, and the margin round each glyph's bitmap in the field atlas.
-    static constexpr int kFieldSpread = 10;
+    static constexpr int kFieldSpread = 8;
 
     // The first font file that exists, or empty.
     static std::filesystem::path FindFont();
     // Makes the coverage atlas (LoadAtlasImage), its distance field, and uploads that; false with a
     // message naming the file (or what was looked for).
     bool Load(std::string& error);
+    // Uploads a field made beforehand (MakeFontField); false with its message.
+    bool Load(FontField field, std::string& error);
     ~FontAtlas();
     // Drops the texture's name without deleting it (its context is gone); Load makes a new one.
     void Forget() { _texture = 0; }

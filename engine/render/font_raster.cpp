@@ -33,7 +33,7 @@ std::filesystem::path FontAtlas::FindFont() {
 }
 
 bool RasteriseFont(const std::filesystem::path& path, AtlasImage& image, std::string& error) {
-    constexpr int kAtlasSize = FontAtlas::kAtlasSize;
+    constexpr int kAtlasSize = FontAtlas::kCoverageSize;
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         error.assign("FreeType does not start");
@@ -51,6 +51,7 @@ bool RasteriseFont(const std::filesystem::path& path, AtlasImage& image, std::st
 
     std::vector<unsigned char>& pixels = image.pixels;
     pixels.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
+    image.size = kAtlasSize;
     int x = 1, y = 1, rowHeight = 0;
     bool full = false;
     for (int c = FontAtlas::kFirst; c <= FontAtlas::kLast && !full; ++c) {

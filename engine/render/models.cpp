@@ -99,40 +99,43 @@ void BasketPole(const ModelInput& in, PartSink& sink) {
     Add(sink, BoxAt({0, height, 0}, {thick * 1.2f, 0.12f, thick * 1.2f}), UnitShape::Box, kDarkSteel);
 }
 
-// A gantry over the road (road top at the origin, the road 10 wide): legs on both edges, a housing
-// with a rounded top in the material's colour, a wide dark intake mouth facing the runner (-Z), and a
-// pipe from the housing over the band's side (+X) and down to the band's start.
+// A vacuum machine beside the road (road top at the origin, the road 10 wide, the land 2 below it): a
+// tower on the band's side (+X) and a housing with a rounded top in the material's colour reaching
+// from it over the road's right half, its wide dark intake mouth facing the runner (-Z). Over the
+// middle of the road it leaves the sky open. A pipe runs from the tower's back down to the band's start.
 void VacuumMachine(const ModelInput& in, PartSink& sink) {
     const Mat4 s = Mat4::Scale(in.scale);
-    for (float side : {-1.0f, 1.0f}) {
-        Add(sink, s * BoxAt({side * 5.35f, 1.9f, 0}, {0.5f, 3.8f, 1.4f}), UnitShape::Box, kSteel);
-        Add(sink, s * BoxAt({side * 5.35f, 0.1f, 0}, {0.9f, 0.2f, 1.8f}), UnitShape::Box, kDarkSteel);
-    }
-    Add(sink, s * BoxAt({0, 2.9f, 0}, {11.2f, 1.8f, 1.8f}), UnitShape::Box, in.color);
-    // The rounded top: a cylinder lying along X, half sunk into the housing.
-    Add(sink, s * Mat4::Translation({0, 3.8f, 0}) * Mat4::Rotation(Quaternion::Euler(0, 0, 90)) *
-                  Mat4::Scale({1.8f, 5.6f, 1.8f}),
+    constexpr float kTowerX = 6.3f, kHoodLeft = 1.3f, kHoodRight = 5.6f;
+    constexpr float kHoodX = (kHoodLeft + kHoodRight) * 0.5f, kHoodWidth = kHoodRight - kHoodLeft;
+    // The tower stands on the land and rises over the hood.
+    Add(sink, s * BoxAt({kTowerX, 1.8f, 0}, {1.6f, 7.6f, 2.0f}), UnitShape::Box, in.color);
+    Add(sink, s * BoxAt({kTowerX, -1.9f, 0}, {2.2f, 0.2f, 2.4f}), UnitShape::Box, kDarkSteel);
+    Add(sink, s * BoxAt({kTowerX, 5.65f, 0}, {1.7f, 0.12f, 2.1f}), UnitShape::Box, kDarkSteel);
+    // The housing, with its rounded top half sunk in, and a dark band round it.
+    Add(sink, s * BoxAt({kHoodX, 3.3f, 0}, {kHoodWidth, 2.2f, 1.8f}), UnitShape::Box, in.color);
+    Add(sink, s * Mat4::Translation({kHoodX, 4.4f, 0}) * Mat4::Rotation(Quaternion::Euler(0, 0, 90)) *
+                  Mat4::Scale({1.8f, kHoodWidth * 0.5f, 1.8f}),
         UnitShape::Cylinder, in.color);
-    Add(sink, s * BoxAt({0, 2.1f, 0}, {11.3f, 0.16f, 1.84f}), UnitShape::Box, kDarkSteel);
+    Add(sink, s * BoxAt({kHoodX, 2.45f, 0}, {kHoodWidth + 0.1f, 0.16f, 1.84f}), UnitShape::Box, kDarkSteel);
+    // A brace from the tower under the housing.
+    Add(sink, s * Beam({kTowerX - 0.8f, 0.6f, 0}, {kHoodX, 2.2f, 0}, 0.28f, UnitShape::Box), UnitShape::Box, kSteel);
     // The mouth: a lip and the dark opening inside it, a little proud of the housing's front.
     const Mat4 facing = Mat4::Rotation(Quaternion::Euler(90, 0, 0));
-    Add(sink, s * Mat4::Translation({0, 2.85f, -0.95f}) * facing * Mat4::Scale({9.0f, 0.12f, 1.35f}),
+    Add(sink, s * Mat4::Translation({kHoodX - 0.35f, 3.25f, -0.95f}) * facing * Mat4::Scale({3.4f, 0.12f, 1.5f}),
         UnitShape::Cylinder, kDarkSteel);
-    Add(sink, s * Mat4::Translation({0, 2.85f, -1.0f}) * facing * Mat4::Scale({8.4f, 0.12f, 1.0f}),
+    Add(sink, s * Mat4::Translation({kHoodX - 0.35f, 3.25f, -1.0f}) * facing * Mat4::Scale({3.0f, 0.12f, 1.15f}),
         UnitShape::Cylinder, kHole);
     // A beacon on top that reads as "working".
-    Add(sink, s * CylinderAt({-4.2f, 4.8f, 0}, 0.36f, 0.3f), UnitShape::Cylinder, Color{0.95f, 0.2f, 0.15f, 1});
-    // The pipe, through the bends the balls take, then down to the band.
-    const Vector3 bends[] = {{2, 4.2f, 0}, {4.5f, 5.5f, 0.5f}, {6, 4, 1}, {6, -1.2f, 8.6f}};
+    Add(sink, s * CylinderAt({kTowerX, 5.9f, 0}, 0.36f, 0.3f), UnitShape::Cylinder, Color{0.95f, 0.2f, 0.15f, 1});
+    // The pipe, from the tower's back down to the band.
+    const Vector3 bends[] = {{kTowerX - 0.2f, 4.2f, 0.8f}, {6.1f, 3.4f, 2.6f}, {6, -1.2f, 8.6f}};
     constexpr float kPipeWidth = 0.7f;
-    for (int i = 0; i + 1 < 4; ++i)
+    for (int i = 0; i + 1 < 3; ++i)
         Add(sink, s * Beam(bends[i], bends[i + 1], kPipeWidth, UnitShape::Cylinder), UnitShape::Cylinder, kPipe);
-    // Collars hide the seams at the bends (cylinders cost an eighth of a sphere).
-    for (int i = 1; i < 3; ++i) {
-        const Vector3 along = (bends[i + 1] - bends[i - 1]).Normalized() * 0.25f;
-        Add(sink, s * Beam(bends[i] - along, bends[i] + along, kPipeWidth * 1.2f, UnitShape::Cylinder), UnitShape::Cylinder,
-            kDarkSteel);
-    }
+    // A collar hides the seam at the bend (cylinders cost an eighth of a sphere).
+    const Vector3 along = (bends[2] - bends[0]).Normalized() * 0.25f;
+    Add(sink, s * Beam(bends[1] - along, bends[1] + along, kPipeWidth * 1.2f, UnitShape::Cylinder), UnitShape::Cylinder,
+        kDarkSteel);
     // The nozzle over the band.
     Add(sink, s * Beam({6, -0.85f, 8.1f}, {6, -1.35f, 8.8f}, kPipeWidth * 1.35f, UnitShape::Cylinder), UnitShape::Cylinder,
         kDarkSteel);

@@ -27,6 +27,10 @@
 
 namespace engine {
 
+namespace render {
+struct FontField;
+}
+
 struct RenderStats {
     int meshes = 0;     // shapes drawn, character parts included
     int triangles = 0;  // of the 3D shapes, shadows and sky included
@@ -46,6 +50,8 @@ public:
     // Nothing is drawn before Finish.
     static std::unique_ptr<Renderer> Begin();
     bool Finish(std::string& error);
+    // Finish with the font's field made beforehand (render::MakeFontField, on another thread).
+    bool Finish(std::string& error, render::FontField font);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -70,6 +76,7 @@ public:
 
 private:
     Renderer();
+    bool Finish(std::string& error, render::FontField* font);
     std::unique_ptr<State> _state;
 };
 

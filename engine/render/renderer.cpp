@@ -32,8 +32,8 @@ void DropPendingPrograms(Renderer::State& s, int from) {
 }
 
 // The rest of every GPU resource the renderer draws with, made in the current context once StartPrograms
-// has run; false with the reason.
-bool FinishGpuResources(Renderer::State& s, std::string& error) {
+// has run (the font's field from `font` when one was made beforehand); false with the reason.
+bool FinishGpuResources(Renderer::State& s, std::string& error, FontField* font = nullptr) {
     PendingProgram* pending = s.pendingPrograms;
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
         const GLuint p = FinishProgram(pending[kind], MeshShaders(static_cast<MeshKind>(kind)), error);
@@ -78,7 +78,8 @@ bool FinishGpuResources(Renderer::State& s, std::string& error) {
     s.glowSprites.Create();
     s.overUiSprites.Create();
     std::string fontError;
-    if (!s.font.Load(fontError)) LogError("text will not be drawn: " + fontError);
+    if (!(font ? s.font.Load(std::move(*font), fontError) : s.font.Load(fontError)))
+        LogError("text will not be drawn: " + fontError);
     if (glGetError() != GL_NO_ERROR) {
         error = "the renderer's GPU resources could not be made";
         return false;
@@ -137,12 +138,16 @@ std::unique_ptr<Renderer> Renderer::Begin() {
     return renderer;
 }
 
-bool Renderer::Finish(std::string& error) {
+bool Renderer::Finish(std::string& error) { return Finish(error, nullptr); }
+
+bool Renderer::Finish(std::string& error, render::FontField font) { return Finish(error, &font); }
+
+bool Renderer::Finish(std::string& error, render::FontField* font) {
     State& s = *_state;
     if (!s.unfinished) return true;
     s.unfinished = false;
     if (!s.programsPending) StartPrograms(s);  // the context was lost since Begin
-    if (FinishGpuResources(s, error)) return true;
+    if (FinishGpuResources(s, error, font)) return true;
     s.broken = true;
     return false;
 }
@@ -191,7 +196,10 @@ void Renderer::Draw(World& world, int width, int height) {
     }
     DrawHud(s, world, width, height);
     DrawParticlesOverUi(s);
+#if !defined(__EMSCRIPTEN__)
+    // Only the window's content watcher sets an overlay; the page has none, and leaves its code out.
     DrawOverlay(s, width, height);
+#endif
 }
 
 void Renderer::Overlay(std::string_view text) { _state->overlay = text; }

@@ -187,8 +187,8 @@ const ShaderPair& MeshShaders(MeshKind kind) {
 }
 
 const ShaderPair& SpriteShaders() {
-    static_assert(FontAtlas::kFieldSpread == 10, "the sprite shader's FIELD_SPREAD is the atlas's");
-    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment, "#define FIELD_SPREAD 10.0\n"};
+    static_assert(FontAtlas::kFieldSpread == 8, "the sprite shader's FIELD_SPREAD is the atlas's");
+    static const ShaderPair pair{"sprite", kSpriteVertex, kSpriteFragment, "#define FIELD_SPREAD 8.0\n"};
     return pair;
 }
 

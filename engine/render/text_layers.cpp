@@ -34,9 +34,10 @@ void QueueGlyph(SpriteBatch& batch, const Vector3 corners[4], const Glyph& glyph
     // One atlas pixel along the glyph's sides, wherever the layout put it (screen or world).
     const Vector3 x = (corners[1] - corners[0]) * (1.0f / glyph.width);
     const Vector3 y = (corners[3] - corners[0]) * (1.0f / glyph.height);
-    const Vector3 shift = x * layer.shift.x + y * layer.shift.y;
-    const Vector3 grown[4] = {corners[0] - x * pad - y * pad + shift, corners[1] + x * pad - y * pad + shift,
-                              corners[2] + x * pad + y * pad + shift, corners[3] - x * pad + y * pad + shift};
+    // Each corner moves out along both sides (left or right, down or up), then the whole quad by the shift.
+    constexpr float out[4][2] = {{-pad, -pad}, {pad, -pad}, {pad, pad}, {-pad, pad}};
+    Vector3 grown[4];
+    for (int i = 0; i < 4; ++i) grown[i] = corners[i] + x * (out[i][0] + layer.shift.x) + y * (out[i][1] + layer.shift.y);
     constexpr float texel = pad / static_cast<float>(FontAtlas::kAtlasSize);
     batch.Quad(grown, glyph.u0 - texel, glyph.v0 - texel, glyph.u1 + texel, glyph.v1 + texel, layer.color, kGlyph,
                {layer.grow, layer.softness, 0, 0});

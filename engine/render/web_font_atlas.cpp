@@ -17,8 +17,9 @@ std::filesystem::path FontAtlas::FindFont() { return {}; }
 bool LoadAtlasImage(AtlasImage& image, std::string& error) {
     // Ascender, descender, then u0 v0 u1 v1 width height bearingX bearingY advance of each glyph.
     std::array<float, 2 + 9 * std::tuple_size_v<GlyphTable>> metrics{};
-    image.pixels.assign(static_cast<std::size_t>(FontAtlas::kAtlasSize * FontAtlas::kAtlasSize), 0);
-    if (!hoopstack_draw_atlas(image.pixels.data(), metrics.data(), FontAtlas::kAtlasSize, FontAtlas::kPixelSize,
+    image.size = FontAtlas::kCoverageSize;
+    image.pixels.assign(static_cast<std::size_t>(image.size * image.size), 0);
+    if (!hoopstack_draw_atlas(image.pixels.data(), metrics.data(), image.size, FontAtlas::kPixelSize,
                               kFirstGlyph, kLastGlyph)) {
         error.assign("the browser could not draw the glyph atlas");
         return false;

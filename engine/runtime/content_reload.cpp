@@ -31,7 +31,8 @@ std::vector<std::string> ControllersToCheck(const std::filesystem::path& content
     const std::filesystem::path folder = contentDir / kAnimFolder;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+        // Not only regular files: a pipe or a device named like a controller is checked, and refused.
+        if (!it->is_directory(ec) && it->path().extension() == ".json")
             files.push_back(it->path().lexically_relative(contentDir).generic_string());
     std::sort(files.begin(), files.end());
     return files;

@@ -473,8 +473,8 @@ std::unique_ptr<PreferencesStore> OpenFileStore(const fs::path& dir, std::string
         LogError("cannot read preferences file " + file.string() + ": " + read.problem +
                  "; started empty and will not overwrite it");
     } else if (text) {
-        values = std::move(text->values);
         const std::string lost = detail::DescribeLoss(*text);
+        values = std::move(text->values);
         if (!lost.empty() && blocked.empty()) {
             int copyError = 0;
             const fs::path aside = detail::CopyAside(file, read.bytes, copyError);

@@ -8,6 +8,7 @@
 
 void LevelRecorder::StartLevel() {
     _current = LevelReport{};
+    _clock.StartLevel();
     if (const SaveManager* save = SaveManager::Instance.Get()) _current.level = save->GameSaveState.LastLevel();
     _endedCurrent = false;
 }
@@ -18,9 +19,11 @@ void LevelRecorder::Observe(const engine::World& world) {
     const GameManager* game = GameManager::Instance.Get();
     if (!game) return;
 
+    _clock.Observe(world);
     const GameState state = game->GameState();
     if (state == GameState::Null || state == GameState::Playing) return;
     _current.outcome = state;
+    _current.pace = _clock.Pace();
     _current.seconds = world.TimeSinceLevelLoad();
     _current.layout = game->LevelIndex();
     _current.tally = game->Tally();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/autoplay/level_pace.h"
 #include "game/autoplay/scene_watch.h"
 #include "game/flow/game_state.h"
 #include "game/flow/level_tally.h"
@@ -19,6 +20,7 @@ struct LevelReport {
     std::string slotLabel;     // "4X", or empty when the finale never jumped
     GameState outcome = GameState::Null;
     float seconds = 0;         // from the scene load to the outcome
+    LevelPace pace;            // from the start to the outcome
 };
 
 class LevelRecorder {
@@ -32,6 +34,7 @@ private:
     void StartLevel();
 
     SceneWatch _scene;
+    PaceClock _clock;
     LevelReport _current;
     bool _endedCurrent = false;
     std::vector<LevelReport> _ended;

@@ -36,10 +36,12 @@ void BasketAreaTrigger::Reflect(engine::Fields<BasketAreaTrigger>& fields) {
 void BasketAreaTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().CompareTag("Player")) return;
     if (NothingToShoot(_myBasketHolder.Get())) {
-        // The run stops where the shooting would have been, and the lose screen comes up.
+        // The run stops where the shooting would have been, and the lose screen comes up. The character
+        // stops with empty hands: it has nothing to shoot, and shows it.
         if (ForwardsMovement* run = ForwardsMovement::Instance.Get()) run->CanMove(false);
         if (StackController* stack = StackController::Instance.Get()) stack->CanMove(false);
-        if (GameManager* game = GameManager::Instance.Get()) game->FailedGame();
+        if (PlayerViewController* player = PlayerViewController::Instance.Get()) player->SetBallView(false);
+        if (GameManager* game = GameManager::Instance.Get()) game->FailedGame(LossReason::EmptyRack);
         return;
     }
     PlayerViewController* player = PlayerViewController::Instance.Get();

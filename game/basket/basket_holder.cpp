@@ -9,6 +9,7 @@
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/basket/player_view_controller.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/game_manager.h"
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_controller.h"
 #include "game/util/dorrans_math.h"
@@ -141,9 +142,14 @@ engine::GameObject* BasketHolder::HandOutSurplus(BasketHolderSlot* place) {
 }
 
 void BasketHolder::EndShootingPhase() {
-    if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->SetTrigger("FillBarOut");
-    if (ForwardsMovement* run = ForwardsMovement::Instance.Get()) run->CanMove(true);
-    if (StackController* stack = StackController::Instance.Get()) stack->CanMove(true);
+    // A phase that decided the level (no basket, or too few to pass) goes straight to its outcome: the
+    // runner stays at the basket instead of running on to a finale that cannot help, and the outcome's
+    // screens take the bar away (a "FillBarOut" left pending would turn them back to the run's HUD).
+    GameManager* game = GameManager::Instance.Get();
+    const bool levelOver = game && game->ShootingPhaseOver();
+    if (CanvasController* canvas = CanvasController::Instance.Get(); canvas && !levelOver) canvas->SetTrigger("FillBarOut");
+    if (ForwardsMovement* run = ForwardsMovement::Instance.Get(); run && !levelOver) run->CanMove(true);
+    if (StackController* stack = StackController::Instance.Get(); stack && !levelOver) stack->CanMove(true);
     if (PlayerViewController* player = PlayerViewController::Instance.Get()) {
         player->BasketHolder(nullptr);
         player->IsBasketStateStarted(false);

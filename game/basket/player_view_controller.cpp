@@ -41,6 +41,8 @@ void PlayerViewController::Start() {
     });
 }
 
+const ::BasketHolder* PlayerViewController::GetBasketHolder() const { return _basketHolder.Get(); }
+
 void PlayerViewController::SetBallView(bool value) {
     if (engine::MeshRenderer* ball = _propeties.PlayerBallMeshRenderer.Get()) ball->Enabled(value);
 }
@@ -63,16 +65,18 @@ void PlayerViewController::Touch(Ortelune::TouchType touchType) {
     if (!_isEndGameStarted || !IsPlaying()) return;
     CanvasController* canvas = CanvasController::Instance.Get();
     if (!canvas) return;
-    // Holding and releasing count only while a ball sits in the hand: one release per ball, so an empty
-    // hand never throws and a second release cannot queue a second throw.
-    if (!_ballInHand) return;
     switch (touchType) {
-        // The first frame of a press brings both kinds, so it fills twice.
+        // The first frame of a press brings both kinds, so it fills twice. The bar fills whether or not
+        // the hand holds a ball yet: the next hold may start while the fetched ball is on its way.
         case Ortelune::TouchType::PressDown:
         case Ortelune::TouchType::HoldPressDown:
             canvas->CanvasFillScreenInGame().HoldPressDown(engine::DeltaTime() * _propeties.FillBarUpSpeed);
             break;
         case Ortelune::TouchType::PressUp:
+            // A release counts only while a ball sits in the hand: one release per ball, so an empty hand
+            // never throws and a second release cannot queue a second throw. One that comes too early
+            // leaves the bar as it is, to be held on.
+            if (!_ballInHand) return;
             _ballInHand = false;
             _throwPending = true;
             _haveSuccessfulShoot = canvas->CanvasFillScreenInGame().IsSuccessfulUnTouch(_propeties.SuccesThreshold);

@@ -30,6 +30,7 @@ public:
     // handles are checked, so a basket or holder destroyed meanwhile reads as none.
     void BasketEndGame(engine::Ref<::BasketEndGame> value) { _basketEndGame = value; }
     void BasketHolder(engine::Ref<::BasketHolder> value) { _basketHolder = value; }
+    const ::BasketHolder* GetBasketHolder() const;
     void IsBasketStateStarted(bool value) { _isEndGameStarted = value; }
 
     void ResetStats() { _successfulRate = 0; }

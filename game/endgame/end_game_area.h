@@ -25,6 +25,7 @@ public:
     engine::Vector3 TakeTargetPos(float fillValue);
     // The slot the last TakeTargetPos chose, -1 before any.
     int LandingSlotIndex() const override { return _landingSlotIndex; }
+    int SlotCount() const override { return static_cast<int>(_properties.EndGameSlots.size()); }
 
     // 2 for index 0, then 2 more per slot: what the slot's label reads and what a landing there scores.
     static int SlotMultiplier(int index) { return LevelTally::SlotMultiplier(index); }

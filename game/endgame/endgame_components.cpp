@@ -4,6 +4,7 @@
 #include "game/endgame/end_game_area.h"
 #include "game/endgame/end_game_slot.h"
 #include "game/endgame/end_game_trigger.h"
+#include "game/endgame/finale_camera_framing.h"
 #include "game/endgame/player_end_game.h"
 
 void RegisterEndgameComponents() {
@@ -12,4 +13,5 @@ void RegisterEndgameComponents() {
     registry.Register<PlayerEndGame>("PlayerEndGame");
     registry.Register<EndGameArea>("EndGameArea");
     registry.Register<EndGameSlot>("EndGameSlot");
+    registry.Register<FinaleCameraFraming>("FinaleCameraFraming");
 }

@@ -25,10 +25,14 @@ public:
 
     // True also starts the character's finale idle.
     void IsEndGameStarted(bool value);
+    bool IsEndGameStarted() const { return _isEndGameStarted; }
+    bool IsJumped() const { return _isJumped; }
     // Once per level; later calls do nothing.
     void Jump() override;
 
     const PlayerEndGameData& Properties() const { return _propeties; }
+    // From the finale's start until the jump, while the level is played.
+    bool TakesTaps() const { return TakesInput(); }
     // A level layout's own tap and drain amounts (LevelTuning).
     void TuneTaps(float tapFillValue, float fillDownValue) override {
         _propeties.TapFillValue = tapFillValue;

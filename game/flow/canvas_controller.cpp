@@ -12,6 +12,8 @@
 void CanvasController::Reflect(engine::Fields<CanvasController>& fields) {
     fields.Add("_tutorialText", &CanvasController::_tutorialText);
     fields.Add("_canvasFillScreens", &CanvasController::_canvasFillScreens);
+    fields.Add("_loseTitleText", &CanvasController::_loseTitleText);
+    fields.Add("_loseReasonText", &CanvasController::_loseReasonText);
 }
 
 void CanvasController::Awake() {
@@ -43,6 +45,11 @@ CanvasFillScreen& CanvasController::FillScreen(std::size_t index) {
 void CanvasController::SetTutorialText(std::string_view text) {
     if (engine::Trace::Enabled()) engine::Trace::Event("tutorial_text").Field("text", text);
     if (engine::Text* hint = _tutorialText.Get()) hint->Value(text);
+}
+
+void CanvasController::ShowLoss(std::string_view title, std::string_view reason) {
+    if (engine::Text* text = _loseTitleText.Get()) text->Value(title);
+    if (engine::Text* text = _loseReasonText.Get()) text->Value(reason);
 }
 
 void CanvasController::SetTrigger(std::string_view triggerName) {

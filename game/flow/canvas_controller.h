@@ -36,6 +36,8 @@ public:
     void ShowScore(int score, int best, bool newBest) { _winScore = WinScore{score, best, newBest}; }
     // What ShowScore was last told in this scene; none before a win.
     const std::optional<WinScore>& ShownScore() const { return _winScore; }
+    // The lose screen's title and the line under it.
+    void ShowLoss(std::string_view title, std::string_view reason);
     void SetTrigger(std::string_view triggerName);
     void SetBool(std::string_view boolName, bool value);
 
@@ -61,6 +63,8 @@ private:
     engine::Ref<engine::Text> _tutorialText;
     std::vector<CanvasFillScreen> _canvasFillScreens;
     std::optional<WinScore> _winScore;
+    engine::Ref<engine::Text> _loseTitleText;   // optional: the lose screen keeps its own words
+    engine::Ref<engine::Text> _loseReasonText;  // optional
     engine::Ref<engine::Animator> _myAnimator;
     CanvasFillScreen _missingBar;  // stays empty
 };

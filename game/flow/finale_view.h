@@ -16,6 +16,8 @@ class FinaleLanding {
 public:
     // The slot the last jump chose, -1 before any.
     virtual int LandingSlotIndex() const = 0;
+    // How many slots the row has to land on.
+    virtual int SlotCount() const = 0;
 
 protected:
     ~FinaleLanding() = default;

@@ -7,7 +7,9 @@
 #include "game/flow/level_label.h"
 #include "game/flow/level_tuning.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/star_row.h"
 #include "game/flow/steer_hint.h"
+#include "game/flow/turn_phone_screen.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ void RegisterFlowComponents() {
     registry.Register<SettingsPanel>("SettingsPanel");
     registry.Register<SteerHint>("SteerHint");
     registry.Register<LevelLabel>("LevelLabel");
+    registry.Register<StarRow>("StarRow");
+    registry.Register<TurnPhoneScreen>("TurnPhoneScreen");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");

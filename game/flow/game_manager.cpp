@@ -11,7 +11,9 @@
 #include "engine/core/world.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/finale_view.h"
+#include "game/flow/level_tuning.h"
 #include "game/flow/player_view.h"
+#include "game/flow/star_row.h"
 #include "game/save/save_manager.h"
 #include "game/services/effect_cues.h"
 #include "game/services/haptic.h"
@@ -102,8 +104,37 @@ void GameManager::UpdateGameState(::GameState value) {
     DoEndGame();
 }
 
+void GameManager::FailedGame(LossReason reason) {
+    if (gameState != GameState::Playing) return;
+    _lossReason = reason;
+    UpdateGameState(GameState::Failed);
+}
+
+int GameManager::SlotCount() {
+    const FinaleLanding* area = Registered<FinaleLanding>::Get();
+    return area ? area->SlotCount() : 0;
+}
+
+StarMarks GameManager::Marks() const {
+    if (_levelIndex < 0 || _levelIndex >= static_cast<int>(levels.size())) return {};
+    const engine::GameObject* layout = levels[static_cast<std::size_t>(_levelIndex)].Get();
+    const LevelTuning* tuning = layout ? layout->GetComponent<LevelTuning>() : nullptr;
+    return tuning ? tuning->Marks() : StarMarks{};
+}
+
+bool GameManager::ShootingPhaseOver() {
+    if (!playForStakes || gameState != GameState::Playing) return false;
+    if (_tally.made == 0) DrawGame();
+    else if (_tally.made < BasketsToPass(_tally.shots, Marks())) FailedGame(LossReason::TooFewBaskets);
+    return gameState != GameState::Playing;
+}
+
 void GameManager::FinishLevel() {
-    if (playForStakes && _tally.made == 0) DrawGame();
+    // The landing scores from here on, before the outcome is decided on it.
+    if (const FinaleLanding* area = Registered<FinaleLanding>::Get()) _tally.slot = area->LandingSlotIndex();
+    if (!playForStakes) return WonGame();
+    if (_tally.made == 0) DrawGame();
+    else if (Stars() == 0 && Marks().one > 0) FailedGame(LossReason::ShortOfTheMark);
     else WonGame();
 }
 
@@ -123,9 +154,11 @@ void GameManager::TraceLevelEnd() const {
 void GameManager::RecordScore() {
     const int score = _tally.Score();
     SaveManager* save = SaveManager::Instance.Get();
-    const bool newBest = save && save->BestScores.Offer(_levelIndex, score);
+    const int stars = Stars();
+    const bool newBest = save && save->BestScores.Offer(_levelIndex, score, stars);
     const int best = save ? save->BestScores.BestScore(_levelIndex) : score;
     if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, newBest);
+    if (StarRow* row = StarRow::Instance.Get()) row->Show(stars, save ? save->BestScores.BestStars(_levelIndex) : stars);
 }
 
 void GameManager::DoEndGame() {
@@ -150,6 +183,10 @@ void GameManager::Won() {
 }
 
 void GameManager::Failed() {
+    if (CanvasController* canvas = CanvasController::Instance.Get()) {
+        const LossWords words = WordsFor(_lossReason, _tally, Marks(), SlotCount());
+        canvas->ShowLoss(words.title, words.reason);
+    }
     FireUiTrigger("OUT");
     FireUiTrigger("LOSE");
     Haptic::Failure();

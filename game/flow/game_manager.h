@@ -5,8 +5,9 @@
 // one is left alone and unregistered.
 //
 // With `playForStakes` on, a level can be lost or drawn in play: a shooting phase that starts with an
-// empty rack and no ball on its way loses it, and a finale after a shooting phase without a basket
-// draws it.
+// empty rack and no ball on its way loses it; one that ends without a basket draws it, and one whose
+// baskets could not reach a star on the best slot loses it, both at once, with no finale to play for
+// nothing; a landing under the first star's mark loses it (the pass rule, level_stars.h).
 #pragma once
 
 #include <vector>
@@ -16,7 +17,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/level_stars.h"
 #include "game/flow/level_tally.h"
+#include "game/flow/loss_words.h"
 
 class GameManager final : public engine::Component {
 public:
@@ -28,11 +31,16 @@ public:
     void StartGame();
     // Each ends the level while it is Playing and is ignored otherwise.
     void WonGame() { UpdateGameState(GameState::Won); }
-    void FailedGame() { UpdateGameState(GameState::Failed); }
+    void FailedGame() { FailedGame(LossReason::None); }
+    void FailedGame(LossReason reason);
     void DrawGame() { UpdateGameState(GameState::Draw); }
     void UpdateGameState(::GameState gameState);
-    // The finale's last throw: a win, or a draw when the level is played for stakes and no shot went in.
+    // The finale's last throw: a win; played for stakes, a draw when no shot went in and a loss when the
+    // score is under the first star's mark.
     void FinishLevel();
+    // The shooting phase is over. Played for stakes, a phase without a basket draws the level and one
+    // whose baskets cannot pass on any slot loses it; true when the level ended here.
+    bool ShootingPhaseOver();
     // Back to the scene with build index 0.
     void RestartLevel();
 
@@ -48,6 +56,13 @@ public:
     // The tuning values as the scene set them.
     const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
     int LevelOffset() const { return levelOffset; }
+    // The shown layout's star marks (none without its LevelTuning: every score passes).
+    StarMarks Marks() const;
+    // The stars the level's tally gives now (the score counts once the finale has landed).
+    int Stars() const { return LevelStars(_tally, SlotCount(), Marks()); }
+    // Slots of the shown layout's finale row; 0 before it woke.
+    static int SlotCount();
+    LossReason Loss() const { return _lossReason; }
 
     static void Reflect(engine::Fields<GameManager>& fields);
 
@@ -68,7 +83,7 @@ private:
     void Failed();
     void Draw();
     void TraceLevelEnd() const;
-    // Shows the score and keeps it when it is the layout's best.
+    // Shows the score and the stars and keeps them where they are the layout's best.
     void RecordScore();
 
     bool gameStarted = false;
@@ -78,4 +93,5 @@ private:
     bool playForStakes = false;
     LevelTally _tally;
     int _levelIndex = -1;
+    LossReason _lossReason = LossReason::None;
 };

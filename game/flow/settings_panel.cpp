@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/world.h"
 #include "engine/ui/safe_area.h"
+#include "game/flow/turn_phone_screen.h"
 #include "game/save/save_manager.h"
 #include "game/util/registered.h"
 
@@ -71,7 +72,8 @@ void SettingsPanel::Close() {
 
 void SettingsPanel::Show(bool open) {
     _isOpen = open;
-    GetWorld().TimeScale(open ? 0.0f : 1.0f);
+    const TurnPhoneScreen* turn = TurnPhoneScreen::Instance.Get();
+    GetWorld().TimeScale(open || (turn && turn->IsShown()) ? 0.0f : 1.0f);
     if (engine::GameObject* panel = _panel.Get()) panel->SetActive(open);
 }
 
@@ -107,6 +109,8 @@ void SettingsPanel::ShowSwitches() {
 
 bool SettingsPanel::TakesPress(engine::Vector2 pixels) const {
     if (_isOpen) return true;
+    // Held sideways, nothing of the game is there to be pressed.
+    if (const TurnPhoneScreen* turn = TurnPhoneScreen::Instance.Get(); turn && turn->IsShown()) return true;
     const engine::UIElement* button = _openButton.Get();
     if (!button || !button->IsActiveAndEnabled() || !button->GetGameObject().ActiveInHierarchy()) return false;
     const engine::Canvas* canvas = button->GetCanvas();

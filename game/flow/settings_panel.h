@@ -24,7 +24,7 @@ public:
     void ToggleMusic();
     void ToggleVibration();
 
-    // Open: every press; closed: a press on the settings button.
+    // Open, or held sideways (TurnPhoneScreen): every press; closed: a press on the settings button.
     bool TakesPress(engine::Vector2 pixels) const override;
 
     static void Reflect(engine::Fields<SettingsPanel>& fields);

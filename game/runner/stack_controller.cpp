@@ -205,6 +205,8 @@ void StackController::RemoveFurthestItem() {
     // The lead ball stays: it is what picks loose balls up, so without it the rest of the road could
     // never fill the column again.
     if (!top || top->IsPlayerView()) return;
+    // The view shakes for a hit that costs a ball; one the lead ball takes alone costs nothing.
+    EffectCues::ObstacleHit();
     EffectCues::BallKnockedOff(top->GetTransform().Position());
     top->Detach();
     Sound::Play(SoundEffect::Hit);

@@ -27,6 +27,7 @@ public:
 
     // Writing false also recentres the column.
     void CanMove(bool value);
+    bool CanMove() const { return _canMove; }
 
     // A loose ball joins the first free ball slot; the scale wave runs in every case.
     void AddItem(engine::GameObject& item);

@@ -140,7 +140,6 @@ void StackObject::OnTriggerEnter(engine::Collider& other) {
     if (_isControlled) {
         if (otherObject.CompareTag("Obstacle") && _mySlot) {
             Haptic::LightImpact();
-            EffectCues::ObstacleHit();
             if (controller) controller->HitObstacle(_mySlot.Get());
             return;
         }

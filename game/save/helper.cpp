@@ -131,6 +131,18 @@ public:
         _text += ']';
         return *this;
     }
+    // "name":[{"Level":l,"Score":s,"Stars":n},...]
+    MemberWriter& ScoreEntries(std::string_view name, const std::vector<BestScoreState::Entry>& entries) {
+        Name(name);
+        _text += '[';
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i > 0) _text += ',';
+            const BestScoreState::Entry& e = entries[i];
+            _text += MemberWriter().Int("Level", e.level).Int("Score", e.score).Int("Stars", e.stars).Text();
+        }
+        _text += ']';
+        return *this;
+    }
     std::string Text() const { return _text.empty() ? "{}" : _text + '}'; }
 
 private:
@@ -173,7 +185,7 @@ std::string Helper::ToJson(const DataSaveState& record) {
 }
 
 std::string Helper::ToJson(const BestScoreState& record) {
-    return MemberWriter().Pairs("Scores", "Level", "Score", record.scores).Text();
+    return MemberWriter().ScoreEntries("Scores", record.scores).Text();
 }
 
 bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& problem) {
@@ -240,9 +252,14 @@ bool Helper::FromJson(const Json& json, BestScoreState& record, std::string& pro
         if (!pair.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
         BestScoreState::Entry entry{};
         for (const auto& [name, value] : pair.items()) {
-            std::int32_t* field = name == "Level" ? &entry.first : name == "Score" ? &entry.second : nullptr;
+            std::int32_t* field = name == "Level"   ? &entry.level
+                                  : name == "Score" ? &entry.score
+                                  : name == "Stars" ? &entry.stars
+                                                    : nullptr;
             if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
         }
+        // Stars beyond those a level gives come only from a damaged text: held to 0..3.
+        entry.stars = entry.stars < 0 ? 0 : entry.stars > kMostStars ? kMostStars : entry.stars;
         scores.push_back(entry);
     }
     record.scores = std::move(scores);

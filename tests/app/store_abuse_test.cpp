@@ -346,6 +346,48 @@ TEST_F(StoreAbuse, UnreadableEntriesBesideTheRecordsCostNoProgress) {
     EXPECT_EQ(copies, 1);
 }
 
+// A store file cut short (a full disk, a copy stopped half way) keeps every record before the cut: the
+// progress goes on from where it was, and the file as it was is kept aside.
+TEST_F(StoreAbuse, ACutStoreKeepsTheProgressItStillHolds) {
+    ASSERT_EQ(Play(2).exitCode, 0);
+    const std::string whole = Read(data / "preferences.json");
+    const std::size_t afterGameSave = whole.find(",", whole.find("\"GameSave\""));
+    ASSERT_NE(afterGameSave, std::string::npos) << whole;
+    const std::string cut = whole.substr(0, afterGameSave + 8);
+    Write(data / "preferences.json", cut);
+
+    Outcome o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_NE(o.err.find("breaks off at byte"), std::string::npos) << o.err;
+    EXPECT_EQ(StoredLevel(), 4);
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(data))
+        copies += entry.path().filename().string().rfind("preferences.json.damaged-", 0) == 0 && Read(entry.path()) == cut;
+    EXPECT_EQ(copies, 1);
+}
+
+// A store just under the cap in its compact form: the game writes it back in a form it reads again, so
+// the next start keeps the progress.
+TEST_F(StoreAbuse, TheGameNeverWritesAStoreItWouldRefuse) {
+    ASSERT_EQ(Play(1).exitCode, 0);
+    nlohmann::json file = nlohmann::json::parse(Read(data / "preferences.json"));
+    // Each filler entry takes 34 bytes compact ("filler123456":"0123456789abcdef",).
+    const std::size_t base = file.dump().size();
+    for (std::size_t filler = 0; base + (filler + 1) * 34 < (4u << 20) - 100; ++filler)
+        file["filler" + std::to_string(100000 + filler)] = "0123456789abcdef";
+    Write(data / "preferences.json", file.dump());
+    ASSERT_LE(file.dump().size(), 4u << 20);
+    ASSERT_GT(file.dump(2).size(), 4u << 20) << "indented, the file would pass the cap";
+
+    Outcome o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_LE(fs::file_size(data / "preferences.json"), 4u << 20);
+    o = Play(1);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err.find("larger than"), std::string::npos) << o.err;
+    EXPECT_EQ(StoredLevel(), 4);
+}
+
 // "save dump" only looks: a missing folder is an error and is not created, a damaged file is reported
 // and left where it is, and the other save commands need no folder at all.
 TEST_F(StoreAbuse, SaveDumpChangesNothing) {

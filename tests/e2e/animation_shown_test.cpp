@@ -28,7 +28,7 @@ struct Seen {
     float narrowestZoom = 1000;       // drawn field of view while the camera's animator zooms
     int followFramesAfterZoom = 0;
     int followFramesOff = 0;          // drawn field of view not the camera's own while following
-    float cameraFovMin = 1000, cameraFovMax = -1000;  // the camera's own value, which the game's rays use
+    float cameraFovMin = 1000, cameraFovMax = -1000;  // the camera's own value, which the game's rays use, over the zooms
     int takeFrames = 0;
     float flattestTake = 1000;        // drawn height over the game's height, of the machine's visual
     int machinesWithVisual = 0;
@@ -39,8 +39,11 @@ void Observe(engine::World& world, Seen& seen) {
     if (const engine::Camera* camera = engine::Camera::Main(world)) {
         const engine::Animator* animator = camera->GetComponent<engine::Animator>();
         const float shown = engine::render::ShownFieldOfView(offsets, *camera);
-        seen.cameraFovMin = std::min(seen.cameraFovMin, camera->FieldOfView());
-        seen.cameraFovMax = std::max(seen.cameraFovMax, camera->FieldOfView());
+        // From the first zoom on: the shooting view, which narrows the camera itself, is over by then.
+        if (seen.zoomFrames > 0 || (animator && animator->IsInState("Zoom"))) {
+            seen.cameraFovMin = std::min(seen.cameraFovMin, camera->FieldOfView());
+            seen.cameraFovMax = std::max(seen.cameraFovMax, camera->FieldOfView());
+        }
         if (animator && animator->IsInState("Zoom")) {
             ++seen.zoomFrames;
             seen.narrowestZoom = std::min(seen.narrowestZoom, shown - camera->FieldOfView());

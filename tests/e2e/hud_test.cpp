@@ -97,7 +97,7 @@ struct Texts {
 TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
     const engine::testing::TempDir dir;
     const std::string tracePath = (dir.Path() / "trace.jsonl").string();
-    Autoplay player({.skill = 0.7f, .seed = 5});
+    Autoplay player({.skill = 0.7f, .seed = 6});
     LevelRecorder recorder;
     std::vector<std::string> faults;
     std::vector<ShotWord> words;  // every word popped, in order

@@ -1,12 +1,17 @@
-// The reference pictures: the real program's --screenshot of the first level at 540x960 at its start,
-// in the run, at the vacuum machine, while shooting, in the finale, on the win screen and, played by a
-// finger that keeps the column against the left edge (which racks no ball), on the lose screen. They are kept in
-// build/pictures/ to be looked at, and checked for what pixels can tell whatever the game's look:
+// The reference pictures: the real program's --screenshot at 540x960 of the first level at its start,
+// in the run, at the vacuum machine, while shooting with a word up, in the finale and on the win screen;
+// of the run and the shooting of the third and fifth levels (the desert's and the snow's colours); played
+// by a careless player on the second level (which it loses by the pass rule), the lose screen; by one
+// that only taps (no basket), the draw screen; the settings panel opened by a tap on the gear; and a
+// phone held sideways (844x390, drawn 960x444). They are kept in build/pictures/ to be looked at, and
+// checked for what pixels can tell whatever the game's look:
 //   - a picture, not a flat fill: spread in brightness and several distinct hues;
 //   - the HUD is there: the same play run in this process at the same frame gives the HUD's layout
 //     (each shown image and text, where the renderer puts it, in draw order), and each opaque image
 //     shows its colour over most of what nothing later covers, each text its colour inside its glyphs'
-//     box, which lies on the picture.
+//     box, which lies on the picture;
+//   - every text reads: its colour against the pixels just round its glyphs (what lies behind it as
+//     drawn, an outline included) has a contrast of at least 4.5:1.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -29,7 +34,9 @@
 #include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/autoplay/autoplay.h"
+#include "game/flow/game_manager.h"
 #include "game/game_components.h"
+#include "game/save/helper.h"
 #include "tests/engine/render/png_reader.h"
 #include "tests/engine/render/virtual_display.h"
 #include "tests/engine/store/store_fixture.h"
@@ -42,7 +49,7 @@ using engine::Color;
 using engine::Rect;
 using engine::Vector2;
 
-constexpr int kWidth = 540, kHeight = 960;
+constexpr Vector2 kWindow{540, 960};
 constexpr std::uint32_t kSeed = 1;
 constexpr float kSkill = 1;
 
@@ -56,13 +63,12 @@ struct HudPiece {
 
 // The HUD as the renderer walks it: top canvases in object order, each depth first, an element's image
 // (or a plain button) under its text.
-void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canvas, const engine::Transform& node,
-             std::vector<HudPiece>& out) {
+void Collect(const engine::render::FontMetrics& font, const engine::AnimatedOffsets* offsets, const engine::Canvas& canvas,
+             const engine::Transform& node, Vector2 screen, std::vector<HudPiece>& out) {
     const engine::GameObject& object = node.GetGameObject();
     if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-    const Vector2 screen{kWidth, kHeight};
     if (const engine::UIElement* element = object.GetComponent<engine::UIElement>(); element && element->IsActiveAndEnabled()) {
-        const Rect box = engine::render::HudBox(canvas, screen, *element);
+        const Rect box = engine::render::ShownHudBox(offsets, canvas, screen, *element);
         if (const engine::Image* image = object.GetComponent<engine::Image>(); image && image->IsActiveAndEnabled()) {
             Rect filled = box;
             if (image->FillMethod() == engine::ImageFillMethod::Horizontal) filled.max.x = box.min.x + box.Size().x * image->FillAmount();
@@ -74,13 +80,13 @@ void Collect(const engine::render::FontMetrics& font, const engine::Canvas& canv
         const engine::Text* text = object.GetComponent<engine::Text>();
         Rect glyphs;
         if (text && text->IsActiveAndEnabled() && !text->Value().empty() &&
-            engine::render::HudTextBounds(font, canvas, screen, *element, *text, glyphs))
+            engine::render::HudTextBounds(font, canvas, screen, *element, *text, glyphs, offsets))
             out.push_back({object.Path() + " \"" + text->Value() + "\"", glyphs, text->Color(), true});
     }
-    for (const engine::Transform* child : node.Children()) Collect(font, canvas, *child, out);
+    for (const engine::Transform* child : node.Children()) Collect(font, offsets, canvas, *child, screen, out);
 }
 
-std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::World& world) {
+std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::World& world, Vector2 screen) {
     std::vector<HudPiece> out;
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
@@ -88,7 +94,7 @@ std::vector<HudPiece> HudOf(const engine::render::FontMetrics& font, engine::Wor
         if (!canvas || !canvas->IsActiveAndEnabled()) continue;
         const engine::Transform* parent = object->GetTransform().Parent();
         if (parent && parent->GetGameObject().GetComponentInParent<engine::Canvas>()) continue;
-        Collect(font, *canvas, object->GetTransform(), out);
+        Collect(font, engine::AnimatedOffsetsOf(world), *canvas, object->GetTransform(), screen, out);
     }
     return out;
 }
@@ -104,7 +110,11 @@ struct Moment {
 // is kept at its frame.
 struct Play {
     std::uint32_t seed = kSeed;
+    Vector2 screen = kWindow;
+    int hues = 3;  // the distinct hues its pictures show at least
     std::string script;  // empty: the autoplay
+    float skill = kSkill;
+    int level = 1;       // the saved level the play starts on
     std::vector<std::pair<std::string, std::function<long(engine::World&, long frame)>>> moments;
 };
 
@@ -128,16 +138,27 @@ bool Holds(engine::World& world, const std::string& path) {
     return object && object->ActiveInHierarchy();
 }
 
+// A data folder whose saved progress is `level`, as the game stores it; a fresh one for level 1.
+void SaveLevel(const fs::path& data, int level) {
+    fs::remove_all(data);
+    if (level == 1) return;
+    std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStore(data);
+    if (std::optional<std::string> text = Helper::Encrypt("{\"LastLevel\":" + std::to_string(level) + "}"))
+        store->SetString("GameSave", *text);
+    store->Save();
+}
+
 std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+    SaveLevel(dir / "rehearsal-data", play.level);
     engine::RuntimeOptions options;
     options.seed = play.seed;
     options.dataDir = (dir / "rehearsal-data").string();
-    options.screenSize = {kWidth, kHeight};
+    options.screenSize = play.screen;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.scriptPath = play.script;
-    Autoplay player({.skill = kSkill, .seed = play.seed});
+    Autoplay player({.skill = play.skill, .seed = play.seed});
     if (play.script.empty()) options.autoplay = [&player](engine::World& world) { player.BeforeFrame(world); };
-    options.maxSeconds = 200;
+    options.maxSeconds = 600;
     std::vector<Moment> moments;
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return moments;
@@ -148,7 +169,7 @@ std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const 
         for (const auto& [name, at] : play.moments)
             if (!taken[name] && at(runtime.GetWorld(), frame) == frame) {
                 taken[name] = true;
-                moments.push_back({name, frame, HudOf(font, runtime.GetWorld())});
+                moments.push_back({name, frame, HudOf(font, runtime.GetWorld(), play.screen)});
             }
     }
     if (moments.size() < play.moments.size()) error = "the play ended before every moment came";
@@ -222,6 +243,7 @@ Spread SpreadOf(const render_test::Picture& p) {
 // What the picture shows of the HUD at its moment; faults in words.
 std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vector<HudPiece>& hud) {
     std::vector<std::string> faults;
+    const int kWidth = p.width, kHeight = p.height;
     const auto covers = [](const Rect& r, int x, int y) {
         return x + 0.5f >= r.min.x && x + 0.5f < r.max.x && y + 0.5f >= r.min.y && y + 0.5f < r.max.y;
     };
@@ -257,6 +279,59 @@ std::vector<std::string> CheckHud(const render_test::Picture& p, const std::vect
     return faults;
 }
 
+// Relative luminance of an sRGB colour.
+double Luminance(double r, double g, double b) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// Each text against what lies behind it in its glyphs' box as drawn: the box's pixels far from the
+// text's colour (not its glyphs, nor their soft edges), by the median of their luminance, need a
+// contrast of 4.5:1 with the text's colour; a box that is mostly the text's own colour has lost its
+// text in what is behind it. Texts half see-through (a word fading out) or under a later image (a
+// backdrop, a card) are not judged.
+std::vector<std::string> CheckContrast(const render_test::Picture& p, const std::vector<HudPiece>& hud) {
+    std::vector<std::string> faults;
+    const auto distance = [](Color a, Color b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); };
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+        const HudPiece& d = hud[i];
+        if (!d.text || d.color.a < 0.9f) continue;
+        const Vector2 centre = d.box.Center();
+        bool covered = false;
+        for (std::size_t j = i + 1; j < hud.size() && !covered; ++j)
+            covered = !hud[j].text && hud[j].color.a >= 0.5f && hud[j].box.Contains(centre);
+        if (covered) continue;
+        const int x0 = std::max(0, static_cast<int>(d.box.min.x)), x1 = std::min(p.width, static_cast<int>(std::ceil(d.box.max.x)));
+        const int y0 = std::max(0, static_cast<int>(d.box.min.y)), y1 = std::min(p.height, static_cast<int>(std::ceil(d.box.max.y)));
+        int own = 0, all = 0;
+        std::vector<double> behind;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Color c = p.At(x, p.height - 1 - y);
+                ++all;
+                const float off = distance(c, d.color);
+                if (off <= 0.12f) ++own;
+                else if (off > 0.25f) behind.push_back(Luminance(c.r, c.g, c.b));
+            }
+        if (all < 100) continue;  // too small to judge
+        const double text = Luminance(d.color.r, d.color.g, d.color.b);
+        if (own > all * 6 / 10 || behind.size() < 20) {
+            faults.push_back(d.path + ": " + std::to_string(own * 100 / all) + "% of its box is its own colour");
+            continue;
+        }
+        std::nth_element(behind.begin(), behind.begin() + static_cast<long>(behind.size() / 2), behind.end());
+        const double ratio = ContrastRatio(text, behind[behind.size() / 2]);
+        if (ratio < 4.5) {
+            char figure[32];
+            std::snprintf(figure, sizeof figure, "%.2f", ratio);
+            faults.push_back(d.path + ": contrast " + figure + ":1 against what lies behind it");
+        }
+    }
+    return faults;
+}
+
 class ReferencePictures : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -270,11 +345,12 @@ protected:
         const std::string& script = play.script;
         const fs::path file = pictures / (moment.name + ".png");
         fs::remove(file);
-        fs::remove_all(dir / "data");
+        SaveLevel(dir / "data", play.level);
         std::vector<std::string> args{"--screenshot", file.string(), "--frames", std::to_string(moment.frame),
-                                      "--screen", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                      "--screen", std::to_string(static_cast<int>(play.screen.x)) + "x" +
+                                                      std::to_string(static_cast<int>(play.screen.y)),
                                       "--seed", std::to_string(play.seed), "--data-dir", (dir / "data").string()};
-        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(kSkill)});
+        if (script.empty()) args.insert(args.end(), {"--autoplay", "--skill", std::to_string(play.skill)});
         else args.insert(args.end(), {"--script", script});
         // The display stays: the picture is drawn in a hidden window.
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -303,32 +379,64 @@ TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
                     return true;
         return false;
     };
-    const auto shooting = [](engine::World& w) { return StateOf(w, "Runner/Character") == "Shoot"; };
+    const auto levelShown = [](int index) {
+        return [index](engine::World&) { return GameManager::Instance && GameManager::Instance->LevelIndex() == index; };
+    };
+    const auto both = [](auto a, auto b) { return [a, b](engine::World& w) { return a(w) && b(w); }; };
+    // A word has popped and is fully up (its pop takes a quarter second).
+    const auto wordUp = [](engine::World& w) { return Holds(w, "Canvas/HudPanel/Hud/Word"); };
     Play level;
     level.moments = {{"start", [](engine::World&, long frame) { return frame == 10 ? 10L : -1L; }},
                      {"run", After(playing, 120)},
                      {"machine", After(machineTakes, 20)},
-                     {"shooting", After(shooting, 30)},
+                     {"shooting", After(wordUp, 18)},
                      {"finale", After([](engine::World& w) { return StateOf(w, "Canvas").rfind("FillBarEnd", 0) == 0; }, 60)},
-                     {"win", After(ui("WinShown"), 40)}};
+                     {"win", After(ui("WinShown"), 40)},
+                     // The third and fifth layouts: the desert's colours, then the snow's.
+                     {"desert-run", After(both(levelShown(2), playing), 240)},
+                     {"desert-shooting", After(both(levelShown(2), wordUp), 18)},
+                     {"snow-run", After(both(levelShown(4), playing), 240)},
+                     {"snow-shooting", After(both(levelShown(4), wordUp), 18)},
+                     {"snow-finale", After(both(levelShown(4), [](engine::World& w) { return StateOf(w, "Canvas").rfind("FillBarEnd", 0) == 0; }), 60)}};
+    // A careless player on the second level, where a star asks for more than the first one's basket:
+    // the level is lost by the pass rule, on the lose screen that says why.
     Play lose;
-    lose.seed = 0;  // with this seed, no ball of a column kept at the edge reaches the rack
-    lose.script = Write("left-edge.txt", "0.5 down 270 230\n0.6 up\n1.0 down 270 300\n1.2 move 20 300\n").string();
+    lose.skill = 0;
+    lose.level = 2;
     lose.moments = {{"lose", After(ui("Lose"), 60)}};
+    // Quick taps all through: no steering, and every release at the basket far below the target.
+    Play draw;
+    std::string taps = "0.5 down 270 230\n0.6 up\n";
+    for (int i = 0; i < 200; ++i) {
+        const double at = 1.5 + 0.7 * i;
+        taps += std::to_string(at) + " down 270 300\n" + std::to_string(at + 0.05) + " up\n";
+    }
+    draw.script = Write("taps.txt", taps).string();
+    draw.moments = {{"draw", After(ui("Draw"), 60)}};
+    // A tap in the top right corner, on the gear.
+    Play settings;
+    settings.script = Write("gear.txt", "0.5 down 504 924\n0.55 up\n").string();
+    settings.moments = {{"settings", After([](engine::World& w) { return Holds(w, "SettingsCanvas/Panel"); }, 20)}};
+    // A phone held sideways, as the window draws it: 844x390 at a long side of 960.
+    Play sideways;
+    sideways.screen = {960, 444};
+    sideways.hues = 2;  // a dark screen with its words and a drawn phone
+    sideways.moments = {{"sideways", [](engine::World&, long frame) { return frame == 30 ? 30L : -1L; }}};
 
-    for (const Play* play : {&level, &lose}) {
+    for (const Play* play : {&level, &lose, &draw, &settings, &sideways}) {
         const std::vector<Moment> moments = Rehearse(font, *play, dir, error);
         ASSERT_EQ(moments.size(), play->moments.size()) << error;
         for (const Moment& moment : moments) {
             SCOPED_TRACE(moment.name + " at frame " + std::to_string(moment.frame));
             const render_test::Picture p = Shoot(moment, *play);
-            ASSERT_EQ(p.width, kWidth);
-            ASSERT_EQ(p.height, kHeight);
+            ASSERT_EQ(p.width, static_cast<int>(play->screen.x));
+            ASSERT_EQ(p.height, static_cast<int>(play->screen.y));
             const Spread spread = SpreadOf(p);
             EXPECT_GT(spread.brightnessDeviation, 0.05) << "next to no light and dark";
-            EXPECT_GE(spread.hues, 3) << "hardly any colours";
+            EXPECT_GE(spread.hues, play->hues) << "hardly any colours";
             EXPECT_GE(moment.hud.size(), 3u) << "the HUD shows next to nothing";
             for (const std::string& fault : CheckHud(p, moment.hud)) ADD_FAILURE() << fault;
+            for (const std::string& fault : CheckContrast(p, moment.hud)) ADD_FAILURE() << fault;
         }
     }
 }

@@ -35,6 +35,7 @@ constexpr const char* kStartButton = "Runner/Character/StartPanel/StartButton";
 constexpr const char* kSettingsButton = "SettingsCanvas/SettingsButton";
 constexpr const char* kCard = "SettingsCanvas/Panel/Card";
 constexpr const char* kSoundSwitch = "SettingsCanvas/Panel/Card/Sound/Switch";
+constexpr const char* kMusicSwitch = "SettingsCanvas/Panel/Card/Music/Switch";
 constexpr const char* kVibrationSwitch = "SettingsCanvas/Panel/Card/Vibration/Switch";
 constexpr const char* kClose = "SettingsCanvas/Panel/Card/CloseButton";
 constexpr const char* kHand = "Canvas/HintPanel/SteerFinger/Hand";
@@ -177,14 +178,17 @@ TEST(SettingsPanel, TogglesWriteTheSavedSettingsAndShowTheirState) {
     ASSERT_TRUE(SettingsPanel::Instance->IsOpen());
     struct Step {
         const char* tap;
-        bool sound, vibration;
+        bool sound, music, vibration;
     };
-    for (const Step& step : {Step{kSoundSwitch, false, true}, Step{kVibrationSwitch, false, false},
-                             Step{kSoundSwitch, true, false}}) {
+    for (const Step& step : {Step{kSoundSwitch, false, true, true}, Step{kMusicSwitch, false, false, true},
+                             Step{kVibrationSwitch, false, false, false}, Step{kSoundSwitch, true, false, false},
+                             Step{kMusicSwitch, true, true, false}}) {
         game.Tap(step.tap);
         EXPECT_EQ(game.Settings().IsSoundOn(), step.sound) << step.tap;
+        EXPECT_EQ(SaveManager::Instance->MusicSettings.IsMusicOn(), step.music) << step.tap;
         EXPECT_EQ(game.Settings().IsVibrationOn(), step.vibration) << step.tap;
         EXPECT_EQ(TextOf(game, std::string(kSoundSwitch) + "/State"), step.sound ? "On" : "Off");
+        EXPECT_EQ(TextOf(game, std::string(kMusicSwitch) + "/State"), step.music ? "On" : "Off");
         EXPECT_EQ(TextOf(game, std::string(kVibrationSwitch) + "/State"), step.vibration ? "On" : "Off");
     }
     game.Tap(kClose);

@@ -1,6 +1,7 @@
 // The shipped scene's props against the models the renderer draws for them: which model each prop
 // gets, their sizes against each other (measured from the parts the renderer draws), and the shooting
 // phase's view on portrait screens.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/graphics/net_sway.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/physics.h"
+#include "engine/render/figure_model.h"
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
 #include "game/basket/basket_ball_end_game.h"
@@ -127,8 +129,9 @@ TEST_F(ShippedScene, ThePostStandsOnTheRoadBehindAndBelowTheBoard) {
 }
 
 // The shooting phase as the computer player plays it: once the view has settled, the runner, the
-// rack's places, the rim and every shot ball in flight stay on screen, a flying ball never reads
-// bigger than the rim's inside, and the balls dropping through swing the net.
+// rack's places, the rim and every shot ball in flight stay on screen; the rim is at least a quarter of
+// the screen wide, neither a flying ball nor the ball in the hands reads bigger than the rim's inside,
+// and no sky shows at the top of the screen; and the balls dropping through swing the net.
 class ShootingView : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerThanTheRim) {
@@ -160,6 +163,7 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
 
     int framesChecked = 0, flightsChecked = 0;
     bool netSwayed = false;
+    float smallestRimShare = 1, largestHeldToRim = 0;
     while (runtime.Step() && flightsChecked < 120) {
         engine::World& world = runtime.GetWorld();
         const PlayerViewController* view = PlayerViewController::Instance.Get();
@@ -185,8 +189,22 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
         onScreen(*camera, rimAt.Position(), rimAt.LossyScale().x * 0.5f, "the rim");
         engine::render::ModelInput hoop;
         hoop.scale = rimAt.LossyScale();
-        const float inner = 2 * model_measure::RingInnerRadius(model_measure::Build(MeshShape::Hoop, hoop).parts);
+        const model_measure::Parts rimParts = model_measure::Build(MeshShape::Hoop, hoop);
+        const float inner = 2 * model_measure::RingInnerRadius(rimParts.parts);
+        const model_measure::Bounds rimBounds = model_measure::BoundsOf(rimParts.parts);
         const float rimPixels = pixels(*camera, rimAt.Position(), inner);
+        const float rimShare = pixels(*camera, rimAt.Position(), rimBounds.max.x - rimBounds.min.x) / GetParam().x;
+        smallestRimShare = std::min(smallestRimShare, rimShare);
+        EXPECT_GE(rimShare, 0.25f) << "the rim is " << rimShare << " of the screen's width";
+        if (const engine::MeshRenderer* held = view->Properties().PlayerBallMeshRenderer.Get(); held && held->Enabled()) {
+            const Vector3 centre =
+                figure.TransformPoint(engine::render::HeldBallCentre(engine::render::FigureFor(view->GetGameObject())));
+            const float ballPixels = pixels(*camera, centre, held->GetTransform().LossyScale().x);
+            largestHeldToRim = std::max(largestHeldToRim, ballPixels / rimPixels);
+            EXPECT_LE(ballPixels, rimPixels) << "the ball in the hands reads bigger than the rim's inside";
+        }
+        // Above the hoop lies the road, not an empty sky.
+        EXPECT_LT(camera->ViewportPointToRay({0.5f, 0.97f, 0}).direction.y, 0) << "sky shows at the top of the screen";
         for (const auto& object : world.Objects()) {
             if (object->IsDestroyed() || !object->ActiveInHierarchy() || !object->GetComponent<BasketBallEndGame>()) continue;
             const auto* body = object->GetComponent<engine::Rigidbody>();
@@ -201,9 +219,12 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
     EXPECT_GT(framesChecked, 60);
     EXPECT_GE(flightsChecked, 120);
     EXPECT_TRUE(netSwayed) << "the balls through the rim swing its net";
+    RecordProperty("smallest_rim_share_of_width", std::to_string(smallestRimShare));
+    RecordProperty("largest_held_ball_to_rim_inside", std::to_string(largestHeldToRim));
 }
 
-INSTANTIATE_TEST_SUITE_P(PortraitScreens, ShootingView, ::testing::Values(engine::Vector2{540, 960}, engine::Vector2{390, 844}),
+INSTANTIATE_TEST_SUITE_P(PortraitScreens, ShootingView,
+                         ::testing::Values(engine::Vector2{540, 960}, engine::Vector2{390, 844}, engine::Vector2{360, 640}),
                          [](const ::testing::TestParamInfo<engine::Vector2>& info) {
                              return std::to_string(static_cast<int>(info.param.x)) + "x" +
                                     std::to_string(static_cast<int>(info.param.y));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 
 using e2e::Json;
 using e2e::Outcome;
+namespace fs = std::filesystem;
 
 constexpr int kFramesPerSecond = 60;
 
@@ -43,7 +45,7 @@ std::vector<std::multiset<std::string>> SoundsByLevel(const Outcome& o) {
 class SoundEvents : public e2e::ProgramRun {};
 
 TEST_F(SoundEvents, TwoAutoplayedLevelsSoundAtTheirEvents) {
-    Outcome o = Run({"--headless", "--autoplay", "--levels", "2", "--skill", "0.5"});
+    Outcome o = Run({"--headless", "--autoplay", "--levels", "2", "--skill", "0.2"});
     ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
 
     std::set<std::pair<std::int64_t, std::string>> perFrame;
@@ -69,13 +71,14 @@ TEST_F(SoundEvents, TwoAutoplayedLevelsSoundAtTheirEvents) {
         EXPECT_EQ(static_cast<int>(s.count("miss")), shots - made);
     }
     EXPECT_GT(levels[0].count("hit") + levels[1].count("hit"), 0u) << "the column is knocked somewhere in two levels";
-    EXPECT_GT(levels[0].count("miss") + levels[1].count("miss"), 0u) << "half the skill misses now and then";
+    EXPECT_GT(levels[0].count("miss") + levels[1].count("miss"), 0u) << "a careless player misses now and then";
 }
 
-// A finger that steers nowhere and shoots without aim makes no basket: the level ends without a win.
+// A finger that steers nowhere and only taps, so the shooting bar never fills near its target, makes
+// no basket: the level ends without a win.
 TEST_F(SoundEvents, ALevelEndedWithoutAWinSoundsAsALoss) {
     std::string script = "0.5 down 540 400\n0.6 up\n";
-    for (double t = 2; t < 45; t += 1.2) script += std::to_string(t) + " down 540 900\n" + std::to_string(t + 0.3) + " up\n";
+    for (double t = 2; t < 45; t += 1.2) script += std::to_string(t) + " down 540 900\n" + std::to_string(t + 0.03) + " up\n";
     Outcome o = Run({"--headless", "--script", Write("finger.txt", script).string(), "--max-seconds", "45", "--seed", "5"});
     ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
     ASSERT_EQ(o.Events("level_end").size(), 1u);

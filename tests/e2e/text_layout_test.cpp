@@ -40,7 +40,7 @@ struct Drawn {
 };
 
 // Room each side of a chip's text, against the glyphs' height.
-constexpr float kChipRoom = 0.2f;
+constexpr float kChipRoom = 0.35f;
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;

@@ -401,7 +401,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   };
   const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
   // No sound output before the page is touched: browsers allow audio only from then on.
-  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, dropped: 0, startMs: null });
+  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, dropped: 0, startMs: null, music: -1 });
   // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
@@ -418,6 +418,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   assert.equal(audio.state, "running");
   assert.ok(audio.played > 10, `only ${audio.played} effects played`);
   assert.equal(audio.dropped, 0, "effects were lost while the sound started");
+  assert.ok(audio.music >= 0, "the music plays under them");
   assert.deepEqual(log.filter((line) => /AudioContext|sound/i.test(line)), [], "the sound complained");
 
   // The next level is the player's tap now; loading it saves the progress.
@@ -709,5 +710,114 @@ test("frame intervals at 390x844, DPR 3 and under 4x CPU throttling, printed", a
     assert.ok(f.frames > 0, `${what}: no frame`);
     console.log(`hoopstack web: frame intervals, ${what}: ${f.frames} frames, median ${f.median.toFixed(1)} ms, ` +
                 `p95 ${f.p95.toFixed(1)} ms, ${(f.long * 100).toFixed(0)}% over 33 ms; drawing buffer ${f.buffer}`);
+  }
+});
+
+// ---- the phone's screens at 3x ----
+
+const phone3x = { ...phone, deviceScaleFactor: 3 };
+const noInsets = { left: 0, top: 0, right: 0, bottom: 0 };
+
+// Every button the game lays out keeps 16 CSS pixels from the window's edges, or the safe-area inset
+// there where that is larger (a backdrop that takes a tap anywhere is no button to aim at).
+function assertButtonsInMargins(s, name, view, insets = noInsets) {
+  const margin = (side) => Math.max(16, insets[side]);
+  const buttons = s.buttons.filter((b) => b.width < view.width && b.height < view.height);
+  assert.ok(buttons.length > 0, `${name}: no button`);
+  for (const b of buttons) {
+    const where = `${name}: the ${b.handler || "card"} button at ${JSON.stringify(b)}`;
+    assert.ok(b.x >= margin("left") - 0.5 && b.y >= margin("top") - 0.5, `${where} is within the margins`);
+    assert.ok(b.x + b.width <= view.width - margin("right") + 0.5, `${where} is within the right margin`);
+    assert.ok(b.y + b.height <= view.height - margin("bottom") + 0.5, `${where} is within the bottom margin`);
+  }
+}
+
+async function openPhone(path) {
+  const context = await browser.newContext(phone3x);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + path);
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  return { context, page, errors };
+}
+
+test("on a phone at 3x the start screen, the settings and the sideways screen keep to the safe area", async () => {
+  const { context, page, errors } = await openPhone("");
+  let s = await status(page);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 390, height: 844, pixelWidth: 1170, pixelHeight: 2532 });
+  assert.deepEqual(s.safeInsets, noInsets);
+  await referencePicture(page, "phone-start");
+  assertButtonsInMargins(s, "the start screen", phone.viewport);
+
+  // A notch and a home bar, as the page hands them over: the gear comes down below the notch.
+  await page.evaluate(() => Module._hoopstack_safe_area(0, 47, 0, 34));
+  await waitForStatus(page, "(s) => s.safeInsets.top === 141");
+  await frames(page, 3);
+  s = await status(page);
+  assert.deepEqual(s.safeInsets, { left: 0, top: 141, right: 0, bottom: 102 });
+  assertButtonsInMargins(s, "the start screen under a notch", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
+
+  const gear = buttonCentre(s, "btn_Settings");
+  await page.touchscreen.tap(gear.x, gear.y);
+  await waitForStatus(page, "(s) => s.screens.settings");
+  s = await referencePicture(page, "phone-settings");
+  assertButtonsInMargins(s, "the settings", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
+  const close = buttonCentre(s, "btn_SettingsClose");
+  await page.touchscreen.tap(close.x, close.y);
+  await waitForStatus(page, "(s) => !s.screens.settings");
+  await page.evaluate(() => Module._hoopstack_safe_area(0, 0, 0, 0));
+
+  // Held sideways: the whole window, and a screen that asks for the phone to be turned; nothing starts.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await waitForStatus(page, "(s) => s.screens.turn && s.canvas.width === 844");
+  s = await status(page);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 2532, pixelHeight: 1170 });
+  mkdirSync(picturesDir, { recursive: true });
+  const sideways = decodePng(await page.screenshot({ path: join(picturesDir, "phone-sideways.png") }));
+  const spread = pictureSpread(sideways);
+  assert.ok(spread.deviation > 12 && spread.hues >= 2, `the sideways screen is hardly a picture: ${JSON.stringify(spread)}`);
+  await page.touchscreen.tap(422, 300);
+  await frames(page, 10);
+  assert.equal((await status(page)).state, "Null", "a tap on the sideways screen started the level");
+  await page.setViewportSize(phone.viewport);
+  await waitForStatus(page, "(s) => !s.screens.turn && s.canvas.width === 390");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a phone at 3x the computer's level shows its run, machine, shot word, finale and win", async () => {
+  const { context, page, errors } = await openPhone("?autoplay&speed=2&levels=1");
+  const moments = [
+    ["phone-run", "(s) => s.state === 'Playing' && s.screens.ui === 'Run'"],
+    ["phone-machine", "(s) => s.screens.machine"],
+    ["phone-shooting", "(s) => s.screens.word"],
+    ["phone-finale", "(s) => s.screens.ui.startsWith('FillBarEnd')"],
+    ["phone-win", "(s) => s.state === 'Won' && !s.autoplay && s.screens.ui === 'WinShown'"],
+  ];
+  for (const [name, predicate] of moments) {
+    await waitForStatus(page, predicate, 120000);
+    const s = await referencePicture(page, name);
+    assertButtonsInMargins(s, name, phone.viewport);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a phone at 3x a lost and a drawn level show their screens", async () => {
+  // Scripts in the canvas's device pixels (1170x2532): the start button, then a column held at the
+  // left edge (no ball reaches the rack), or only quick taps (no basket).
+  const start = "0.5 down 585 724\n0.6 up\n";
+  const edge = start + "1.0 down 585 800\n1.2 move 40 800\n";
+  let taps = start;
+  for (let i = 0; i < 200; ++i) taps += `${(1.5 + 0.7 * i).toFixed(2)} down 585 800\n${(1.55 + 0.7 * i).toFixed(2)} up\n`;
+  for (const [name, script, seed, state] of [["phone-lose", edge, 0, "Failed"], ["phone-draw", taps, 1, "Draw"]]) {
+    const { context, page, errors } = await openPhone(`?script=${encodeURIComponent(script)}&screen=1170x2532&seed=${seed}&speed=4`);
+    await waitForStatus(page, `(s) => s.state === '${state}' && (s.screens.ui === 'Lose' || s.screens.ui === 'Draw')`, 120000);
+    await frames(page, 30);
+    const s = await referencePicture(page, name);
+    assertButtonsInMargins(s, name, phone.viewport);
+    assert.deepEqual(errors, []);
+    await context.close();
   }
 });

@@ -70,7 +70,7 @@ for (const name of wanted) {
       await tab.goto(served.url);
       await started(tab);
       assert.equal((await status(tab)).state, "Null");
-      assert.deepEqual(await tab.evaluate("window.hoopstack.audio()"), { state: "none", played: 0, dropped: 0, startMs: null });
+      assert.deepEqual(await tab.evaluate("window.hoopstack.audio()"), { state: "none", played: 0, dropped: 0, startMs: null, music: -1 });
       await clickButton(tab, "btn_Start");
       await waitFor(tab, "window.hoopstack.status().state === 'Playing'", 5000);
       const audio = await waitFor(tab, "(a => a.played > 0 && a)(window.hoopstack.audio())", 20000, "an effect plays");

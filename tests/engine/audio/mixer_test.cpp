@@ -163,7 +163,9 @@ TEST(Mixer, MusicFadesInLoopsWithoutASeamAndFadesOut) {
     mixer.Music(kHum);
     EXPECT_EQ(mixer.MusicPlaying(), kHum);
     const std::vector<float> first = Mix(mixer, static_cast<int>(loop.size()) * 2 + 100);
-    EXPECT_LT(Peak(std::vector<float>(first.begin(), first.begin() + 480)), 0.01f) << "it rises from silence";
+    ASSERT_NE(loop.front(), 0.0f) << "a note rings over the seam";
+    EXPECT_EQ(first.front(), 0.0f) << "it rises from silence";
+    EXPECT_LT(Peak(std::vector<float>(first.begin(), first.begin() + 480)), 0.01f);
     EXPECT_LE(LargestStep(first), ownStep * 1.01f + 1e-6f);
     // After the fade-in (one second), the second time round is the loop itself.
     for (std::size_t i = loop.size(); i < 2 * loop.size(); i += 997)

@@ -65,20 +65,22 @@ TEST(FieldAtlas, EveryGlyphsFieldFollowsItsCoverageInsideItsOwnCell) {
     std::string error;
     ASSERT_TRUE(LoadAtlasImage(coverage, error)) << error;
     ASSERT_TRUE(BuildFieldAtlas(coverage, field, error)) << error;
-    constexpr int size = FontAtlas::kAtlasSize, pad = FontAtlas::kFieldSpread;
+    constexpr int size = FontAtlas::kAtlasSize, pad = FontAtlas::kFieldSpread, from = FontAtlas::kCoverageSize;
+    ASSERT_EQ(coverage.size, from);
+    ASSERT_EQ(field.size, size);
     ASSERT_EQ(field.pixels.size(), static_cast<std::size_t>(size * size));
     EXPECT_EQ(field.ascender, coverage.ascender);
     std::vector<unsigned char> owner(static_cast<std::size_t>(size * size), 0);
     for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
-        const Glyph& from = coverage.glyphs[static_cast<std::size_t>(c - kFirstGlyph)];
+        const Glyph& source = coverage.glyphs[static_cast<std::size_t>(c - kFirstGlyph)];
         const Glyph& to = field.glyphs[static_cast<std::size_t>(c - kFirstGlyph)];
-        EXPECT_EQ(to.advance, from.advance);
-        EXPECT_EQ(to.width, from.width);
-        EXPECT_EQ(to.bearingY, from.bearingY);
+        EXPECT_EQ(to.advance, source.advance);
+        EXPECT_EQ(to.width, source.width);
+        EXPECT_EQ(to.bearingY, source.bearingY);
         if (to.width <= 0) continue;
         const int w = static_cast<int>(to.width), h = static_cast<int>(to.height);
         const int fx = static_cast<int>(std::lround(to.u0 * size)), fy = static_cast<int>(std::lround(to.v0 * size));
-        const int cx = static_cast<int>(std::lround(from.u0 * size)), cy = static_cast<int>(std::lround(from.v0 * size));
+        const int cx = static_cast<int>(std::lround(source.u0 * from)), cy = static_cast<int>(std::lround(source.v0 * from));
         ASSERT_TRUE(fx - pad >= 0 && fy - pad >= 0 && fx + w + pad <= size && fy + h + pad <= size) << char(c);
         for (int y = fy - pad; y < fy + h + pad; ++y)
             for (int x = fx - pad; x < fx + w + pad; ++x) {
@@ -89,7 +91,7 @@ TEST(FieldAtlas, EveryGlyphsFieldFollowsItsCoverageInsideItsOwnCell) {
         int agree = 0, judged = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const int cov = coverage.pixels[static_cast<std::size_t>((cy + y) * size + cx + x)];
+                const int cov = coverage.pixels[static_cast<std::size_t>((cy + y) * from + cx + x)];
                 const int value = field.pixels[static_cast<std::size_t>((fy + y) * size + fx + x)];
                 if (cov > 64 && cov < 192) continue;  // on the edge: either side is right
                 ++judged;
@@ -104,8 +106,9 @@ TEST(FieldAtlas, EveryGlyphsFieldFollowsItsCoverageInsideItsOwnCell) {
 
 TEST(FieldAtlas, GlyphsThatDoNotFitAreAnErrorNotACutAtlas) {
     AtlasImage coverage, field;
-    coverage.pixels.assign(static_cast<std::size_t>(FontAtlas::kAtlasSize * FontAtlas::kAtlasSize), 255);
-    for (Glyph& g : coverage.glyphs) g = {0, 0, 0.25f, 0.25f, 256, 256, 0, 256, 260};
+    coverage.size = FontAtlas::kCoverageSize;
+    coverage.pixels.assign(static_cast<std::size_t>(coverage.size * coverage.size), 255);
+    for (Glyph& g : coverage.glyphs) g = {0, 0, 0.5f, 0.5f, 256, 256, 0, 256, 260};
     std::string error;
     EXPECT_FALSE(BuildFieldAtlas(coverage, field, error));
     EXPECT_NE(error.find("do not fit"), std::string::npos) << error;

@@ -36,8 +36,9 @@ TEST(Models, EachModelFillsTheFootprintItIsSizedTo) {
         // The post: from the ground at its origin up to scale.y, its arm scale.z forward (its brace a
         // little into the board).
         {MeshShape::BasketPole, {1, 5.5f, 0.87f}, {-0.5f, 0, -0.95f}, {0.5f, 5.7f, 0.5f}, {-0.1f, 0.01f, -0.86f}, {0.1f, 5.45f, 0.1f}},
-        // The gantry: legs on the road's edges (10 wide), the pipe out to the band at X 6, 8.6 ahead.
-        {MeshShape::VacuumMachine, {1, 1, 1}, {-5.9f, -1.8f, -1.15f}, {6.6f, 6.0f, 9.1f}, {-5.5f, 0.01f, -1}, {6.2f, 5.4f, 8.6f}},
+        // The machine: from the hood over the road's right half to the tower beside it, down to the land 2
+        // below the road, and its pipe back to the band.
+        {MeshShape::VacuumMachine, {1, 1, 1}, {1.2f, -2.05f, -1.25f}, {7.45f, 6.1f, 9.1f}, {1.3f, -1.9f, -1}, {7.1f, 5.9f, 8.6f}},
         // The belt of the scale's size, rails a little over it, legs 0.5 down.
         {MeshShape::Belt, {2, 0.2f, 30}, {-1.2f, -0.65f, -15.2f}, {1.2f, 0.25f, 15.2f}, {-1.05f, -0.55f, -15}, {1.05f, 0.1f, 15}},
         // The rack: five cups 0.6 apart, legs down 1.1 to the ground under it.

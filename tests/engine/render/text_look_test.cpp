@@ -54,7 +54,7 @@ std::string Canvas(const std::string& children) {
 
 using TextLook = GlFixture;
 
-// A letter drawn at 2.3 times the atlas's size (as the title is on a phone at three device pixels to
+// A letter drawn at three times the atlas's size (more than the title is on a phone at three device pixels to
 // the point) keeps edges as sharp as a solid shape's beside it: a pixel at most between inside and
 // outside, across its upright stems.
 TEST_F(TextLook, LettersDrawnLargeAreAsSharpAsAShapesEdge) {

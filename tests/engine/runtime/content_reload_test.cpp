@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 // Content reloaded while the runtime runs: the scene restarts from the new files, or, when they do not
 // load, keeps running as it was and says why.
 #include <filesystem>
@@ -115,8 +117,9 @@ TEST_F(ContentReloadTest, TheSceneRestartsAtTheEndOfTheNextFrameFromTheNewFiles)
 TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) {
     struct Case {
         const char* file;
-        const char* text;  // nullptr: the file is deleted
+        const char* text;  // nullptr: the file is deleted, or with `pipe` renamed over by a FIFO
         std::vector<const char*> mentions;
+        bool pipe = false;
     };
     const Case cases[] = {
         {"scenes/field.json", "{\"objects\": [\n  {\"name\": \"Thing\",,}]}", {"field.json", "line 2", "malformed JSON"}},
@@ -128,9 +131,12 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
         {"scenes.json", R"({"scenes": [{"index": 0, "name": "Field"}]})", {"scenes.json", "\"file\""}},
         {"anim/mover.json", R"({"defaultState": "Fly", "states": [{"name": "Walk", "clip": {"length": 1}}]})",
          {"anim/mover.json", "Fly"}},
+        // A FIFO renamed in is refused at once: opening it to wait for a writer would freeze the window.
+        {"scenes/field.json", nullptr, {"field.json", "is a FIFO (named pipe), not a regular file"}, true},
+        {"anim/mover.json", nullptr, {"anim/mover.json", "is a FIFO (named pipe), not a regular file"}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.text ? " rewritten" : " deleted"));
+        SCOPED_TRACE(std::string(c.file) + (c.text ? " rewritten" : c.pipe ? " made a FIFO" : " deleted"));
         WriteFirstContent();
         LogCapture log;
         Runtime runtime(Options());
@@ -139,8 +145,14 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
         runtime.Step();
         const Ref<Tuned> before = Thing(runtime);
 
-        if (c.text) Write(c.file, c.text);
-        else fs::remove(Content() / c.file);
+        if (c.text) {
+            Write(c.file, c.text);
+        } else if (c.pipe) {
+            ASSERT_EQ(::mkfifo((Content() / "pipe").c_str(), 0600), 0);
+            fs::rename(Content() / "pipe", Content() / c.file);
+        } else {
+            fs::remove(Content() / c.file);
+        }
         const std::string problem = runtime.ReloadContentNow();
         for (const char* mention : c.mentions) EXPECT_NE(problem.find(mention), std::string::npos) << problem;
         EXPECT_TRUE(log.Contains("error", problem)) << "the log has the problem";
@@ -149,6 +161,7 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
         EXPECT_EQ(State(runtime), "Walk");
 
         // Once the file is mended the reload goes through.
+        if (c.pipe) fs::remove(Content() / c.file);
         WriteFirstContent();
         EXPECT_EQ(runtime.ReloadContentNow(), "");
         runtime.Step();

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartlyReadableCase{"byte_order_mark", "\xEF\xBB\xBF{\"a\": \"1\"}", {{"a", "1"}}, ""},
         PartlyReadableCase{"nul_tail", std::string("{\"a\": \"1\"}\n\0\0\0\0", 15), {{"a", "1"}}, ""},
         PartlyReadableCase{"cut_in_a_value", "{\"a\": \"1\", \"b\": \"2\", \"c\": \"3", {{"a", "1"}, {"b", "2"}},
-                           "breaks off at byte 21"},
+                           "breaks off at byte 21 (cut short or damaged; 2 complete entries before it are read)"},
         PartlyReadableCase{"cut_after_a_value", "{\"a\": \"1\", \"b\": \"2\"", {{"a", "1"}, {"b", "2"}},
                            "breaks off at byte 19"},
         PartlyReadableCase{"cut_in_a_key", "{\"a\": \"1\", \"b", {{"a", "1"}}, "breaks off at byte 11"},

@@ -4,6 +4,7 @@
 // the basket with its two landing segments, the area in front of it and the score volume.
 #pragma once
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "game/basket/basket_holder.h"
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/basket/player_view_controller.h"
+#include "game/endgame/endgame_components.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
@@ -47,7 +49,28 @@ struct SceneOptions {
     float flightMin = 1;      // shot flight duration range
     float flightMax = 1;
     bool stakes = false;      // the game manager's playForStakes
+    float oneStarShare = -1;  // at least 0: the game shows a layout whose first star asks for this share
+    int landingSlots = 0;     // a finale row of this many slots (none: no row)
 };
+
+// A finale row of `count` slots, each with what EndGameSlot lights and labels.
+inline std::string LandingRow(int count) {
+    if (count == 0) return "";
+    std::string slots, paths;
+    for (int k = 0; k < count; ++k) {
+        const std::string path = "Slots/Slot" + std::to_string(k);
+        if (k > 0) slots += ", ", paths += ", ";
+        paths += "\"" + path + "\"";
+        slots += R"({"name": "Slot)" + std::to_string(k) + R"(", "transform": {"position": [0, 0, )" + std::to_string(50 + 4 * k) +
+                 R"(]}, "components": [{"type": "EndGameSlot", "_endPartMeshRenderers": [")" + path + R"(/Base"],
+                 "_endText": ")" + path + R"(/Label", "_particleObject": ")" + path + R"(/Effect", "_targetPos": ")" + path +
+                 R"(/Target"}], "children": [{"name": "Base", "components": [{"type": "MeshRenderer"}]},
+                 {"name": "Label", "components": [{"type": "Text3D"}]}, {"name": "Effect", "active": false},
+                 {"name": "Target"}]})";
+    }
+    return R"({"name": "Slots", "components": [{"type": "EndGameArea", "_properties": {"SlotMaterials": [{"color": [1, 0, 0, 1]}],
+             "EndGameSlots": [)" + paths + R"(]}}], "children": [)" + slots + R"(]},)";
+}
 
 // Landing segments: good shots come down on x in -1..1, missed ones on x in 6..8, both at y 3, z 40.
 inline constexpr float kSuccessXMin = -1, kSuccessXMax = 1, kFailXMin = 6, kFailXMax = 8, kLandY = 3, kLandZ = 40;
@@ -77,14 +100,20 @@ inline std::string ShootScene(const SceneOptions& o) {
 
     return R"({"objects": [
       {"name": "Save", "components": [{"type": "SaveManager"}]},
-      {"name": "Game", "components": [{"type": "GameManager", "playForStakes": )" + std::string(o.stakes ? "true" : "false") + R"(}]},
+      {"name": "Game", "components": [{"type": "GameManager", "playForStakes": )" + std::string(o.stakes ? "true" : "false") +
+           (o.oneStarShare < 0 ? std::string() : R"(, "levels": ["Layout"])") + R"(}]},
+      {"name": "Layout", "active": false, "components": [{"type": "LevelTuning", "OneStarShare": )" +
+           std::to_string(std::max(o.oneStarShare, 0.0f)) + R"(, "TwoStarShare": 0.8, "ThreeStarShare": 0.9}]},
       {"name": "Input", "components": [{"type": "UserInput"}]},
       {"name": "Canvas", "components": [
          {"type": "Canvas"}, {"type": "Animator", "_traceAs": "ui"},
          {"type": "CanvasController", "_tutorialText": "Canvas/Hint", "_canvasFillScreens": [
-            {"FillImage": "Canvas/Fill", "TargetImage": "Canvas/Target", "FillBarTimeText": "Canvas/Time"}]}],
+            {"FillImage": "Canvas/Fill", "TargetImage": "Canvas/Target", "FillBarTimeText": "Canvas/Time"}],
+          "_loseTitleText": "Canvas/LoseTitle", "_loseReasonText": "Canvas/LoseReason"}],
        "children": [
          {"name": "Hint", "components": [{"type": "UIElement"}, {"type": "Text"}]},
+         {"name": "LoseTitle", "components": [{"type": "UIElement"}, {"type": "Text"}]},
+         {"name": "LoseReason", "components": [{"type": "UIElement"}, {"type": "Text"}]},
          {"name": "Fill", "components": [{"type": "UIElement"}, {"type": "Image", "_fillAmount": 0}]},
          {"name": "Target", "components": [{"type": "UIElement"}, {"type": "Image"}]},
          {"name": "Time", "components": [{"type": "UIElement"}, {"type": "Text"}]}]},
@@ -120,6 +149,7 @@ inline std::string ShootScene(const SceneOptions& o) {
       {"name": "Area", "transform": {"position": [0, 0, 10]}, "components": [
          {"type": "BoxCollider", "_isTrigger": true, "_size": [10, 4, 1]},
          {"type": "BasketAreaTrigger", "_myBasket": "Basket", "_myBasketHolder": "Rack"}]},
+      )" + LandingRow(o.landingSlots) + R"(
       {"name": "Score", "transform": {"position": [0, -50, 0]}, "components": [
          {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 2, 2]},
          {"type": "ParticleSystem", "_playOnAwake": false, "_looping": false, "_duration": 1},
@@ -171,6 +201,7 @@ protected:
         RegisterInputComponents();
         RegisterRunnerComponents();
         RegisterBasketComponents();
+        RegisterEndgameComponents();  // the finale's slot row, where a scene has one
     }
     ~ShootWorld() override { engine::SetPreferences(nullptr); }
 

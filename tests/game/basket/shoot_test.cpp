@@ -102,9 +102,9 @@ TEST_F(ShootWorld, StreakLightsTheFireTrailFromTheFourthSuccessAndTheReleaseOfEa
 }
 
 // The hand holds one ball at a time: a release with the hand empty (after a throw, before the next
-// ball has landed in it) fills nothing, is not judged and throws nothing, and a throw event that no
-// release asked for throws nothing either.
-TEST_F(ShootWorld, AnEmptyHandNeitherFillsNorReleasesNorThrows) {
+// ball has landed in it) is not judged and throws nothing, and a throw event that no release asked for
+// throws nothing either. Holding meanwhile fills the bar, and an early release leaves it to be held on.
+TEST_F(ShootWorld, AnEmptyHandFillsTheBarButNeitherReleasesNorThrows) {
     Load();
     EnterBasketArea();
     EventLog log;
@@ -121,7 +121,10 @@ TEST_F(ShootWorld, AnEmptyHandNeitherFillsNorReleasesNorThrows) {
 
     Touch(TouchType::PressDown);
     Touch(TouchType::HoldPressDown);
-    EXPECT_FLOAT_EQ(Fill().FillAmount(), 0);
+    EXPECT_GT(Fill().FillAmount(), 0) << "the next hold may start before the ball is back";
+    const float held = Fill().FillAmount();
+    Touch(TouchType::PressUp);
+    EXPECT_FLOAT_EQ(Fill().FillAmount(), held) << "a release with an empty hand leaves the bar to be held on";
     Release(true);
     AnimationEvent("ShootTheBall");
     EXPECT_EQ(FlyingShots().size(), 1u);

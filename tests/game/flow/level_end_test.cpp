@@ -75,7 +75,7 @@ TEST_F(LevelEnd, TheWinScreenShowsTheScoreAndTheLayoutKeepsItsBest) {
     StoreLastLevel(2);
     Play(&GameManager::WonGame, 3, 1);  // the second layout, 3 x 4X
     EXPECT_EQ(Shown(), "12 12 new");
-    EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12}]})");
+    EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12,"Stars":3}]})");
     Play(&GameManager::WonGame, 2, 4);  // the third, 2 x 10X
     EXPECT_EQ(Shown(), "20 20 new");
     Play(&GameManager::WonGame, 0, 4);  // the first: no basket, no score, no best
@@ -83,7 +83,7 @@ TEST_F(LevelEnd, TheWinScreenShowsTheScoreAndTheLayoutKeepsItsBest) {
 
     Play(&GameManager::WonGame, 1, 0);  // the list cycles: the second layout again, worse
     EXPECT_EQ(Shown(), "2 12");
-    EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12},{"Level":2,"Score":20}]})");
+    EXPECT_EQ(StoredScores(), R"({"Scores":[{"Level":1,"Score":12,"Stars":3},{"Level":2,"Score":20,"Stars":3}]})");
     // The four records keep their own keys and form.
     EXPECT_EQ(Helper::Decrypt(engine::Preferences().GetString("GameSave")).value(),
               R"({"LastLevel":6,"PlayerLevel":1,"CurrentPowerLevel":1})");

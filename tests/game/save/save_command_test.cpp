@@ -54,7 +54,7 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
               "SettingsSave (unreadable)\n"
               "StoreSave {\"Items\":[{\"Item1\":7,\"Item2\":3}]}\n"
               "DataSave (unreadable)\n"
-              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36}]}\n"
+              "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36,\"Stars\":0}]}\n"
               "MusicSave {\"IsMusicOn\":false}\n");
     EXPECT_NE(r.err.find("SettingsSave: not valid Base64"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("DataSave: member \"EventSent\" is not a boolean"), std::string::npos) << r.err;

@@ -164,7 +164,7 @@ TEST_F(SaveRecovery, StoreWrittenByAnotherProgramIsMergedBeforeTheNextSave) {
     EXPECT_EQ(StoredJson("StoreSave"), R"({"Items":[{"Item1":3,"Item2":2},{"Item1":8,"Item2":1}]})");
     EXPECT_EQ(StoredJson("DataSave"), R"({"EventSent":false,"IsAdRemoved":true,"IsConsentGiven":false,"ShownReviewUs":true})");
     EXPECT_EQ(StoredJson("SettingsSave"), R"({"IsSoundOn":false,"IsVibrationOn":true})");
-    EXPECT_EQ(StoredJson("ScoreSave"), R"({"Scores":[{"Level":0,"Score":90},{"Level":2,"Score":10}]})");
+    EXPECT_EQ(StoredJson("ScoreSave"), R"({"Scores":[{"Level":0,"Score":90,"Stars":0},{"Level":2,"Score":10,"Stars":0}]})");
     EXPECT_EQ(manager.GameSaveState.LastLevel(), 5000);
     EXPECT_EQ(manager.BestScores.BestScore(0), 90) << "the records in memory hold the merge too";
 }
