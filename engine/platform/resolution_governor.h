@@ -15,8 +15,9 @@ struct ResolutionPolicy {
     float windowSeconds = 1.5f;  // ... or as many as this long takes, when fewer (a slow device is told soon)
     int settle = 30;             // frames left unjudged after a change (the browser reallocates the buffer) ...
     float settleSeconds = 0.5f;  // ... or this long, when sooner
-    float startSeconds = 3.0f;   // left unjudged at the start, whatever the frame count: the first frames
-                                 // build the GPU's resources and say nothing of the frames to come
+    float startSeconds = 10.0f;  // left unjudged at the start, whatever the frame count: the first frames
+                                 // build the GPU's resources and say little of the frames to come, and the
+                                 // start screen is not yet play
 };
 
 class ResolutionGovernor {

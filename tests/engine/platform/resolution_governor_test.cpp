@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kQuick = 1 / 60.0f, kSlow = 1 / 20.0f;
 
-// A governor past its first three seconds, which are never judged.
+// A governor past its first seconds, which are never judged.
 ResolutionGovernor Started(ResolutionPolicy policy = {}) {
     ResolutionGovernor governor(policy);
     for (float t = 0; t < policy.startSeconds + 0.05f; t += kQuick) governor.FrameTook(kQuick, 3);
@@ -28,8 +28,10 @@ TEST(ResolutionGovernor, CapsTheDeviceRatioAndKeepsLowerOnesAsTheyAre) {
 }
 
 TEST(ResolutionGovernor, TheFirstSecondsAreNotJudged) {
-    ResolutionGovernor governor;
-    EXPECT_EQ(Feed(governor, 58, kSlow, 3), 0);  // 2.9 s of slow frames while the page starts
+    const ResolutionPolicy policy;
+    ResolutionGovernor governor(policy);
+    const int start = static_cast<int>(policy.startSeconds / kSlow);
+    EXPECT_EQ(Feed(governor, start - 2, kSlow, 3), 0);  // slow frames while the page starts
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 3.0f);
     EXPECT_EQ(Feed(governor, 40, kSlow, 3), 1);  // then a window of them
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.5f);
