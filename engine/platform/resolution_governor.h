@@ -15,11 +15,15 @@ struct ResolutionPolicy {
     float windowSeconds = 1.5f;  // ... or as many as this long takes, when fewer (a slow device is told soon)
     int settle = 30;             // frames left unjudged after a change (the browser reallocates the buffer) ...
     float settleSeconds = 0.5f;  // ... or this long, when sooner
+    float startSeconds = 10.0f;  // left unjudged at the start, whatever the frame count: the first frames
+                                 // build the GPU's resources and say little of the frames to come, and the
+                                 // start screen is not yet play
 };
 
 class ResolutionGovernor {
 public:
-    explicit ResolutionGovernor(ResolutionPolicy policy = {}) : _policy(policy) {}
+    explicit ResolutionGovernor(ResolutionPolicy policy = {})
+        : _policy(policy), _settling(1 << 30), _settlingSeconds(policy.startSeconds) {}
 
     // The ratio to draw at on a device of `deviceRatio`.
     float PixelRatio(float deviceRatio) const;
@@ -34,8 +38,8 @@ private:
     int _judged = 0;
     int _long = 0;
     float _judgedSeconds = 0;
-    int _settling = 0;
-    float _settlingSeconds = 0;
+    int _settling;
+    float _settlingSeconds;
 };
 
 }  // namespace engine

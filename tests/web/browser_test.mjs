@@ -687,7 +687,8 @@ async function frameIntervals(options, { throttle = 1, seconds = 6 } = {}) {
     if (throttle > 1) await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: throttle });
     await page.goto(siteUrl + "?autoplay");
     await waitForStatus(page, "(s) => s.state === 'Playing'", 60000);
-    await page.waitForTimeout(1000);
+    // Past the seconds the page leaves unjudged, and the governor's first windows.
+    await page.waitForTimeout(14000);
     const intervals = await page.evaluate((ms) => new Promise((done) => {
       const times = [];
       const end = performance.now() + ms;

@@ -7,6 +7,13 @@ namespace {
 
 constexpr float kQuick = 1 / 60.0f, kSlow = 1 / 20.0f;
 
+// A governor past its first seconds, which are never judged.
+ResolutionGovernor Started(ResolutionPolicy policy = {}) {
+    ResolutionGovernor governor(policy);
+    for (float t = 0; t < policy.startSeconds + 0.05f; t += kQuick) governor.FrameTook(kQuick, 3);
+    return governor;
+}
+
 // Feeds `frames` intervals of `seconds`; the number of changes they made.
 int Feed(ResolutionGovernor& governor, int frames, float seconds, float deviceRatio) {
     int changes = 0;
@@ -20,8 +27,18 @@ TEST(ResolutionGovernor, CapsTheDeviceRatioAndKeepsLowerOnesAsTheyAre) {
         EXPECT_FLOAT_EQ(governor.PixelRatio(device), drawn) << "device ratio " << device;
 }
 
+TEST(ResolutionGovernor, TheFirstSecondsAreNotJudged) {
+    const ResolutionPolicy policy;
+    ResolutionGovernor governor(policy);
+    const int start = static_cast<int>(policy.startSeconds / kSlow);
+    EXPECT_EQ(Feed(governor, start - 2, kSlow, 3), 0);  // slow frames while the page starts
+    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 3.0f);
+    EXPECT_EQ(Feed(governor, 40, kSlow, 3), 1);  // then a window of them
+    EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.5f);
+}
+
 TEST(ResolutionGovernor, QuickFramesAndShortHitchesKeepTheResolution) {
-    ResolutionGovernor governor;
+    ResolutionGovernor governor = Started();
     EXPECT_EQ(Feed(governor, 900, kQuick, 3), 0);
     // Hitches of half a second, a window's worth apart, are not frames running long.
     for (int i = 0; i < 10; ++i) {
@@ -32,7 +49,7 @@ TEST(ResolutionGovernor, QuickFramesAndShortHitchesKeepTheResolution) {
 
 TEST(ResolutionGovernor, LongFramesLowerItAStepAWindowDownToOnePixelPerCssPixel) {
     // 50 ms frames: a window is its 1.5 s, then half a second settles.
-    ResolutionGovernor governor;
+    ResolutionGovernor governor = Started();
     EXPECT_EQ(Feed(governor, 20, kSlow, 3), 0);  // a second of them is not yet a window
     EXPECT_EQ(Feed(governor, 20, kSlow, 3), 1);
     EXPECT_FLOAT_EQ(governor.PixelRatio(3), 2.5f);
@@ -48,22 +65,22 @@ TEST(ResolutionGovernor, LongFramesLowerItAStepAWindowDownToOnePixelPerCssPixel)
 
 TEST(ResolutionGovernor, AWindowClosesAtASecondAndAHalfWhenItsFramesTakeLonger) {
     // 30 ms frames (long): 90 of them would take 2.7 s; the window closes at 1.5 s, some 50 frames.
-    ResolutionGovernor governor;
+    ResolutionGovernor governor = Started();
     EXPECT_EQ(Feed(governor, 45, 0.03f, 3), 0);
     EXPECT_EQ(Feed(governor, 10, 0.03f, 3), 1);
     // 24 ms frames are not long, however many.
-    ResolutionGovernor quick;
+    ResolutionGovernor quick = Started();
     EXPECT_EQ(Feed(quick, 2000, 0.024f, 3), 0);
 }
 
 TEST(ResolutionGovernor, ADeviceAtOrBelowTheFloorIsNeverLowered) {
     for (const float device : {1.0f, 0.75f}) {
-        ResolutionGovernor governor;
+        ResolutionGovernor governor = Started();
         EXPECT_EQ(Feed(governor, 2000, kSlow, device), 0) << device;
         EXPECT_FLOAT_EQ(governor.PixelRatio(device), device);
     }
     // Between the floor and the cap: lowered only as far as the floor.
-    ResolutionGovernor governor;
+    ResolutionGovernor governor = Started();
     EXPECT_EQ(Feed(governor, 2000, kSlow, 1.5f), 1);
     EXPECT_FLOAT_EQ(governor.PixelRatio(1.5f), 1.0f);
 }
