@@ -772,12 +772,13 @@ def machine_dust():
 # ---------------------------------------------------------------- level layouts
 
 # The stretches after the last thing to steer for are waiting, so they are short: the machine stands
-# just before the basket area (its band a few units long), and the finale line just past the basket.
+# just before the basket area (its band a few units long), and the finale line just past the basket
+# (6 past the area, beside the road).
 MACHINE_TO_BASKET_AREA = 10
-BASKET_AREA_TO_FINALE = 16
+BASKET_AREA_TO_FINALE = 10
 # The slot row stays well behind the basket, where the shooting view keeps it small and above the HUD:
 # the jump from the finale line is that much longer.
-FINALE_TO_SLOTS = 24
+FINALE_TO_SLOTS = 30
 # Few balls reach the rack, so each throw counts: at most this many, and the ball the character
 # arrives holding.
 RACK_MOST_BALLS = 7
@@ -803,9 +804,11 @@ def level_tuning(number):
     d = difficulty(number)
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
-            # Any basket passes the first level; from the fourth on a star asks for close to half of
-            # what the throws could score, and the second and third ask a little more level by level.
-            "OneStarShare": round(min(0.45, 3.75 * max(0.0, d - 0.05)), 3),
+            # Any basket passes the first level; from the fourth on a star asks for half of what the
+            # throws could score, a little less once the narrow window and the harder finale ask more
+            # of every throw (from level 12 on, three in of eight on the best slot); the second and
+            # third stars ask a little more level by level.
+            "OneStarShare": round(min(0.5, 4.5 * max(0.0, d - 0.05)) - 0.55 * min(0.25, max(0.0, d - 0.25)), 3),
             "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
 
 class Level:

@@ -6,6 +6,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/trace.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ private:
 
 }  // namespace
 
-World::World() : _previousCurrent(s_current) { s_current = this; }
+World::World() : _random(std::make_unique<engine::Random>()), _previousCurrent(s_current) { s_current = this; }
 
 World::~World() {
     // No callbacks on teardown: the world and everything in it simply go away.
@@ -125,8 +126,8 @@ void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }
 
 std::vector<GameObject*>& World::BorrowScratch() {
-    if (_scratchDepth == _scratch.size()) _scratch.emplace_back();
-    auto& list = _scratch[_scratchDepth++];
+    if (_scratchDepth == _scratch.size()) _scratch.push_back(std::make_unique<std::vector<GameObject*>>());
+    auto& list = *_scratch[_scratchDepth++];
     list.clear();
     return list;
 }

@@ -12,7 +12,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +20,10 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
-#include "engine/core/random.h"
 
 namespace engine {
+
+class Random;
 
 // A phase hook run by the frame: the engine modules (physics, routines, tweens, ...) plug in here so
 // that the core depends on none of them.
@@ -142,7 +142,7 @@ public:
     float TimeScale() const { return _timeScale; }
     void TimeScale(float value) { _timeScale = value > 0 ? value : 0.0f; }
     std::int64_t FrameCount() const { return _frameCount; }
-    engine::Random& Random() { return _random; }
+    engine::Random& Random() { return *_random; }
     // Grows whenever an object gains or loses a child or a component, so that what is worked out from a
     // subtree (a canvas's panels) can be kept until it changes.
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
@@ -213,7 +213,8 @@ private:
     std::size_t _destroysPromised = 0;  // by ReserveDestroys since the scene loaded
     bool _anyRemoved = false;
     // Subtree lists, one per nesting level of callbacks, reused so that toggling costs no allocation.
-    std::deque<std::vector<GameObject*>> _scratch;  // a deque: nested borrows keep outer lists in place
+    // Each list on its own, so that nested borrows keep the outer lists in place.
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> _scratch;
     std::size_t _scratchDepth = 0;
 
     std::vector<SystemEntry> _systems;
@@ -230,7 +231,7 @@ private:
     bool _inFixedStep = false;
     std::int64_t _frameCount = 0;
     bool _quit = false;
-    engine::Random _random;
+    std::unique_ptr<engine::Random> _random;  // behind a pointer: <random> stays out of every component
     InputState _input;
     World* _previousCurrent = nullptr;
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.

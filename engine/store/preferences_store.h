@@ -67,12 +67,16 @@ private:
 
 // Opens DIR/preferences.json to play on it, creating DIR if missing, and holds DIR's lock (one writing
 // process per folder) while the store lives. Null with `error` set only when another process holds
-// the folder. A file that is not a JSON object (or larger than 4 MiB) is renamed aside to
-// preferences.json.damaged-<UTC time, e.g. 20261223T101500Z> with a warning naming the new file, and
-// the store starts empty; when only some entries cannot be read (a value that is not a string, bytes
-// that are not UTF-8), a copy of the file as it was is kept under that name and every other entry
-// loads. When the folder or file cannot be used (or `dir` is empty, or the file is a symbolic link,
-// which a save would replace) every Save fails with the reason, logged once.
+// the folder. A file that does not even open as a JSON object (or is larger than 4 MiB) is renamed
+// aside to preferences.json.damaged-<UTC time, e.g. 20261223T101500Z> with a warning naming the new
+// file, and the store starts empty. When reading it loses or sets aside anything (an entry whose value is
+// not a string or whose bytes are not UTF-8, a repeated key, a file cut short or broken part way) a copy
+// of the file as it was is kept under that name, a warning says what, and every other entry loads: the
+// last of a repeated key, with an earlier value under "<key>.duplicate", and every entry before a break.
+// A byte-order mark before the object and NUL bytes after it are taken as the JSON library takes them.
+// When the folder or file cannot be used (or `dir` is empty, or the file is a symbolic link, which a
+// save would replace) every Save fails with the reason, logged once. A Save never writes more than the
+// store reads back, and finds out first whether another program changed the file (see SetMergeHandler).
 std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir, std::string& error);
 // The same, for tools and tests: a folder in use gives a logged error and a store that never saves.
 std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir);
@@ -82,7 +86,9 @@ std::unique_ptr<PreferencesStore> OpenFileStore(const std::filesystem::path& dir
 std::unique_ptr<PreferencesStore> OpenFileStoreReadOnly(const std::filesystem::path& dir, std::string& error);
 
 // Empty when the program may write `output`; otherwise why not: it is (or links to) the store file of
-// `dataDir`, one of its temporaries or damaged copies. Checked before any output is opened.
+// `dataDir`, one of its temporaries or damaged copies; it is named like a store file in any folder, or
+// holds a store's JSON object of strings; or its folder is locked by another running copy of the game.
+// Checked before any output is opened.
 std::string StoreFileConflict(const std::filesystem::path& dataDir, const std::filesystem::path& output);
 
 // A store whose Save always succeeds and keeps the data only in memory (tests and tools).

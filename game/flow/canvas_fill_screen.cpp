@@ -6,6 +6,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"

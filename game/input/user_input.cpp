@@ -3,6 +3,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/physics.h"
 #include "game/input/input_gate.h"
 #include "game/input/touch_rules.h"
 #include "game/util/registered.h"

@@ -17,7 +17,11 @@
 #include "engine/core/input.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace Ortelune {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/math.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "game/runner/stack_controller.h"
 

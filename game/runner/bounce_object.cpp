@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/fields.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 void BounceObject::Reflect(engine::Fields<BounceObject>& fields) {

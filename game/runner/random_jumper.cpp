@@ -1,5 +1,6 @@
 #include "game/runner/random_jumper.h"
 
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 void RandomJumper::Awake() {

@@ -1,7 +1,7 @@
 // A ball's tuning, set in the scene; it also carries the ball's current phase.
 #pragma once
 
-#include "engine/anim/anim.h"
+#include "engine/anim/anim_fwd.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"

@@ -1,6 +1,7 @@
 #include "game/util/clamp_val.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 void ClampVal::Reflect(engine::Fields<ClampVal>& fields) {

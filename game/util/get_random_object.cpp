@@ -1,6 +1,7 @@
 #include "game/util/get_random_object.h"
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 namespace random_pick_detail {

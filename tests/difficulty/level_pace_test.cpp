@@ -70,10 +70,10 @@ TEST(LevelPace, TheMomentsOfALevelComeInItsOrderAndOnlyTheDeadStretchesWait) {
     const Stretch& afterShooting = stretches[stretches.size() - 3];
     const Stretch& jump = stretches.back();
     // The shooting phase is one stretch of play: holds count while the next ball is on its way. Only
-    // the throw after the rack's last ball and the run to the finale wait, about two and a half seconds.
+    // the throw after the rack's last ball and the short run to the finale wait, a second and a half.
     EXPECT_GT(shooting.seconds, 5);
-    EXPECT_GT(afterShooting.seconds, 1.5f);
-    EXPECT_LT(afterShooting.seconds, 3.5f);
+    EXPECT_GT(afterShooting.seconds, 0.8f);
+    EXPECT_LT(afterShooting.seconds, 2.5f);
     // The finale's jump and last throw: the 1.25 s flight and the clips around it.
     EXPECT_GT(jump.seconds, 1.25f);
     EXPECT_LT(jump.seconds, 2.5f);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"

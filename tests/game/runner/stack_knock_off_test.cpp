@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "stack_world.h"
 

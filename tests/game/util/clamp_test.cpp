@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/fields.h"
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "game/util/clamp_handler.h"
 #include "game/util/clamp_val.h"
