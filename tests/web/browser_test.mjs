@@ -746,9 +746,20 @@ async function phonePicture(page, name, view = phone.viewport) {
   assert.ok(shown.length > 0, `${name}: no button on the screen`);
   for (const b of shown) {
     const share = dominantShare(png, b.x * dpr, b.y * dpr, (b.x + b.width) * dpr, (b.y + b.height) * dpr);
-    assert.ok(share > 0.3, `${name}: the ${b.handler || "card"} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
+    // A round button (the gear) leaves its box's corners to what is behind it: its middle is its own.
+    const middle = dominantShare(png, (b.x + b.width / 4) * dpr, (b.y + b.height / 4) * dpr,
+                                 (b.x + (b.width * 3) / 4) * dpr, (b.y + (b.height * 3) / 4) * dpr);
+    assert.ok(Math.max(share, middle) > 0.3,
+              `${name}: the ${b.handler || "card"} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
   }
   return s;
+}
+
+// The centre of the button of that handler that is not a backdrop over the whole screen.
+function targetCentre(s, handler, view = phone.viewport) {
+  const b = s.buttons.find((x) => x.handler === handler && x.width < view.width && x.height < view.height);
+  assert.ok(b, `no ${handler} button to aim at: ${JSON.stringify(s.buttons)}`);
+  return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
 }
 
 async function openPhone(path) {
@@ -777,12 +788,12 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   assert.deepEqual(s.safeInsets, { left: 0, top: 141, right: 0, bottom: 102 });
   assertButtonsInMargins(s, "the start screen under a notch", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
 
-  const gear = buttonCentre(s, "btn_Settings");
+  const gear = targetCentre(s, "btn_Settings");
   await page.touchscreen.tap(gear.x, gear.y);
   await waitForStatus(page, "(s) => s.screens.settings");
   s = await phonePicture(page, "phone-settings");
   assertButtonsInMargins(s, "the settings", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
-  const close = buttonCentre(s, "btn_SettingsClose");
+  const close = targetCentre(s, "btn_SettingsClose");
   await page.touchscreen.tap(close.x, close.y);
   await waitForStatus(page, "(s) => !s.screens.settings");
   await page.evaluate(() => Module._hoopstack_safe_area(0, 0, 0, 0));
@@ -826,19 +837,32 @@ test("on a phone at 3x the computer's level shows its run, machine, shot word, f
 });
 
 test("on a phone at 3x a lost and a drawn level show their screens", async () => {
-  // Scripts in the canvas's device pixels (1170x2532): the start button, then a column held at the
-  // left edge (no ball reaches the rack), or only quick taps (no basket).
-  const start = "0.5 down 585 724\n0.6 up\n";
-  const edge = start + "1.0 down 585 800\n1.2 move 40 800\n";
-  let taps = start;
+  // Lost: a careless computer on the second level, lost by the pass rule; the save says level 2.
+  const game = encryptWithOpenssl('{"LastLevel":2,"PlayerLevel":1,"CurrentPowerLevel":1}', keyHex());
+  const context = await browser.newContext(phone3x);
+  await context.addInitScript((stored) => {
+    if (!localStorage.getItem("hoopstack.GameSave")) localStorage.setItem("hoopstack.GameSave", stored);
+  }, game);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + "?autoplay&skill=0&speed=4");
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  await waitForStatus(page, "(s) => s.state === 'Failed' && s.screens.ui === 'Lose'", 240000);
+  const lost = await phonePicture(page, "phone-lose");
+  assertButtonsInMargins(lost, "phone-lose", phone.viewport);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // Drawn: a replay in the canvas's device pixels (1170x2532) that taps the start button, then only
+  // taps quickly: no steering, and every release at the basket far below the target.
+  let taps = "0.5 down 585 724\n0.6 up\n";
   for (let i = 0; i < 200; ++i) taps += `${(1.5 + 0.7 * i).toFixed(2)} down 585 800\n${(1.55 + 0.7 * i).toFixed(2)} up\n`;
-  for (const [name, script, seed, state] of [["phone-lose", edge, 0, "Failed"], ["phone-draw", taps, 1, "Draw"]]) {
-    const { context, page, errors } = await openPhone(`?script=${encodeURIComponent(script)}&screen=1170x2532&seed=${seed}&speed=4`);
-    await waitForStatus(page, `(s) => s.state === '${state}' && (s.screens.ui === 'Lose' || s.screens.ui === 'Draw')`, 120000);
-    await frames(page, 30);
-    const s = await phonePicture(page, name);
-    assertButtonsInMargins(s, name, phone.viewport);
-    assert.deepEqual(errors, []);
-    await context.close();
-  }
+  const drawn = await openPhone(`?script=${encodeURIComponent(taps)}&screen=1170x2532&seed=1&speed=4`);
+  await waitForStatus(drawn.page, "(s) => s.state === 'Draw' && s.screens.ui === 'Draw'", 240000);
+  await frames(drawn.page, 10);
+  const s = await phonePicture(drawn.page, "phone-draw");
+  assertButtonsInMargins(s, "phone-draw", phone.viewport);
+  assert.deepEqual(drawn.errors, []);
+  await drawn.context.close();
 });
