@@ -45,6 +45,7 @@ void PhysicsSystem::Add(Collider& collider) {
     if (_nextSerial == 0) _nextSerial = 1;  // 0 means "not registered"
     collider._serial = proxy.serial;
     collider._proxy = index;
+    collider.GetTransform().Watch();
     RefreshProxy(proxy);
     _broadPhase.Add(index);
     ++_colliderCount;
@@ -52,6 +53,7 @@ void PhysicsSystem::Add(Collider& collider) {
 
 void PhysicsSystem::Remove(Collider& collider) {
     std::uint32_t index = collider._proxy;
+    collider.GetTransform().Unwatch();
     _proxies[index] = detail::Proxy{};
     _freeProxies.push_back(index);
     _broadPhase.Remove(index);
@@ -83,7 +85,7 @@ void PhysicsSystem::LinkBody(GameObject& object, Rigidbody* body) {
 void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
     Collider& collider = *proxy.collider;
     bool placedNow = false;
-    if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().ChangedSince(proxy.placedAt)) {
+    if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().MovedSince(proxy.placedAt)) {
         proxy.placedValid = true;
         proxy.placedAt = Transform::ChangeCount();
         collider._shapeChanged = false;

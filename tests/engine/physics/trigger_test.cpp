@@ -237,13 +237,30 @@ TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
         {"own position", [](BoxCollider& c, Transform&) { c.GetTransform().LocalPosition({0.9f, 3, 0}); }, false},
         {"parent moved", [](BoxCollider&, Transform& h) { h.Position({0, 5, 0}); }, false},
         {"parent scaled", [](BoxCollider&, Transform& h) { h.LocalScale({3, 1, 1}); }, false},
+        {"grandparent moved", [](BoxCollider&, Transform& h) { h.Parent()->Position({0, 5, 0}); }, false},
+        {"new parent moved later",
+         [](BoxCollider& c, Transform&) {
+             Transform& other = c.GetWorld().CreateGameObject("Other").GetTransform();
+             c.GetTransform().SetParent(&other);
+             Steps(c.GetWorld(), 2);
+             other.Position({0, 5, 0});
+         },
+         false},
+        {"old parent moved after leaving it",
+         [](BoxCollider& c, Transform& h) {
+             c.GetTransform().SetParent(nullptr);
+             Steps(c.GetWorld(), 2);
+             h.Parent()->Position({0, 5, 0});
+         },
+         true},
         {"body let fall", [](BoxCollider& c, Transform&) { c.GetComponent<Rigidbody>()->IsKinematic(false); }, false},
     };
     for (const Case& c : cases) {
         World local;
         InstallPhysics(local);
         AddBox(local, "Zone", {}, {1, 1, 1}, {}, true).GetGameObject().AddComponent<TriggerLog>();
-        Transform& holder = local.CreateGameObject("Holder").GetTransform();
+        Transform& top = local.CreateGameObject("Top").GetTransform();
+        Transform& holder = local.CreateGameObject("Holder", &top).GetTransform();
         GameObject& crateObject = local.CreateGameObject("Crate", &holder);
         crateObject.GetTransform().LocalPosition({0.9f, 0, 0});
         crateObject.AddComponent<Rigidbody>().IsKinematic(true);
