@@ -275,6 +275,45 @@ TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
     }
 }
 
+// Pairs of colliders that stand still are carried from step to step, so a change of the trigger flag
+// alone must still be seen on the next step.
+TEST_F(Triggers, StandingCollidersThatBecomeOrStopBeingTriggersAreSeenAtOnce) {
+    struct Case {
+        const char* name;
+        bool triggerBefore;
+        Lines before, after;
+    };
+    const Case cases[] = {
+        {"solid made a trigger", false, {}, {"Enter Zone<Ball", "Enter Ball<Zone"}},
+        {"trigger made solid", true, {"Stay Zone<Ball", "Stay Ball<Zone"}, {}},
+    };
+    for (const Case& c : cases) {
+        World local;
+        InstallPhysics(local);
+        SphereCollider& zone = AddSphere(local, "Zone", {}, 0.5f, c.triggerBefore);
+        zone.GetGameObject().AddComponent<TriggerLog>();
+        AddSphere(local, "Ball", {0.6f, 0, 0}, 0.5f).GetGameObject().AddComponent<TriggerLog>();
+        Steps(local, 5);
+        journal.Take();
+        Steps(local);
+        EXPECT_EQ(journal.Take(), c.before) << c.name;
+        zone.IsTrigger(!c.triggerBefore);
+        Steps(local);
+        EXPECT_EQ(journal.Take(), c.after) << c.name;
+    }
+}
+
+// Objects found to have no one hearing stays are passed over; a listener added later must still hear.
+TEST_F(Triggers, AListenerAddedToAQuietPairHearsItsNextStay) {
+    SphereCollider& zone = AddSphere(world, "Zone", {}, 0.5f, true);
+    AddSphere(world, "Ball", {0.6f, 0, 0}, 0.5f);
+    Steps(world, 4);
+    EXPECT_EQ(world.GetSystem<PhysicsSystem>()->TriggerPairCount(), 1u);
+    zone.GetGameObject().AddComponent<TriggerLog>();
+    Steps(world);
+    EXPECT_EQ(journal.Take(), Lines{"Stay Zone<Ball"});
+}
+
 // A collider that a handler adds after this step's tests stands still from then on: its first step
 // must still find what it overlaps where it was put.
 TEST_F(Triggers, AColliderAddedByAHandlerMeetsWhatIsWhereItWasPut) {
