@@ -70,8 +70,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 scale = LossyScale();
     bool wasActive = _owner->ActiveInHierarchy();
     DetachFromParent();
-    _parent = parent;
-    if (parent) parent->_children.push_back(this);
+    AttachTo(parent);
     MarkChanged();
     ++_owner->GetWorld()._hierarchyVersion;
     if (worldPositionStays) {
@@ -87,9 +86,40 @@ void Transform::DetachFromParent() {
     if (!_parent) return;
     auto& siblings = _parent->_children;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    if (_watchedBelow != 0)
+        for (Transform* t = _parent; t; t = t->_parent) t->_watchedBelow -= _watchedBelow;
     _parent = nullptr;
     ++_owner->GetWorld()._hierarchyVersion;
     MarkChanged();
+}
+
+void Transform::AttachTo(Transform* parent) {
+    _parent = parent;
+    if (!parent) return;
+    parent->_children.push_back(this);
+    if (_watchedBelow != 0)
+        for (Transform* t = parent; t; t = t->_parent) t->_watchedBelow += _watchedBelow;
+}
+
+void Transform::Watch() {
+    if (_watches++ != 0) return;
+    for (Transform* t = this; t; t = t->_parent) {
+        ++t->_watchedBelow;
+        _movedAt = std::max(_movedAt, t->_changedAt);
+    }
+}
+
+void Transform::Unwatch() {
+    assert(_watches > 0);
+    if (--_watches != 0) return;
+    for (Transform* t = this; t; t = t->_parent) --t->_watchedBelow;
+    _movedAt = 0;
+}
+
+void Transform::PushMoved(std::uint64_t stamp) {
+    if (_watches != 0) _movedAt = stamp;
+    for (Transform* child : _children)
+        if (child->_watchedBelow != 0) child->PushMoved(stamp);
 }
 
 int Transform::GetSiblingIndex() const {

@@ -2,6 +2,10 @@
 // children. World values are composed on demand from the parent chain; a process-wide change count,
 // stamped on a transform whenever it is set or reparented, lets a cache of something placed by the
 // chain (a collider's shape) tell whether it went stale.
+//
+// A watched transform (one a collider is placed by) is told of changes instead of asking: a change is
+// pushed down to the watched transforms under it, so MovedSince reads one stamp where ChangedSince walks
+// the chain. Each transform counts the watches in its subtree, so the push only descends where one is.
 #pragma once
 
 #include <cstdint>
@@ -71,11 +75,20 @@ public:
             if (t->_changedAt > stamp) return true;
         return false;
     }
+    // Watch and Unwatch come in pairs; while watched, MovedSince(stamp) == ChangedSince(stamp).
+    void Watch();
+    void Unwatch();
+    bool MovedSince(std::uint64_t stamp) const { return _movedAt > stamp; }
 
 private:
     friend class World;
     void DetachFromParent();
-    void MarkChanged() { _changedAt = ++s_changes; }
+    void AttachTo(Transform* parent);
+    void MarkChanged() {
+        _changedAt = ++s_changes;
+        if (_watchedBelow != 0) PushMoved(_changedAt);
+    }
+    void PushMoved(std::uint64_t stamp);
 
     static inline std::uint64_t s_changes = 0;
 
@@ -83,6 +96,9 @@ private:
     Transform* _parent = nullptr;
     // Beside the parent link: ChangedSince walks the chain reading only these two.
     std::uint64_t _changedAt = ++s_changes;
+    std::uint64_t _movedAt = 0;      // while watched: the latest change stamp on the chain
+    std::uint32_t _watches = 0;      // on this transform itself
+    std::uint32_t _watchedBelow = 0; // on this transform and its descendants
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();

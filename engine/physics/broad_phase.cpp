@@ -28,6 +28,11 @@ void BroadPhase::Add(std::uint32_t proxy) {
     e.proxy = proxy;
     _entries.push_back(e);
     ++_addedSinceSort;
+    // The sweep's lists grow with the entries, never during a step.
+    if (_openSteady.capacity() < _entries.capacity()) {
+        _openSteady.reserve(_entries.capacity());
+        _openMoving.reserve(_entries.capacity());
+    }
 }
 
 void BroadPhase::Remove(std::uint32_t proxy) {
@@ -40,7 +45,8 @@ void BroadPhase::Refresh(const std::vector<Proxy>& proxies) {
         const Proxy& p = proxies[e.proxy];
         e.flags = p.flags;
         // A steady proxy's box is the one this entry took from it in the last step.
-        if (p.steady && e.serial == p.serial) continue;
+        e.steady = p.steady && e.serial == p.serial;
+        if (e.steady) continue;
         Vector3 lo = p.box.Min(), hi = p.box.Max();
         e.minX = lo.x, e.maxX = hi.x;
         e.minY = lo.y, e.maxY = hi.y;
@@ -66,18 +72,32 @@ void BroadPhase::SortAlongZ() {
     _addedSinceSort = 0;
 }
 
-void BroadPhase::Sweep(std::vector<ProxyPair>& pairs) const {
-    const std::size_t n = _entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Entry& e = _entries[i];
-        for (std::size_t j = i + 1; j < n && _entries[j].minZ <= e.maxZ; ++j) {
-            const Entry& f = _entries[j];
+void BroadPhase::Sweep(std::vector<ProxyPair>& pairs) {
+    // Entries come in by lower Z bound; one still open (its upper bound not yet passed) meets each later
+    // one whose range starts inside it. The open steady entries are only looked through, and closed ones
+    // dropped, when one that is not steady comes in: two steady ones are never paired.
+    _openSteady.clear();
+    _openMoving.clear();
+    auto meet = [&](std::vector<std::uint32_t>& open, const Entry& f) {
+        std::size_t kept = 0;
+        for (std::uint32_t index : open) {
+            const Entry& e = _entries[index];
+            if (e.maxZ < f.minZ) continue;  // closed for this and every later entry
+            open[kept++] = index;
             // One branch for the whole test: which way it goes is hard to predict. Two static solids
             // never interact.
             bool interacts = ((e.flags | f.flags) != 0) & (f.minX <= e.maxX) & (e.minX <= f.maxX) &
                              (f.minY <= e.maxY) & (e.minY <= f.maxY);
             if (interacts) pairs.push_back(MakePair(e, f));
         }
+        open.resize(kept);
+    };
+    const std::size_t n = _entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry& f = _entries[i];
+        if (!f.steady) meet(_openSteady, f);
+        meet(_openMoving, f);
+        (f.steady ? _openSteady : _openMoving).push_back(static_cast<std::uint32_t>(i));
     }
 }
 
@@ -87,7 +107,7 @@ void BroadPhase::AllPairs(std::vector<ProxyPair>& pairs) const {
         const Entry& e = _entries[i];
         for (std::size_t j = i + 1; j < n; ++j) {
             const Entry& f = _entries[j];
-            if ((e.flags | f.flags) == 0) continue;
+            if ((e.flags | f.flags) == 0 || (e.steady & f.steady) != 0) continue;
             if (f.minZ <= e.maxZ && e.minZ <= f.maxZ && OverlapXY(e, f)) pairs.push_back(MakePair(e, f));
         }
     }

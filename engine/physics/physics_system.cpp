@@ -45,6 +45,7 @@ void PhysicsSystem::Add(Collider& collider) {
     if (_nextSerial == 0) _nextSerial = 1;  // 0 means "not registered"
     collider._serial = proxy.serial;
     collider._proxy = index;
+    collider.GetTransform().Watch();
     RefreshProxy(proxy);
     _broadPhase.Add(index);
     ++_colliderCount;
@@ -52,6 +53,7 @@ void PhysicsSystem::Add(Collider& collider) {
 
 void PhysicsSystem::Remove(Collider& collider) {
     std::uint32_t index = collider._proxy;
+    collider.GetTransform().Unwatch();
     _proxies[index] = detail::Proxy{};
     _freeProxies.push_back(index);
     _broadPhase.Remove(index);
@@ -83,7 +85,7 @@ void PhysicsSystem::LinkBody(GameObject& object, Rigidbody* body) {
 void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
     Collider& collider = *proxy.collider;
     bool placedNow = false;
-    if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().ChangedSince(proxy.placedAt)) {
+    if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().MovedSince(proxy.placedAt)) {
         proxy.placedValid = true;
         proxy.placedAt = Transform::ChangeCount();
         collider._shapeChanged = false;
@@ -91,13 +93,14 @@ void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
         proxy.placedBox = proxy.placed.Aabb();
         placedNow = true;
     }
+    const std::uint8_t lastFlags = proxy.flags;
     proxy.flags = 0;
     if (proxy.collider->IsTrigger()) proxy.flags |= detail::kProxyTrigger;
     if (proxy.body && !proxy.body->IsKinematic()) proxy.flags |= detail::kProxyDynamic;
     const bool dynamic = (proxy.flags & detail::kProxyDynamic) != 0;
     // Only the solver changes a shape or box after this, and only a dynamic body's: the others still
     // hold what they were given unless it was placed again.
-    proxy.steady = !placedNow && !dynamic && !proxy.wasDynamic;
+    proxy.steady = proxy.stepped && !placedNow && !dynamic && !proxy.wasDynamic && proxy.flags == lastFlags;
     proxy.wasDynamic = dynamic;
     if (proxy.steady) return;
     proxy.shape = proxy.placed;
@@ -124,9 +127,14 @@ void PhysicsSystem::SceneBuilt(World& world) {
 
 // ---------------------------------------------------------------- the step
 
-void PhysicsSystem::Step(World& /*world*/, float deltaTime) {
-    for (detail::Proxy& proxy : _proxies)
-        if (proxy.collider) RefreshProxy(proxy);
+void PhysicsSystem::Step(World& world, float deltaTime) {
+    for (detail::Proxy& proxy : _proxies) {
+        if (!proxy.collider) continue;
+        RefreshProxy(proxy);
+        proxy.stepped = true;
+    }
+    // Before anything moves or leaves: the last step's trigger pairs of two proxies still steady.
+    _triggers.CarrySteady(_proxies);
     _solver.Begin(_bodies, _proxies, _gravity, deltaTime);
     _broadPhase.FindPairs(_proxies, _broadPhaseKind, _pairs);
     SplitPairs();
@@ -134,17 +142,14 @@ void PhysicsSystem::Step(World& /*world*/, float deltaTime) {
 
     auto& overlapping = _triggers.Current();
     overlapping.clear();
+    // Pairs of two steady proxies are not among the candidates: those that overlap were carried over.
     for (const detail::ProxyPair& pair : _triggerCandidates) {
         const detail::Proxy& a = _proxies[pair.a];
         const detail::Proxy& b = _proxies[pair.b];
-        // Two boxes that have not changed since the last step overlap as they did then: looking that up
-        // is cheaper than their separating-axis test, though not than a test with a sphere.
-        const bool reuse = a.steady && b.steady && a.shape.kind == detail::ShapeKind::Box && b.shape.kind == detail::ShapeKind::Box;
-        const bool overlap = (reuse && _triggers.WasOverlapping(pair.key)) || detail::Overlap(a.shape, b.shape);
-        if (overlap) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
+        if (detail::Overlap(a.shape, b.shape)) overlapping.push_back({pair.key, pair.a, pair.b, a.serial, b.serial});
     }
     _triggers.Update();
-    _triggers.Deliver(_proxies);
+    _triggers.Deliver(_proxies, world);
 }
 
 void PhysicsSystem::SplitPairs() {

@@ -4,6 +4,9 @@
 //   2. the broad phase pairs the boxes that overlap;
 //   3. dynamic bodies move and collide with solid colliders;
 //   4. trigger pairs are tested on the final shapes and their enter and stay messages delivered.
+// A proxy whose shape, box and flags are as in the last step is steady. The broad phase leaves out pairs
+// of two steady proxies, and the trigger pairs carry theirs over from the last step, so a crowd lying
+// still costs nothing per pair but the carrying.
 // Colliders, rigid bodies and cameras register themselves here while they are enabled on active
 // objects. Nothing here allocates once the containers have grown to the scene's size.
 #pragma once
@@ -54,7 +57,7 @@ public:
     void BroadPhase(BroadPhaseKind kind) { _broadPhaseKind = kind; }
 
     std::size_t ColliderCount() const { return _colliderCount; }
-    // Pairs whose boxes overlapped in the last step.
+    // Pairs whose boxes overlapped in the last step, but for those of two steady proxies.
     std::size_t CandidatePairCount() const { return _pairs.size(); }
     // Trigger pairs overlapping after the last step, and how many of them entered in it.
     std::size_t TriggerPairCount() const { return _triggers.Count(); }

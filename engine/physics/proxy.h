@@ -26,13 +26,15 @@ struct Proxy {
     std::uint32_t serial = 0;      // registration order; a re-enabled collider gets a new one
     std::uint8_t flags = 0;
     // `placed` and `placedBox` are the shape and its box as the transforms placed them at Transform
-    // change count `placedAt`; placed again only when the collider's transform chain or its size has
-    // changed since.
+    // change count `placedAt`; placed again only when the collider's transform chain (told to it by
+    // the watch the proxy holds on the transform) or its size has changed since.
     bool placedValid = false;
-    // `shape` and `box` are this step's `placed` and `placedBox` exactly as in the last step: not placed
-    // again and moved by the body solver in neither step. Its trigger overlaps can be taken as they were.
+    // `shape`, `box` and `flags` are exactly as in the last step, which this proxy took part in: not
+    // placed again and moved by the body solver in neither step. Its trigger overlaps with other steady
+    // proxies are as they were, so they are carried over instead of found and tested again.
     bool steady = false;
     bool wasDynamic = false;  // kProxyDynamic in the last step
+    bool stepped = false;     // took part in a step since it was registered
     std::uint64_t placedAt = 0;
     PlacedShape shape;
     Bounds box;  // around the shape, grown by this step's motion for dynamic bodies

@@ -1,6 +1,9 @@
 #include "engine/physics/trigger_pairs.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/radix_sort.h"
 
@@ -42,8 +45,22 @@ void DeliverPair(const std::vector<Proxy>& proxies, const TriggerPair& pair, Mes
 
 }  // namespace
 
+void TriggerPairs::CarrySteady(const std::vector<Proxy>& proxies) {
+    auto steady = [&](std::uint32_t proxy, std::uint32_t serial) {
+        return StillThere(proxies, proxy, serial) && proxies[proxy].steady;
+    };
+    _carried.clear();
+    for (const TriggerPair& pair : _current)
+        if (steady(pair.first, pair.firstSerial) && steady(pair.second, pair.secondSerial)) _carried.push_back(pair);
+}
+
 void TriggerPairs::Update() {
     RadixSortByKey(_current, _sortScratch);
+    // Found and carried pairs never share a key: a found one has a proxy that is not steady.
+    _sortScratch.resize(_current.size() + _carried.size());
+    std::merge(_carried.begin(), _carried.end(), _current.begin(), _current.end(), _sortScratch.begin(),
+               [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+    _current.swap(_sortScratch);
     _entering.clear();
     _staying.clear();
     std::size_t p = 0;
@@ -57,9 +74,29 @@ void TriggerPairs::Update() {
     for (const TriggerPair& pair : _current) _previous.push_back(pair.key);
 }
 
-void TriggerPairs::Deliver(const std::vector<Proxy>& proxies) const {
+bool TriggerPairs::HearsNoStay(const std::vector<Proxy>& proxies, std::uint32_t proxy, std::uint64_t version) {
+    const Proxy& p = proxies[proxy];
+    Silence* known = proxy < _silence.size() ? &_silence[proxy] : nullptr;
+    if (known && known->serial == p.serial && known->version == version) return true;
+    for (const auto& component : p.object->Components())
+        if (component->MayHearTriggerStay()) return false;
+    if (known) *known = {p.serial, version};
+    return true;
+}
+
+void TriggerPairs::Deliver(const std::vector<Proxy>& proxies, const World& world) {
+    // Grows with the proxy table, which grows at scene loads, not in steady play.
+    if (_silence.size() < proxies.size()) _silence.resize(proxies.size());
     for (std::uint32_t i : _entering) DeliverPair(proxies, _current[i], Message::Enter);
-    for (std::uint32_t i : _staying) DeliverPair(proxies, _current[i], Message::Stay);
+    for (std::uint32_t i : _staying) {
+        const TriggerPair& pair = _current[i];
+        // A pair already gone gets nothing either way; a silent one would only be walked through.
+        if (!StillThere(proxies, pair.first, pair.firstSerial) || !StillThere(proxies, pair.second, pair.secondSerial))
+            continue;
+        const std::uint64_t version = world.HierarchyVersion() + 1;  // read again: a handler may add components
+        if (HearsNoStay(proxies, pair.first, version) && HearsNoStay(proxies, pair.second, version)) continue;
+        DeliverPair(proxies, pair, Message::Stay);
+    }
 }
 
 }  // namespace engine::detail

@@ -237,13 +237,30 @@ TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
         {"own position", [](BoxCollider& c, Transform&) { c.GetTransform().LocalPosition({0.9f, 3, 0}); }, false},
         {"parent moved", [](BoxCollider&, Transform& h) { h.Position({0, 5, 0}); }, false},
         {"parent scaled", [](BoxCollider&, Transform& h) { h.LocalScale({3, 1, 1}); }, false},
+        {"grandparent moved", [](BoxCollider&, Transform& h) { h.Parent()->Position({0, 5, 0}); }, false},
+        {"new parent moved later",
+         [](BoxCollider& c, Transform&) {
+             Transform& other = c.GetWorld().CreateGameObject("Other").GetTransform();
+             c.GetTransform().SetParent(&other);
+             Steps(c.GetWorld(), 2);
+             other.Position({0, 5, 0});
+         },
+         false},
+        {"old parent moved after leaving it",
+         [](BoxCollider& c, Transform& h) {
+             c.GetTransform().SetParent(nullptr);
+             Steps(c.GetWorld(), 2);
+             h.Parent()->Position({0, 5, 0});
+         },
+         true},
         {"body let fall", [](BoxCollider& c, Transform&) { c.GetComponent<Rigidbody>()->IsKinematic(false); }, false},
     };
     for (const Case& c : cases) {
         World local;
         InstallPhysics(local);
         AddBox(local, "Zone", {}, {1, 1, 1}, {}, true).GetGameObject().AddComponent<TriggerLog>();
-        Transform& holder = local.CreateGameObject("Holder").GetTransform();
+        Transform& top = local.CreateGameObject("Top").GetTransform();
+        Transform& holder = local.CreateGameObject("Holder", &top).GetTransform();
         GameObject& crateObject = local.CreateGameObject("Crate", &holder);
         crateObject.GetTransform().LocalPosition({0.9f, 0, 0});
         crateObject.AddComponent<Rigidbody>().IsKinematic(true);
@@ -256,6 +273,45 @@ TEST_F(Triggers, AnOverlapThatStoodStillEndsWhenAnythingPlacingAShapeChanges) {
         Steps(local);
         EXPECT_EQ(journal.Take(), c.stillInside ? Lines{"Stay Zone<Crate"} : Lines{}) << c.name;
     }
+}
+
+// Pairs of colliders that stand still are carried from step to step, so a change of the trigger flag
+// alone must still be seen on the next step.
+TEST_F(Triggers, StandingCollidersThatBecomeOrStopBeingTriggersAreSeenAtOnce) {
+    struct Case {
+        const char* name;
+        bool triggerBefore;
+        Lines before, after;
+    };
+    const Case cases[] = {
+        {"solid made a trigger", false, {}, {"Enter Zone<Ball", "Enter Ball<Zone"}},
+        {"trigger made solid", true, {"Stay Zone<Ball", "Stay Ball<Zone"}, {}},
+    };
+    for (const Case& c : cases) {
+        World local;
+        InstallPhysics(local);
+        SphereCollider& zone = AddSphere(local, "Zone", {}, 0.5f, c.triggerBefore);
+        zone.GetGameObject().AddComponent<TriggerLog>();
+        AddSphere(local, "Ball", {0.6f, 0, 0}, 0.5f).GetGameObject().AddComponent<TriggerLog>();
+        Steps(local, 5);
+        journal.Take();
+        Steps(local);
+        EXPECT_EQ(journal.Take(), c.before) << c.name;
+        zone.IsTrigger(!c.triggerBefore);
+        Steps(local);
+        EXPECT_EQ(journal.Take(), c.after) << c.name;
+    }
+}
+
+// Objects found to have no one hearing stays are passed over; a listener added later must still hear.
+TEST_F(Triggers, AListenerAddedToAQuietPairHearsItsNextStay) {
+    SphereCollider& zone = AddSphere(world, "Zone", {}, 0.5f, true);
+    AddSphere(world, "Ball", {0.6f, 0, 0}, 0.5f);
+    Steps(world, 4);
+    EXPECT_EQ(world.GetSystem<PhysicsSystem>()->TriggerPairCount(), 1u);
+    zone.GetGameObject().AddComponent<TriggerLog>();
+    Steps(world);
+    EXPECT_EQ(journal.Take(), Lines{"Stay Zone<Ball"});
 }
 
 // A collider that a handler adds after this step's tests stands still from then on: its first step
