@@ -177,7 +177,8 @@ void Frame() {
 nlohmann::json ButtonsOnScreen(const engine::World& world, const engine::CanvasLayout& layout) {
     nlohmann::json buttons = nlohmann::json::array();
     const engine::Vector2 screen = world.Input().screenSize;
-    const float toCss = layout.width / static_cast<float>(layout.pixelWidth);
+    // By the screen the frame laid the buttons out on: the drawing resolution may have changed since.
+    const float toCss = screen.x > 0 ? layout.width / screen.x : 0;
     for (const auto& object : world.Objects()) {
         if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
         const engine::Button* button = object->GetComponent<engine::Button>();
