@@ -67,9 +67,11 @@ EM_JS(void, hoopstack_first_frame_drawn, (), {
     }
 });
 
-EM_JS(void, hoopstack_show_failure, (const char* message), {
+// The page shows its failure screen: `kind` picks the player's words ("content", "graphics", "stopped"),
+// the message is the developer's, for the console.
+EM_JS(void, hoopstack_show_failure, (const char* kind, const char* message), {
     if (typeof window !== "undefined" && typeof window.hoopstackFailed === "function")
-        window.hoopstackFailed(UTF8ToString(message));
+        window.hoopstackFailed(UTF8ToString(kind), UTF8ToString(message));
 });
 
 struct WebApp {
@@ -92,9 +94,9 @@ struct WebApp {
 
 WebApp* app = nullptr;
 
-int Fail(const std::string& message) {
+int Fail(const char* kind, const std::string& message) {
     std::fprintf(stderr, "hoopstack: %s\n", message.c_str());
-    hoopstack_show_failure(message.c_str());
+    hoopstack_show_failure(kind, message.c_str());
     return EXIT_FAILURE;
 }
 
@@ -143,6 +145,7 @@ void Frame() {
     }
     engine::WebPlatform& platform = *a.platform;
     if (platform.Paused()) return;
+    platform.FrameShown();
     const bool resumed = platform.Resumes() != a.resumesSeen;
     a.resumesSeen = platform.Resumes();
 
@@ -240,6 +243,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     s["replay"] = a.replay;
     s["speed"] = a.speed;
     s["gl"] = {{"drawing", a.renderer->Drawing()}, {"restores", a.renderer->ContextRestores()}};
+    s["pixelRatio"] = a.platform->PixelRatio();
     const engine::ScreenInsets insets = a.platform->CanvasInsets();
     s["safeInsets"] = {{"left", insets.left}, {"top", insets.top}, {"right", insets.right}, {"bottom", insets.bottom}};
     s["canvas"] = {{"left", layout.left},           {"top", layout.top},
@@ -288,9 +292,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int speed = 1;
     std::string error;
-    if (!TakeSpeed(args, speed, error) || !TakeScriptText(args, error)) return Fail(error);
+    if (!TakeSpeed(args, speed, error) || !TakeScriptText(args, error)) return Fail("stopped", error);
     CommandLineResult parsed = ParseCommandLine(args);
-    if (!parsed.Ok()) return Fail(parsed.error);
+    if (!parsed.Ok()) return Fail("stopped", parsed.error);
     const CommandLine& c = parsed.options;
 
     app = new WebApp();  // lives as long as the page: the browser calls its frames after main returns
@@ -299,7 +303,7 @@ int main(int argc, char** argv) {
     a.replay = !c.script.empty();
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
-    if (!a.platform) return Fail(error);
+    if (!a.platform) return Fail("graphics", error);
     // The GPU process compiles the shaders while the scene loads.
     a.renderer = engine::Renderer::Begin();
     engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
@@ -327,8 +331,8 @@ int main(int argc, char** argv) {
     }
     options.maxSeconds = c.maxSeconds.value_or(0);
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
-    if (!a.runtime->Start(error)) return Fail(error);
-    if (!a.renderer->Finish(error)) return Fail(error);
+    if (!a.runtime->Start(error)) return Fail("content", error);
+    if (!a.renderer->Finish(error)) return Fail("graphics", error);
 
     a.platform->Attach(a.runtime->GetWorld(), [] {
         // A hidden page may be closed without another word: what has been played is saved now.
@@ -336,7 +340,7 @@ int main(int argc, char** argv) {
     });
     a.platform->OnContextLoss([] { app->renderer->ContextLost(); }, [] {
         std::string restoreError;
-        if (!app->renderer->ContextRestored(restoreError)) Fail(restoreError);
+        if (!app->renderer->ContextRestored(restoreError)) Fail("graphics", restoreError);
     });
     a.platform->ResetClock();
     emscripten_set_main_loop(&Frame, 0, 1);

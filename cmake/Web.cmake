@@ -1,14 +1,16 @@
 # The browser build: the engine, the game and the page's program compiled to WebAssembly by Debian's
 # Emscripten (emcmake cmake; scripts/web.sh runs it). Only what the page needs is built: no tests,
 # benchmarks, desktop backends or command-line program. The target `site` fills ${CMAKE_BINARY_DIR}/site
-# with index.html, hoopstack.js, hoopstack.wasm and hoopstack.data (the content folder).
+# with index.html, the program's script, wasm and data file (the content folder) under hashed names, the
+# service worker, the web app manifest and the icons (web/tools/stamp_site.mjs).
 #
 # Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
 # `npm ci --prefix web` installs, to pack the content and minify the script) and zopfli.
 
 set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
-file(MAKE_DIRECTORY ${web_generated} ${web_site})
+set(web_program ${web_generated}/program)
+file(MAKE_DIRECTORY ${web_generated} ${web_site} ${web_program})
 
 # Small and without debug information, whatever the build type says. The level is a setting so that a
 # build of another level can be played against this one (tests/web/optimisation_levels_test.mjs).
@@ -112,7 +114,7 @@ add_dependencies(hoopstack_web web_crypto web_content)
 set_target_properties(hoopstack_web PROPERTIES
   OUTPUT_NAME hoopstack
   SUFFIX .js
-  RUNTIME_OUTPUT_DIRECTORY ${web_site}
+  RUNTIME_OUTPUT_DIRECTORY ${web_program}
   LINK_DEPENDS "${web_glue};${web_generated}/crypto.js;${web_generated}/content.stamp")
 target_link_options(hoopstack_web PRIVATE
   ${web_opt} -g0
@@ -124,13 +126,21 @@ target_link_options(hoopstack_web PRIVATE
   # What the page runs on anyway (tail calls: Chrome 112, Firefox 121, Safari 18.2): no code for older ones.
   -sMIN_CHROME_VERSION=112 -sMIN_FIREFOX_VERSION=121 -sMIN_SAFARI_VERSION=180200 -sTEXTDECODER=2
   -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0 -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+  # Only what the page hands the program (web/index.html), and no setjmp, which nothing uses.
+  "-sINCOMING_MODULE_JS_API=[arguments,canvas,print,printErr,onAbort,instantiateWasm,preRun,postRun,locateFile]"
+  -sSUPPORT_LONGJMP=0
   --js-library ${web_glue}
   --pre-js ${web_generated}/crypto.js
   --preload-file ${web_packed_content}@/content)
 
+# Binaryen's optimiser once more over the linked wasm, to a fixed point (about 3 KB of the gzip'd wasm), with
+# only the features the program is built for.
+find_program(HOOPSTACK_WASM_OPT wasm-opt NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 add_custom_command(TARGET hoopstack_web POST_BUILD
-  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_site}/hoopstack.js
-  COMMENT "Minifying the page's script")
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/minify_script.mjs ${web_program}/hoopstack.js
+  COMMAND ${HOOPSTACK_WASM_OPT} --enable-tail-call --enable-exception-handling --enable-sign-ext --enable-mutable-globals
+          -${HOOPSTACK_WEB_OPT} --converge ${web_program}/hoopstack.wasm -o ${web_program}/hoopstack.wasm
+  COMMENT "Minifying the page's script and optimising its wasm once more")
 
 # Function names kept in the wasm, for a breakdown of its size by source area (web/tools/wasm_areas.py).
 option(HOOPSTACK_WEB_FUNCTION_NAMES "Keep function names in the browser build's wasm" OFF)
@@ -138,18 +148,20 @@ if(HOOPSTACK_WEB_FUNCTION_NAMES)
   target_link_options(hoopstack_web PRIVATE --profiling-funcs)
 endif()
 
-# The page itself: ours, since this Emscripten's own HTML output does not work.
-add_custom_command(OUTPUT ${web_site}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site}/index.html
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
-# Compressed copies for the server to send as they are, and the page's weight, printed.
-add_custom_command(OUTPUT ${web_generated}/site_compressed.stamp
+# The page itself (ours, since this Emscripten's own HTML output does not work), the program under hashed
+# names, the service worker, the manifest and the icons; then compressed copies for the server to send as
+# they are, and the page's weight, printed.
+set(web_page_sources ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sw.js
+    ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs
+    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/far_pack.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
+add_custom_command(OUTPUT ${web_generated}/site.stamp
+  COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs ${web_program} ${PROJECT_SOURCE_DIR}/web ${web_site}
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}
-  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site_compressed.stamp
-  DEPENDS ${web_site}/index.html hoopstack_web ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs
-  COMMENT "Compressing the page's files"
+  COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site.stamp
+  DEPENDS hoopstack_web ${web_page_sources}
+  COMMENT "Laying out and compressing the page's files"
   USES_TERMINAL)
-add_custom_target(site ALL DEPENDS ${web_site}/index.html ${web_generated}/site_compressed.stamp hoopstack_web)
+add_custom_target(site ALL DEPENDS ${web_generated}/site.stamp hoopstack_web)
 
 # The headless program for node, with the page's compiler and flags: built on request (the test command
 # builds it at two optimisation levels and compares their traces).

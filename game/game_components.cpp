@@ -6,6 +6,7 @@
 #include "game/flow/flow_components.h"
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
+#include "game/levels/levels_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents() {
     RegisterFlowComponents();
     RegisterInputComponents();
     RegisterRunnerComponents();
+    RegisterLevelsComponents();
     RegisterBasketComponents();
     RegisterEndgameComponents();
     RegisterHudComponents();

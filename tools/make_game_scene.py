@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes content/scenes/game.json: the managers, the HUD, the runner and every level layout.
 
-The layouts are generated so that difficulty rises in one place: each later level has a longer road,
-more obstacles and deeper oil patches, fewer balls that reach the rack, a narrower and faster release
-window at the basket, finale taps that add less, and more landing slots. Positions come from a seeded
-generator, so running this again gives the same file.
+Difficulty is set in one place, `difficulty()`, by the level's number: it rises over the first twenty
+levels and then moves within a band, with a breather every fifth level. The first six levels have a road,
+machine and basket of their own (longer roads and more landing slots level by level); the later ones copy
+one of three frames in at load. Every level's loose balls, blocks and oil are laid at load by its
+LevelGenerator (game/levels), which works them out from the level's number and difficulty.
 
     python3 tools/make_game_scene.py            # rewrites content/scenes/game.json
     python3 tools/make_game_scene.py --check    # exits 1 when the file is out of date
@@ -16,12 +17,12 @@ X 6, where the holder rack waits next to the basket.
 
 import argparse
 import json
-import random
 import sys
 from pathlib import Path
 
-LEVEL_COUNT = 6
-LEVEL_OFFSET = 2  # after the last layout, the game cycles over layouts 2..5
+LEVEL_COUNT = 50
+HAND_LAYOUTS = 6  # levels 1-6 carry a road, machine and basket of their own; the rest copy a frame
+LEVEL_OFFSET = 20  # after the last level, the game cycles over levels 21..50
 SLOT_COUNT = 16   # stack slots: the lead slot and 15 ball slots
 SLOT_SPACING = 1.1
 FIRST_SLOT_Z = 1.5
@@ -35,7 +36,11 @@ RUNNER_LANE = 0.45
 RUNNER_TRIGGER_Y = 0.8  # the runner's "Player" sphere, above the road
 OIL_HEIGHT = 2.0        # an oil volume from the road top up, well over the runner's sphere
 BAND_X = 6.0
-LOOSE_BALLS = (26, 18, 20, 16, 17, 16)  # by layout, see Level
+# The run section's road is wider than the lanes the column steers in, with kerbs that hold every ball
+# an obstacle or oil throws ahead (they land anywhere within X -6..6).
+RUN_ROAD_HALF = 6.5
+ROAD_HALF = 5.0  # from the machine on, where the band runs beside the road at X 6
+RUN_START = 14   # the first piece of a level's run section; the last ends 16 before the machine
 # Spare balls placed in the pools, enough that no level copies a template in play. Every ball the
 # stack carries may reach the rack, and one more flies to the hand for a surplus shot.
 RACK_SPARES = SLOT_COUNT + 1
@@ -78,7 +83,9 @@ PALETTES = [
 
 
 def palette_of(layout_index):
-    return PALETTES[min(layout_index // 2, len(PALETTES) - 1)]
+    return PALETTES[(layout_index // 2) % len(PALETTES)]
+
+
 # Raycasts pass through this layer: the net's volume only listens for balls.
 IGNORE_RAYCAST = 2
 # The run's follow camera against the runner: high and close enough, looking down steeply enough, that
@@ -568,7 +575,7 @@ def runner():
                          components=[{"type": "StackSlot"}], children=children))
     stack = obj("Stack", position=(0, -ROAD_TOP, 0), components=[{
         "type": "StackController",
-        "_properties": {"MovementSpeed": 9, "SideWaySpeedOnStackItems": 10,
+        "_properties": {"MovementSpeed": 15, "SideWaySpeedOnStackItems": 12,
                         "MovementClamps": {"X": {"Min": -CLAMP_X, "Max": CLAMP_X}},
                         "RemoveSingle": True, "ObjectsLocalPosition": [0, 3, 0]},
         "_stackObjects": [slot_path(i) for i in range(SLOT_COUNT)],
@@ -812,139 +819,58 @@ def level_tuning(number):
             "TwoStarShare": round(0.55 + 0.2 * d, 3), "ThreeStarShare": round(0.85 + 0.1 * d, 3)}
 
 class Level:
-    def __init__(self, index):
+    """A level's road, machine, basket, finale, props and scenery; its run section's balls, blocks and
+    oil are laid at load by its LevelGenerator from the level's number. A frame is the same without a
+    number: a generated level past the hand-sized ones copies it in."""
+
+    def __init__(self, index, *, root=None, palette=None):
         self.index = index
-        self.rng = random.Random(7919 + index * 104729)
-        self.name = f"Level{index + 1}"
-        self.root = f"Levels/{self.name}"
-        d = index
+        self.number = index + 1
+        self.name = root.split("/")[-1] if root else f"Level{index + 1}"
+        self.root = root or f"Levels/{self.name}"
+        d = min(index, HAND_LAYOUTS - 1)
         self.machine_z = 180 + 5 * d              # longer roads: a level plays for 40 to 60 s
-        # Loose balls per layout, set against each layout's own obstacles and oil so that fewer balls
-        # reach the rack on every layout than on the one before (the computer player, seeds 1 to 5);
-        # layout 1 fills the rack.
-        # The road is longer than the one these counts were set on: balls and blocks keep their spacing.
-        stretch = (self.machine_z - 20) / (50 + 22 * d)
-        self.loose_ball_target = round(LOOSE_BALLS[d] * stretch)
-        self.obstacle_count = round((2 + 3 * d) * stretch)  # more obstacles
-        self.oil_count = (d + 2) // 3              # more oil
         self.slot_count = 4 + d                    # more landing slots
-        self.oil_depth = 0.2 + 0.02 * d            # deeper oil: each physics step in it costs a ball
-        self.tuning = level_tuning(index + 1)
+        self.tuning = level_tuning(self.number)
         self.area_z = self.machine_z + MACHINE_TO_BASKET_AREA
         self.basket_z = self.area_z + 6
         self.finale_z = self.area_z + BASKET_AREA_TO_FINALE
         self.slots_z = self.finale_z + FINALE_TO_SLOTS
         self.end_z = self.slots_z + 4 * self.slot_count + 6
+        self.run_end = self.machine_z - 12
         self.objects = []
-        self.palette = palette_of(index)
+        self.palette = PALETTES[palette] if palette is not None else palette_of(index)
         # Scenery grows from a seed of its own, so placing it never moves a gameplay position.
         self.scenery_seed = 31337 + index * 7331
 
     def path(self, *parts):
         return "/".join((self.root,) + parts)
 
-    def build(self):
+    def build_frame(self):
         self.road()
-        self.run_section()
         self.machine()
         self.basket()
         self.finale()
         self.props()
         self.scenery()
-        return obj(self.name, active=False, components=[dict({"type": "LevelTuning"}, **self.tuning),
-                                                       dict({"type": "Environment"}, **self.palette["environment"])],
-                   children=self.objects)
+        return self.objects
+
+    def build(self):
+        return obj(self.name, active=False, components=[
+            dict({"type": "LevelTuning"}, **self.tuning),
+            dict({"type": "Environment"}, **self.palette["environment"]),
+            generator(self.number, self.run_end)], children=self.build_frame())
 
     def road(self):
         length = self.end_z + 10
-        # Lane stripes every 4 units along the road (the striped surface repeats its pattern 4 times a unit of V).
-        self.objects.append(obj("Road", position=(0, ROAD_TOP - 0.25, length / 2 - 8), scale=(10, 0.5, length),
-                                components=[{"type": "MeshRenderer", "_shape": "Box", "_castShadow": False,
-                                             "_material": {"color": self.palette["road"], "striped": True,
-                                                           "textureScale": [1, round(length / 16, 3)]}}]))
-
-    def run_section(self):
-        """Rows every 4 units from z 14 to 8 before the machine: ball runs, obstacles with a gap, oil."""
-        first, last = 14, self.machine_z - 8
-        rows = list(range(first, last, 4))
-        kinds = ["ball"] * len(rows)
-        # Obstacles and oil take rows away from the balls, spread over the whole road; the first rows
-        # always give balls so that the stack can grow before its first test.
-        # The last rows give balls too, so that a stack emptied by the last hazard can fill up again
-        # before the machine. Oil, which costs a ball for every step in it, lies past the first third of
-        # the hazards: a stack still small there would lose its lead ball, and with it every pick-up.
-        hazard_rows = [i for i in range(3, len(rows) - 3)]
-        self.rng.shuffle(hazard_rows)
-        hazards = sorted(hazard_rows[:self.obstacle_count + self.oil_count])
-        later = hazards[min(len(hazards) // 3, len(hazards) - self.oil_count):]
-        oil_rows = set(self.rng.sample(later, self.oil_count)) if self.oil_count else set()
-        for i in hazards:
-            kinds[i] = "oil" if i in oil_rows else "obstacle"
-        ball_rows = [i for i, k in enumerate(kinds) if k == "ball"]
-        # Spread the level's balls over its ball rows as evenly as whole numbers allow.
-        n, total = len(ball_rows), self.loose_ball_target
-        per_row = {row: (j + 1) * total // n - j * total // n for j, row in enumerate(ball_rows)}
-        x = 0.0
-        gap_x = None
-        balls = obstacles = oils = 0
-        for i, z in enumerate(rows):
-            kind = kinds[i]
-            if kind == "obstacle":
-                side = self.rng.choice([-1, 1, 0])
-                if side == 0:
-                    self.obstacle(f"Obstacle{obstacles}", 0, z, 3.2, slit=True)
-                    gap_x = self.rng.choice([-3.0, 3.0])
-                else:
-                    # From the runner's lane out to the road's edge.
-                    width = 4.7 - RUNNER_LANE
-                    self.obstacle(f"Obstacle{obstacles}", side * (RUNNER_LANE + width / 2), z, width)
-                    gap_x = -side * 3.0
-                obstacles += 1
-            elif kind == "oil":
-                self.oil(f"Oil{oils}", z)
-                oils += 1
-                gap_x = None
-            else:
-                count = per_row[i]
-                if count == 0:
-                    continue
-                # Balls after an obstacle lie in its gap; otherwise the run drifts across the road.
-                if gap_x is not None:
-                    x = gap_x
-                else:
-                    x = max(-3.5, min(3.5, x + self.rng.uniform(-2.5, 2.5)))
-                gap_x = None
-                for k in range(count):
-                    self.loose_ball(f"Ball{balls}", x, z + k * 1.1 - 1)
-                    balls += 1
-
-    def loose_ball(self, name, x, z):
-        self.objects.append(stack_ball(name, self.path(name), position=(x, BALL_Y, z)))
-
-    def obstacle(self, name, x, z, width, slit=False):
-        """A red block the column must steer around. The runner walks straight down the middle of the
-        road, so no block stands in its lane: a block across the middle is two halves with a slit for
-        the runner, narrower than a ball, and one volume over both that any ball in the slit touches."""
-        red = [0.85, 0.2, 0.2, 1]
-        if slit:
-            half = (width / 2 - RUNNER_LANE)
-            bodies = [obj(f"Body{side_name}", position=(sign * (RUNNER_LANE + half / 2), 0, 0), scale=(half, 1.5, 0.8),
-                          components=[mesh("Barrier", red)]) for side_name, sign in (("Left", -1), ("Right", 1))]
-        else:
-            bodies = [obj("Body", scale=(width, 1.5, 0.8), components=[mesh("Barrier", red)])]
-        self.objects.append(obj(name, tag="Obstacle", position=(x, ROAD_TOP + 0.75, z), components=[
-            {"type": "BoxCollider", "_isTrigger": True, "_size": [width, 1.5, 0.8]},
-        ], children=bodies))
-
-    def oil(self, name, z):
-        # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y
-        # above the road), so the runner itself steps into the oil, not only the balls.
-        self.objects.append(obj(name, position=(0, ROAD_TOP + 0.1, z), components=[
-            {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, round(self.oil_depth, 3)],
-             "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
-            {"type": "OilObstacle"},
-        ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
-                         components=[mesh("OilPuddle", [0.07, 0.06, 0.09, 1], _castShadow=False)])]))
+        # Lane stripes every 4 units along the road (the striped surface repeats its pattern 4 times a unit
+        # of V). The run section is wider, up to where the machine stands.
+        run_from, run_to = -8, self.machine_z - 2
+        for name, half, z0, z1 in (("Road", ROAD_HALF, run_to, length - 8), ("RunRoad", RUN_ROAD_HALF, run_from, run_to)):
+            self.objects.append(obj(name, position=(0, ROAD_TOP - 0.25, (z0 + z1) / 2), scale=(2 * half, 0.5, z1 - z0),
+                                    components=[{"type": "MeshRenderer", "_shape": "Box", "_castShadow": False,
+                                                 "_material": {"color": self.palette["road"], "striped": True,
+                                                               "textureScale": [1, round((z1 - z0) / 16, 3)]}}]))
 
     def machine(self):
         z = self.machine_z
@@ -1095,11 +1021,19 @@ class Level:
         p = self.palette
         length = self.end_z + 10
         items = []
-        for name, x in (("KerbLeft", -5.15), ("KerbRight", 5.15)):
-            items.append(obj(name, position=(x, ROAD_TOP - 0.05, length / 2 - 8), scale=(0.3, 0.3, length),
+        run_to = self.machine_z - 2
+
+        def kerb(name, x, z0, z1, across=False):
+            size = (RUN_ROAD_HALF - ROAD_HALF + 0.3, 0.3, 0.3) if across else (0.3, 0.3, z1 - z0)
+            items.append(obj(name, position=(x, ROAD_TOP - 0.05, (z0 + z1) / 2), scale=size,
                              components=[{"type": "MeshRenderer", "_shape": "Box",
                                           "_material": {"color": p["kerb"], "banded": True,
-                                                        "textureScale": [1, round(length / 1.5, 3)]}}]))
+                                                        "textureScale": [1, round(max(size[0], size[2]) / 1.5, 3)]}}]))
+
+        for side_name, side in (("Left", -1), ("Right", 1)):
+            kerb(f"RunKerb{side_name}", side * (RUN_ROAD_HALF + 0.15), -8, run_to)
+            kerb(f"KerbStep{side_name}", side * (ROAD_HALF + RUN_ROAD_HALF + 0.3) / 2, run_to, run_to, across=True)
+            kerb(f"Kerb{side_name}", side * (ROAD_HALF + 0.15), run_to, length - 8)
         # Trees both sides and low bushes along the left edge, where nothing else stands, grown at load
         # from a seed; on the band's side near the machine and the basket, trees keep back.
         items.append(obj("Roadside", position=(0, GROUND_Y, 0), components=[{
@@ -1107,7 +1041,7 @@ class Level:
             "_treeZ": vec(4, self.end_z + 30), "_treeStep": vec(13, 18), "_treeJitter": 3,
             "_treeX": vec(10.5, 17), "_trunkHeight": vec(1.6, 2.6), "_crownSize": vec(2.2, 3.2),
             "_clearZ": vec(self.machine_z - 4, self.basket_z + 12), "_clearX": 12.5,
-            "_bushZ": vec(10, self.end_z), "_bushStep": vec(9, 14), "_bushX": vec(-7.5, -6.2),
+            "_bushZ": vec(10, self.end_z), "_bushStep": vec(9, 14), "_bushX": vec(-8.8, -7.5),
             "_bushSize": vec(1.0, 1.6), "_trunk": p["trunk"], "_leaves": p["leaves"]}]))
         # Stands either side of the basket: steps rising away from the road, and a podium under each
         # outer juggler.
@@ -1128,12 +1062,65 @@ class Level:
         self.objects.append(obj("Scenery", children=items))
 
 
+def generator(number, run_end, frame=None):
+    """The component that lays level `number`'s run section at load (game/levels/level_plan.h)."""
+    c = {"type": "LevelGenerator", "_level": number, "_difficulty": difficulty(number), "_runStart": RUN_START,
+         "_runEnd": run_end, "_laneX": CLAMP_X, "_roadHalfWidth": RUN_ROAD_HALF,
+         "_ball": "LevelParts/LooseBall", "_block": "LevelParts/Block", "_oil": "LevelParts/Oil"}
+    if frame:
+        c["_frame"] = frame
+    return c
+
+
+def level_parts():
+    """What the generators copy onto the road, inactive under one root at the world's origin: a loose
+    ball, a block (its volume and two halves of its body, which the generator sizes) and an oil patch."""
+    red = [0.85, 0.2, 0.2, 1]
+    block = obj("Block", tag="Obstacle", position=(0, ROAD_TOP + 0.75, 0), components=[
+        {"type": "BoxCollider", "_isTrigger": True, "_size": [1, 1.5, 0.8]},
+    ], children=[obj(f"Body{k}", scale=(1, 1.5, 0.8), components=[mesh("Barrier", red)]) for k in "AB"])
+    # The volume stands on the puddle and reaches up over the runner's trigger (RUNNER_TRIGGER_Y above
+    # the road), so the runner itself steps into the oil, not only the balls.
+    oil = obj("Oil", position=(0, ROAD_TOP + 0.1, 0), components=[
+        {"type": "BoxCollider", "_isTrigger": True, "_size": [10, OIL_HEIGHT, 0.2],
+         "_center": [0, OIL_HEIGHT / 2 - 0.1, 0]},
+        {"type": "OilObstacle"},
+    ], children=[obj("Puddle", position=(0, -0.08, 0), scale=(9.6, 0.04, 1.2),
+                     components=[mesh("OilPuddle", [0.07, 0.06, 0.09, 1], _castShadow=False)])])
+    ball = stack_ball("LooseBall", "LevelParts/LooseBall", position=(0, BALL_Y, 0))
+    return obj("LevelParts", active=False, children=[ball, block, oil])
+
+
+def frame_of(number):
+    """The frame a generated level copies: the look changes every two levels."""
+    return (number - 1) // 2 % len(PALETTES)
+
+
+def level_frames():
+    """The road, machine, basket, finale and scenery of the longest hand-sized level, once per look."""
+    frames = []
+    for k in range(len(PALETTES)):
+        level = Level(HAND_LAYOUTS - 1, root=f"LevelFrames/Frame{k}", palette=k)
+        frames.append(obj(level.name, children=level.build_frame()))
+    return obj("LevelFrames", active=False, children=frames), Level(HAND_LAYOUTS - 1).run_end
+
+
+def generated_level(number, run_end):
+    k = frame_of(number)
+    return obj(f"Level{number}", active=False, components=[
+        dict({"type": "LevelTuning"}, **level_tuning(number)),
+        dict({"type": "Environment"}, **PALETTES[k]["environment"]),
+        generator(number, run_end, frame=f"LevelFrames/Frame{k}")])
+
+
 def scene():
-    levels = [Level(i) for i in range(LEVEL_COUNT)]
-    layouts = [level.build() for level in levels]
+    hand = [Level(i) for i in range(HAND_LAYOUTS)]
+    layouts = [level.build() for level in hand]
+    frames, frame_run_end = level_frames()
+    layouts += [generated_level(n, frame_run_end) for n in range(HAND_LAYOUTS + 1, LEVEL_COUNT + 1)]
     objects = managers()
     objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET, "playForStakes": True,
-                                            "levels": [level.root for level in levels]}]))
+                                            "levels": [f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)]}]))
     objects.append(camera())
     objects.append(canvas())
     objects.append(runner())
@@ -1141,6 +1128,8 @@ def scene():
     objects.append(turn_canvas())
     objects.extend(pools())
     objects.append(effects())
+    objects.append(level_parts())
+    objects.append(frames)
     objects.append(obj("Levels", children=layouts))
     return {"objects": objects}
 

@@ -4,6 +4,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -150,10 +152,30 @@ void WebPlatform::OnContextLoss(std::function<void()> lost, std::function<void()
     _onContextRestored = std::move(restored);
 }
 
+float WebPlatform::PixelRatio() const {
+    return _resolution.PixelRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
+}
+
+void WebPlatform::FrameShown() {
+    const double now = emscripten_get_now();
+    const bool changed = _lastShownMs > 0 &&
+        _resolution.FrameTook(static_cast<float>((now - _lastShownMs) / 1000.0),
+                              static_cast<float>(emscripten_get_device_pixel_ratio()));
+    _lastShownMs = now;
+    if (changed) {
+        char ratio[16];
+        std::snprintf(ratio, sizeof ratio, "%.2f", static_cast<double>(PixelRatio()));
+        // The console's, not the game's log: the trace stays the same whatever the machine's speed.
+        std::printf("hoopstack: frames run long: the page now draws %s pixels per CSS pixel\n", ratio);
+        std::fflush(stdout);
+        FitToWindow();
+    }
+}
+
 void WebPlatform::FitToWindow() {
     const float width = static_cast<float>(hoopstack_window_width()), height = static_cast<float>(hoopstack_window_height());
     const bool sidewaysPhone = width > height && height < _options.sidewaysPhoneHeight;
-    const CanvasLayout layout = FitCanvas(width, height, static_cast<float>(emscripten_get_device_pixel_ratio()),
+    const CanvasLayout layout = FitCanvas(width, height, PixelRatio(),
                                           sidewaysPhone ? width / std::max(height, 1.0f) : _options.maxAspect);
     _windowSize = {std::max(width, 1.0f), std::max(height, 1.0f)};
     if (_laidOut && layout == _layout) return;
@@ -199,6 +221,7 @@ void WebPlatform::ResetClock() { _clockReset = true; }
 void WebPlatform::SetHidden(bool hidden) {
     if (hidden == _paused) return;
     _paused = hidden;
+    _lastShownMs = 0;  // the time away is no frame
     if (hidden) {
         // Whatever was held is let go: the page may come back long after the finger lifted.
         _input.ReleaseAll();

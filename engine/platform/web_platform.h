@@ -13,6 +13,7 @@
 #include "engine/platform/canvas_layout.h"
 #include "engine/platform/input_accumulator.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/resolution_governor.h"
 
 namespace engine {
 
@@ -50,8 +51,12 @@ public:
     bool Paused() const override { return _paused; }
     int Resumes() const { return _resumes; }
     Vector2 DrawableSize() const;
-    // Lays the canvas out for the window as it is now (BeginFrame does it too).
+    // Lays the canvas out for the window as it is now (BeginFrame does it too), its drawing buffer at the
+    // resolution governor's ratio.
     void FitToWindow();
+    // Once per frame shown: the governor hears how long the last one took, and may lower the resolution.
+    void FrameShown();
+    float PixelRatio() const;
     const CanvasLayout& Layout() const { return _layout; }
     // The page's safe-area insets in CSS pixels of the window (env(safe-area-inset-*)), handed over by
     // the page whenever they may have changed; the world reads them as pixels of the canvas.
@@ -75,6 +80,8 @@ private:
     Vector2 _windowSize{1, 1};  // CSS pixels
     ScreenInsets _windowInsets;
     bool _laidOut = false;
+    ResolutionGovernor _resolution;
+    double _lastShownMs = 0;
     InputAccumulator _input;
     double _lastMs = 0;
     bool _clockReset = true;  // the next frame is one ordinary step, however long ago the last one was

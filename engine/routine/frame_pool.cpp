@@ -20,6 +20,7 @@ struct FreeBlock {
 
 struct FramePool {
     std::array<FreeBlock*, kClassCount> freeLists{};
+    std::array<std::size_t, kClassCount> classBlocks{};  // taken from the heap, by size class
     std::size_t blocks = 0;  // taken from the heap, over the run
 };
 
@@ -47,6 +48,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         return block;
     }
     ++Pool().blocks;
+    ++Pool().classBlocks[c];
     return ::operator new(kSmallestBlock << c);
 }
 
@@ -62,5 +64,15 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 }
 
 std::size_t RoutineFrameBlocks() { return Pool().blocks; }
+
+void ReserveRoutineFrames(std::size_t count, std::size_t largestFrame) {
+    FramePool& pool = Pool();
+    for (std::size_t c = 0, block = kSmallestBlock; c < kClassCount && block <= largestFrame; ++c, block <<= 1)
+        while (pool.classBlocks[c] < count) {
+            ++pool.blocks;
+            ++pool.classBlocks[c];
+            pool.freeLists[c] = ::new (::operator new(block)) FreeBlock{pool.freeLists[c]};
+        }
+}
 
 }  // namespace engine

@@ -163,5 +163,8 @@ void StopAllRoutines(Component& owner);
 void InstallRoutines(World& world);
 // Blocks the routine frame pool took from the heap over the run, in use or free; they never go back.
 std::size_t RoutineFrameBlocks();
+// Makes the pool hold at least `count` blocks of every size class up to `largestFrame` bytes, so that
+// up to that many routines of each size at once take nothing from the heap.
+void ReserveRoutineFrames(std::size_t count, std::size_t largestFrame);
 
 }  // namespace engine

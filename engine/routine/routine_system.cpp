@@ -21,6 +21,17 @@ RoutineSystem::~RoutineSystem() {
         if (e.root) std::exchange(e.root, {}).destroy();
 }
 
+void RoutineSystem::Reserve(std::size_t count) {
+    if (count <= _entries.size()) return;
+    _entries.reserve(count);
+    _freeSlots.reserve(_entries.capacity());
+    _order.reserve(_entries.capacity());
+    // Taken last-in first-out, so the lowest new index is handed out first.
+    const std::size_t before = _entries.size();
+    _entries.resize(count);
+    for (std::size_t i = count; i > before; --i) _freeSlots.push_back(static_cast<std::uint32_t>(i - 1));
+}
+
 std::uint32_t RoutineSystem::Allocate() {
     std::uint32_t index;
     if (!_freeSlots.empty()) {
@@ -29,6 +40,10 @@ std::uint32_t RoutineSystem::Allocate() {
     } else {
         index = static_cast<std::uint32_t>(_entries.size());
         _entries.emplace_back();
+        // Room for every slot to be free or in order at once, made while the pool grows: the step
+        // that ends more routines than ever before must not grow these lists.
+        _freeSlots.reserve(_entries.capacity());
+        _order.reserve(_entries.capacity());
     }
     Entry& e = _entries[index];
     if (++e.generation == 0) e.generation = 1;

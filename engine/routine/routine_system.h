@@ -26,6 +26,9 @@ public:
     std::size_t RunningCount() const;
     // Table entries ever made, free ones included: the table never shrinks.
     std::size_t SlotCount() const { return _entries.size(); }
+    // Grows the table to at least `count` entries now, so that play with up to that many routines at
+    // once grows nothing.
+    void Reserve(std::size_t count);
 
     void Step(World& world, float deltaTime) override;
 

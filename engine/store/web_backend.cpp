@@ -45,7 +45,7 @@ EM_JS(int, hoopstack_storage_write, (const char* prefixText, const char* valuesT
     var values = JSON.parse(UTF8ToString(valuesText));
     try {
         var storage = window.localStorage;
-        if (!storage) return 1;
+        if (!storage) throw new DOMException("no localStorage", "SecurityError");
         var stale = [];
         for (var i = 0; i < storage.length; ++i) {
             var name = storage.key(i);
@@ -58,6 +58,8 @@ EM_JS(int, hoopstack_storage_write, (const char* prefixText, const char* valuesT
         }
         return 0;
     } catch (e) {
+        // The page tells the player, once, that progress is not being kept.
+        if (typeof window.hoopstackStorageTrouble === "function") window.hoopstackStorageTrouble();
         if (e && (e.name === "QuotaExceededError" || e.name === "NS_ERROR_DOM_QUOTA_REACHED" || e.code === 22 || e.code === 1014))
             return 2;
         if (e && e.name === "SecurityError") return 1;

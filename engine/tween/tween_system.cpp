@@ -33,18 +33,33 @@ const GameObject* detail::ObjectOf(const Object* target) {
     return nullptr;
 }
 
+TweenSlot& TweenSystem::Grow() {
+    TweenSlot& grown = _slots.emplace_back();
+    grown.index = static_cast<std::uint32_t>(_slots.size() - 1);
+    // Sized once, as the pool grows: whichever slot a later path lands in already has the room.
+    grown.points.reserve(kSlotPoints);
+    grown.marks.reserve(kSlotPoints);
+    // Room for every slot to be free or in order at once, made while the pool grows.
+    if (_freeSlots.capacity() < _slots.size()) _freeSlots.reserve(2 * _slots.size());
+    if (_order.capacity() < _slots.size()) _order.reserve(2 * _slots.size());
+    if (_released.capacity() < _slots.size()) _released.reserve(2 * _slots.size());
+    return grown;
+}
+
+void TweenSystem::Reserve(std::size_t count) {
+    // Taken last-in first-out, so the lowest new index is handed out first.
+    const std::size_t before = _slots.size();
+    while (_slots.size() < count) Grow();
+    for (std::size_t i = _slots.size(); i > before; --i) _freeSlots.push_back(static_cast<std::uint32_t>(i - 1));
+}
+
 TweenSlot& TweenSystem::Create(TweenKind kind, const Object* target, float duration) {
     std::uint32_t index;
     if (!_freeSlots.empty()) {
         index = _freeSlots.back();
         _freeSlots.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(_slots.size());
-        TweenSlot& grown = _slots.emplace_back();
-        grown.index = index;
-        // Sized once, as the pool grows: whichever slot a later path lands in already has the room.
-        grown.points.reserve(kSlotPoints);
-        grown.marks.reserve(kSlotPoints);
+        index = Grow().index;
     }
     TweenSlot& s = _slots[index];
     if (++s.generation == 0) s.generation = 1;

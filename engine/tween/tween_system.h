@@ -84,6 +84,9 @@ public:
     std::size_t ActiveCount() const;
     // Slots ever made: the pool's size, which never shrinks.
     std::size_t SlotCount() const { return _slots.size(); }
+    // Grows the pool to at least `count` slots now, so that play up to that many tweens at once
+    // makes none.
+    void Reserve(std::size_t count);
 
     void Step(World& world, float deltaTime) override;
 
@@ -94,6 +97,7 @@ private:
     void TakeStartValues(detail::TweenSlot& slot, Transform* transform);
     void Apply(detail::TweenSlot& slot, float t);
     void ReleaseDead();
+    detail::TweenSlot& Grow();
 
     std::deque<detail::TweenSlot> _slots;
     std::vector<std::uint32_t> _freeSlots;

@@ -30,6 +30,9 @@ constexpr float kObstacleMargin = 0.7f;  // a ball's radius and a little room fo
 constexpr float kLeadSlotAhead = 1.5f;   // the lead slot's distance in front of the runner
 constexpr float kCandidateStep = 0.25f;
 constexpr int kRethinkFrames = 4;
+constexpr float kSlowestRethinkExtra = 36;  // frames more between looks at skill 0
+constexpr float kInattention = 0.9f;        // at skill 0, the share of looks that change nothing
+constexpr float kWorstAimError = 2.0f;      // world units either way at skill 0
 constexpr float kLiftBeforeStop = 1.5f;  // world units before the basket area and the finale line
 
 const engine::Animator* PlayerAnimator(const PlayerViewController& player) {
@@ -44,7 +47,7 @@ bool AnimatorIn(const PlayerViewController* player, std::string_view state) {
 }  // namespace
 
 Autoplay::Autoplay(AutoplaySettings settings)
-    : _settings(settings), _random(settings.seed * 2654435761u + 97u) {
+    : _settings(settings), _random(settings.seed * 2654435761u + 97u), _steering(settings.seed * 2246822519u + 31u) {
     _settings.skill = std::clamp(_settings.skill, 0.0f, 1.0f);
     _balls.reserve(128);
     _obstacles.reserve(64);
@@ -126,10 +129,8 @@ void Autoplay::CollectLevel(engine::World& world) {
                 _stopLines.push_back(collider->Bounds().Min().z);
         }
         if (!object->CompareTag("Obstacle")) continue;
-        if (const engine::Collider* collider = object->GetComponent<engine::BoxCollider>()) {
-            const engine::Bounds bounds = collider->Bounds();
-            _obstacles.push_back({bounds.Min().x, bounds.Max().x, bounds.Min().z, bounds.Max().z});
-        }
+        // Read again at each look: a block may slide.
+        if (engine::BoxCollider* collider = object->GetComponent<engine::BoxCollider>()) _obstacles.emplace_back(collider);
     }
 }
 
@@ -155,8 +156,16 @@ void Autoplay::Steer(engine::World& world) {
     for (float line : _stopLines)
         if (runnerZ < line && line - runnerZ < kLiftBeforeStop) return _finger.Lift();
     if (--_framesToRethink <= 0) {
-        _targetX = ChooseLeadX(runnerZ, leadX, std::max(clampX.Min, -20.0f), std::min(clampX.Max, 20.0f));
-        _framesToRethink = kRethinkFrames;
+        // A less skilled player looks up less often, aims less well and now and then lets the column
+        // run where it goes.
+        const float skill = _settings.skill;
+        _framesToRethink = kRethinkFrames + static_cast<int>(std::lround((1 - skill) * kSlowestRethinkExtra));
+        if (_steering.Value() >= (1 - skill) * kInattention) {
+            const float aimError = _steering.Range(-1.0f, 1.0f) * (1 - skill) * kWorstAimError;
+            _targetX = std::clamp(ChooseLeadX(runnerZ, leadX, std::max(clampX.Min, -20.0f), std::min(clampX.Max, 20.0f)) +
+                                      aimError,
+                                  clampX.Min, clampX.Max);
+        }
     }
 
     const engine::Vector2 centre = ScreenCentre(world);
@@ -174,9 +183,10 @@ void Autoplay::Steer(engine::World& world) {
 float Autoplay::ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax) {
     const float skill = _settings.skill;
     const float leadZ = runnerZ + kLeadSlotAhead;
-    const float ballLook = 8 + 12 * skill;
-    // The column reaches an obstacle with its front long before the lead slot gets there.
-    const float obstacleLook = 14 + 10 * skill;
+    const float ballLook = 2 + 18 * skill;
+    // The column reaches an obstacle with its front long before the lead slot gets there: a player
+    // who looks only a little ahead steers too late for the front balls.
+    const float obstacleLook = 6 + 18 * skill;
     // What does not depend on the candidate, once: the balls in reach ahead and the obstacles in view,
     // each with its weight, in the order the scores add them up.
     _ballsAhead.clear();
@@ -188,10 +198,14 @@ float Autoplay::ChooseLeadX(float runnerZ, float leadX, float clampMin, float cl
         const engine::Vector3 p = ball->GetTransform().Position();
         const float dz = p.z - leadZ;
         if (dz < -0.5f || dz > ballLook) continue;
-        _ballsAhead.push_back({p.x, 1 / (1 + 0.15f * std::max(dz, 0.0f))});
+        _ballsAhead.push_back({p.x, 1 / (1 + 0.4f * std::max(dz, 0.0f))});
     }
     _obstaclesAhead.clear();
-    for (const Box& box : _obstacles) {
+    for (const engine::Ref<engine::BoxCollider>& ref : _obstacles) {
+        const engine::BoxCollider* collider = ref.Get();
+        if (!collider || !collider->GetGameObject().ActiveInHierarchy()) continue;
+        const engine::Bounds bounds = collider->Bounds();
+        const Box box{bounds.Min().x, bounds.Max().x, bounds.Min().z, bounds.Max().z};
         if (box.maxZ < leadZ - 0.5f || box.minZ - leadZ > obstacleLook) continue;
         _obstaclesAhead.push_back({box.minX - kObstacleMargin, box.maxX + kObstacleMargin,
                                    6 / (1 + 0.05f * std::max(box.minZ - leadZ, 0.0f))});

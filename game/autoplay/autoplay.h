@@ -6,8 +6,8 @@
 //   options.beforeFrame = [&](engine::World& world) { autoplay.BeforeFrame(world); };
 //
 // Skill (0..1) is the share of releases aimed at the bar's target (the others let go wherever the fill
-// happens to be, as a player who does not watch the marker), how far ahead the steering looks and how
-// fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
+// happens to be, as a player who does not watch the marker), how far ahead the steering looks, how
+// often and how well it aims the column, and how fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
 // is repeatable and the game's shared generator is left alone.
 #pragma once
 
@@ -17,6 +17,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/physics/colliders.h"
 #include "engine/core/world.h"
 #include "game/autoplay/finger.h"
 #include "game/autoplay/scene_watch.h"
@@ -61,13 +62,14 @@ private:
 
     AutoplaySettings _settings;
     engine::Random _random;
+    engine::Random _steering;  // the steering's own, so that how it steers leaves the shots' draws alone
     Finger _finger;
     SceneWatch _scene;
     float _now = 0;  // seconds since the scene was loaded
 
     bool _collected = false;
     std::vector<engine::Ref<StackObject>> _balls;
-    std::vector<Box> _obstacles;
+    std::vector<engine::Ref<engine::BoxCollider>> _obstacles;
     std::vector<float> _stopLines;  // world Z where the run stops: basket areas, finale lines
     std::vector<Weighed> _ballsAhead;  // ChooseLeadX's scratch, reused
     std::vector<Span> _obstaclesAhead;

@@ -4,22 +4,24 @@
 
 namespace {
 
-using OrderedJson = nlohmann::ordered_json;
+// The library's plain (name-sorted) object, the one the codec uses too: a second kind of object would
+// build a second copy of the parser into the page.
+using RecordJson = nlohmann::json;
 
-OrderedJson ParseOrdered(std::string_view text) { return OrderedJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false); }
+RecordJson ParseOrdered(std::string_view text) { return RecordJson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false); }
 
-void GrowRecord(OrderedJson& ours, const OrderedJson& theirs);
+void GrowRecord(RecordJson& ours, const RecordJson& theirs);
 
-// Entries of `theirs` join `ours`: one whose first member matches an entry of ours grows into it, the
-// others are appended in their order.
-void GrowList(OrderedJson& ours, const OrderedJson& theirs) {
-    for (const OrderedJson& entry : theirs) {
+// Entries of `theirs` join `ours`: one whose first member (in name order: a purchase's "Item1", a best's
+// "Level") matches an entry of ours grows into it, the others are appended in their order.
+void GrowList(RecordJson& ours, const RecordJson& theirs) {
+    for (const RecordJson& entry : theirs) {
         if (!entry.is_object() || entry.empty()) continue;
         const auto first = entry.begin();
         const std::string idName = first.key();
-        const OrderedJson& id = first.value();
-        OrderedJson* match = nullptr;
-        for (OrderedJson& mine : ours)
+        const RecordJson& id = first.value();
+        RecordJson* match = nullptr;
+        for (RecordJson& mine : ours)
             if (mine.is_object() && mine.contains(idName) && mine[idName] == id) {
                 match = &mine;
                 break;
@@ -32,13 +34,13 @@ void GrowList(OrderedJson& ours, const OrderedJson& theirs) {
     }
 }
 
-void GrowRecord(OrderedJson& ours, const OrderedJson& theirs) {
+void GrowRecord(RecordJson& ours, const RecordJson& theirs) {
     for (const auto& [name, value] : theirs.items()) {
         if (!ours.contains(name)) {
             ours[name] = value;
             continue;
         }
-        OrderedJson& mine = ours[name];
+        RecordJson& mine = ours[name];
         if (mine.is_number_integer() && value.is_number_integer()) {
             if (value.get<std::int64_t>() > mine.get<std::int64_t>()) mine = value;
         } else if (mine.is_boolean() && value.is_boolean()) {
@@ -54,16 +56,16 @@ void GrowRecord(OrderedJson& ours, const OrderedJson& theirs) {
 }  // namespace
 
 std::string MergeRecordJson(std::string_view ours, std::string_view theirs, MergeRule rule) {
-    OrderedJson mine = ParseOrdered(ours);
-    const OrderedJson other = ParseOrdered(theirs);
+    RecordJson mine = ParseOrdered(ours);
+    const RecordJson other = ParseOrdered(theirs);
     if (rule == MergeRule::Ours || !mine.is_object() || !other.is_object()) return std::string(ours);
     GrowRecord(mine, other);
     return mine.dump();
 }
 
 bool HoldsMembersOf(std::string_view text, std::string_view defaults) {
-    const OrderedJson json = ParseOrdered(text);
-    const OrderedJson own = ParseOrdered(defaults);
+    const RecordJson json = ParseOrdered(text);
+    const RecordJson own = ParseOrdered(defaults);
     if (!json.is_object() || !own.is_object()) return false;
     for (const auto& [name, value] : own.items())
         if (json.contains(name)) return true;

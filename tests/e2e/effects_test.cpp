@@ -285,7 +285,7 @@ private:
 
 TEST(ShippedEffects, EachEffectFiresAtItsEventAndNoParticleBufferGrows) {
     const engine::testing::TempDir dataDir;
-    constexpr int kLevels = 2;  // the second layout has obstacles a clumsy player hits
+    constexpr int kLevels = 4;  // the layouts after the first have obstacles a clumsy player hits
     Totals totals;
     EffectsWatch watch(totals);
     LevelRecorder recorder;

@@ -14,7 +14,7 @@ using e2e::Outcome;
 class LevelEndSummary : public e2e::ProgramRun {};
 
 TEST_F(LevelEndSummary, EachLevelEndIsInTheTraceOnceAndALineOfTheSummary) {
-    Outcome o = Run({"--headless", "--autoplay", "--levels", "6", "--skill", "0.4", "--seed", "3"}, "run.jsonl", "run");
+    Outcome o = Run({"--headless", "--autoplay", "--levels", "6", "--skill", "0.3", "--seed", "3"}, "run.jsonl", "run");
     EXPECT_EQ(o.exitCode, 0) << o.err << o.out;
     std::vector<std::string> outcomes;
     for (const Json& e : o.Events("game_state"))

@@ -1,5 +1,5 @@
-// The shipped scene's look per level: each pair of layouts has a sky, light and road colours of its own,
-// carried by the layout the game activates, so a later level looks different from the first ones.
+// The shipped scene's look per level: each pair of levels has a sky, light and road colours of its own,
+// carried by the layout the game activates, so the next pair looks different.
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ engine::Color ActiveMeshColor(engine::World& world, const std::string& name) {
 }
 
 // Plays into each level by its saved number, as a reload after a win does, and reads what is drawn.
-std::vector<LevelLook> LooksOfLevels(int last) {
+std::vector<LevelLook> LooksOfLevels(const std::vector<int>& levels) {
     const engine::testing::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
@@ -37,7 +37,7 @@ std::vector<LevelLook> LooksOfLevels(int last) {
     std::string error;
     EXPECT_TRUE(runtime.Start(error)) << error;
     std::vector<LevelLook> looks;
-    for (int level = 1; level <= last; ++level) {
+    for (int level : levels) {
         engine::World& world = runtime.GetWorld();
         SaveManager::Instance->GameSaveState.LastLevel(level);
         world.LoadScene(0);
@@ -61,13 +61,17 @@ bool SameLook(const LevelLook& a, const LevelLook& b) {
 }
 
 TEST(LevelLook, EachPairOfLevelsHasItsOwnSkyRoadKerbAndGround) {
-    const std::vector<LevelLook> looks = LooksOfLevels(7);
-    ASSERT_EQ(looks.size(), 7u);
-    // Levels 1-2, 3-4 and 5-6 share a look; level 7 replays the third layout and keeps its look.
+    // Levels 1 to 8, then one past the last of the fifty (it replays level 21) and level 21 itself.
+    const std::vector<LevelLook> looks = LooksOfLevels({1, 2, 3, 4, 5, 6, 7, 8, 51, 21});
+    ASSERT_EQ(looks.size(), 10u);
+    // Each pair of levels shares a look, the three looks in turn, whether the layout has a road of its
+    // own (1-6) or copies a frame in (7 on).
     EXPECT_TRUE(SameLook(looks[0], looks[1]));
     EXPECT_TRUE(SameLook(looks[2], looks[3]));
     EXPECT_TRUE(SameLook(looks[4], looks[5]));
-    EXPECT_TRUE(SameLook(looks[6], looks[2])) << "past the list, a level looks like the layout it replays";
+    EXPECT_TRUE(SameLook(looks[6], looks[7]));
+    EXPECT_TRUE(SameLook(looks[6], looks[0])) << "level 7 starts the looks over";
+    EXPECT_TRUE(SameLook(looks[8], looks[9])) << "past the list, a level looks like the layout it replays";
     const int groups[3] = {0, 2, 4};
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j) {

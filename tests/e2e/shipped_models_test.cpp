@@ -91,8 +91,9 @@ TEST_F(ShippedScene, EachPropIsDrawnWithItsModel) {
                 EXPECT_EQ(ShapeAt(child->GetGameObject().Path()), MeshShape::Barrier) << child->GetGameObject().Path();
             }
     }
+    // The road's blocks and oil are copies of the level generator's part templates.
     EXPECT_GT(puddles, 0);
-    EXPECT_GT(barriers, kLevels);
+    EXPECT_GT(barriers, 0);
 }
 
 TEST_F(ShippedScene, ABallFitsThroughTheRimAndItsNet) {

@@ -45,7 +45,8 @@ std::vector<std::multiset<std::string>> SoundsByLevel(const Outcome& o) {
 class SoundEvents : public e2e::ProgramRun {};
 
 TEST_F(SoundEvents, TwoAutoplayedLevelsSoundAtTheirEvents) {
-    Outcome o = Run({"--headless", "--autoplay", "--levels", "2", "--skill", "0.2"});
+    // Careless enough to miss now and then, sure enough to win the first two levels.
+    Outcome o = Run({"--headless", "--autoplay", "--levels", "2", "--skill", "0.4"});
     ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
 
     std::set<std::pair<std::int64_t, std::string>> perFrame;

@@ -118,11 +118,17 @@ TEST_F(WholeGame, SkillDecidesTheShotsAndASeedRepeatsTheRun) {
         return std::pair{made, all};
     };
     Outcome sure = Run({"--headless", "--autoplay", "--skill", "1", "--seed", "3"}, "sure.jsonl", "sure");
-    Outcome careless = Run({"--headless", "--autoplay", "--skill", "0", "--seed", "3"}, "careless.jsonl", "careless");
     ASSERT_EQ(sure.exitCode, 0) << sure.err;
-    ASSERT_EQ(careless.exitCode, 0) << careless.err;
     const auto [sureMade, sureAll] = successes(sure);
-    const auto [carelessMade, carelessAll] = successes(careless);
+    // Careless releases on three seeds, so that chance has shots enough to even out.
+    int carelessMade = 0, carelessAll = 0;
+    for (const std::string seed : {"3", "4", "5"}) {
+        Outcome careless = Run({"--headless", "--autoplay", "--skill", "0", "--seed", seed}, "careless" + seed + ".jsonl", "careless" + seed);
+        ASSERT_EQ(careless.exitCode, 0) << careless.err;
+        const auto [made, all] = successes(careless);
+        carelessMade += made;
+        carelessAll += all;
+    }
     EXPECT_GT(sureAll, 0);
     EXPECT_EQ(sureMade, sureAll);
     EXPECT_GT(carelessAll, 0);

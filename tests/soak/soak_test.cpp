@@ -45,9 +45,10 @@ extern "C" void __sanitizer_purge_allocator();
 namespace {
 
 // The warm-up and a few levels after it: a plain test run stays short.
-constexpr int kDefaultLevels = 12;
-// The warm-up plays every layout of the level list once (six wins), with a lost and a drawn level between.
-constexpr int kWarmupWins = 6;
+constexpr int kDefaultLevels = 14;
+// The warm-up plays every kind of layout once, with a lost and a drawn level between: the six with a
+// road of their own and the first two that copy a frame in at load (the later frames are of one size).
+constexpr int kWarmupWins = 8;
 constexpr int kWarmupFailAt = 2;  // plays, counted from 1
 constexpr int kWarmupDrawAt = 4;
 // A level that has not ended by then is stuck.

@@ -1,5 +1,7 @@
 // The browser build end to end: Debian's Chromium, driven by playwright-core, opens the built page as a
-// phone would (touch, device scale factor 2) from a server on 127.0.0.1.
+// phone would (touch, device scale factor 2) from a server on 127.0.0.1; the ways of failing to load are
+// played against a server that fails on purpose (faulty_server.mjs). The main paths in the other engines
+// are engines_test.mjs's.
 //
 //   node --test tests/web/browser_test.mjs        (scripts/web.sh test builds the page first)
 //
@@ -18,6 +20,9 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { brightest, decodePng, dominantShare, edgeRamps, pictureSpread } from "./png.mjs";
+import { startFaultyServer } from "./faulty_server.mjs";
+import { recordRequests } from "./request_log.mjs";
+import { decryptWithOpenssl, encryptWithOpenssl, keyHex as savedKeyHex } from "./save_text.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const buildDir = resolve(root, process.env.HOOPSTACK_WEB_BUILD || "build-web");
@@ -25,38 +30,22 @@ const desktopProgram = resolve(root, process.env.HOOPSTACK_EXE || join("build", 
 const picturesDir = resolve(root, process.env.HOOPSTACK_PICTURES || join("build", "pictures"));
 const { chromium } = createRequire(join(root, "web", "package.json"))("playwright-core");
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
-const { siteWeights, weightTable } = await import(join(root, "web", "tools", "compress_site.mjs"));
+const { siteWeights, weightTable, weightTotal } = await import(join(root, "web", "tools", "compress_site.mjs"));
 
-// What the page may weigh, gzip-compressed as a server sends it: 300 KB.
+// What a first visit may weigh, as the server sends it (the build's zopfli copies): 300 KB.
 const pageBudgetBytes = 300 * 1000;
+const site = join(buildDir, "site");
+const programFile = /^hoopstack\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const prefix = "hoopstack.";
 const saveKeys = ["GameSave", "SettingsSave", "StoreSave", "DataSave"];
 
-let server, siteUrl, browser;
+let server, siteUrl, browser, requests;
 
 // ---- helpers ----
 
-function passphrase() {
-  const cache = readFileSync(join(buildDir, "CMakeCache.txt"), "utf8");
-  const line = cache.split("\n").find((l) => l.startsWith("HOOPSTACK_SAVE_PASSPHRASE:"));
-  assert.ok(line, "the web build's cache names no pass phrase");
-  return line.substring(line.indexOf("=") + 1);
-}
-
-function openssl(args, input) {
-  const run = spawnSync("openssl", args, { input });
-  assert.equal(run.status, 0, `openssl ${args[0]} failed: ${run.stderr}`);
-  return run.stdout;
-}
-
-// The codec's key as openssl derives it: MD5 of the pass phrase.
-const keyHex = () => openssl(["dgst", "-md5", "-r"], Buffer.from(passphrase(), "utf8")).toString().substring(0, 32);
-const encryptWithOpenssl = (plain, key) =>
-  openssl(["enc", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(plain, "utf8")).toString().trim();
-const decryptWithOpenssl = (text, key) =>
-  openssl(["enc", "-d", "-des-ede", "-K", key, "-nosalt", "-base64", "-A"], Buffer.from(text)).toString("utf8");
+const keyHex = () => savedKeyHex(buildDir);
 
 const status = (page) => page.evaluate(() => window.hoopstack.status());
 const nextFrame = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
@@ -126,7 +115,8 @@ const storedKeys = (page) =>
 // ---- the run ----
 
 before(async () => {
-  ({ server, url: siteUrl } = await startServer(join(buildDir, "site"), 0));
+  ({ server, url: siteUrl } = await startServer(site, 0));
+  requests = recordRequests(server);
   const executablePath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
   browser = await chromium.launch({ executablePath });
 });
@@ -180,25 +170,28 @@ async function checkCodec(page) {
 
 let playPage;  // the player's page, shared by the tests that play by touch
 
-test("the page loads, fills a portrait phone's screen in device pixels and draws", async () => {
+test("the page loads, fills a portrait phone's screen in device pixels and draws, within its weight", async () => {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
-  const loads = [];
-  page.on("requestfinished", (request) => loads.push(request.sizes().then((s) => ({ url: request.url(), bytes: s.responseBodySize }))));
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
+  requests.length = 0;
   await page.goto(siteUrl);
   await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
   const firstFrameMs = await page.evaluate(() => window.hoopstackFirstFrame);
-  const files = await Promise.all(loads);
-  // Each file the page loaded, weighed by the build's compressed copies, which the server sends.
-  const rows = siteWeights(join(buildDir, "site"), files.map((f) => f.url.substring(siteUrl.length) || "index.html"));
-  const weight = rows.reduce((sum, r) => sum + r.gzip, 0);
-  console.log(`hoopstack web: the page loads ${files.length} files:\n${weightTable(rows)}`);
+  // Everything the first visit fetches: the page, the program, then the offline copy's worker and the manifest.
+  await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active)), null,
+                             { timeout: 20000, polling: 100 });
+  await page.waitForTimeout(500);
+  const fetched = [...new Set(requests.filter((r) => r.status === 200).map((r) => (r.path === "/" ? "index.html" : r.path.substring(1))))];
+  const rows = siteWeights(site, fetched);
+  console.log(`hoopstack web: a first visit fetches ${rows.length} files:\n${weightTable(rows)}`);
   console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);
-  assert.ok(weight <= pageBudgetBytes,
-            `the page weighs ${weight} bytes gzip, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
-  assert.ok(files.some((f) => f.url.endsWith(".wasm")), "the program was not loaded");
+  for (const name of ["index.html", "sw.js", "manifest.webmanifest"]) assert.ok(fetched.includes(name), `${name} was not fetched`);
+  assert.equal(fetched.filter((name) => programFile.test(name)).length, 3, `the program's files: ${fetched}`);
+  assert.ok(weightTotal(rows, "zopfli") <= pageBudgetBytes,
+            `the page weighs ${weightTotal(rows, "zopfli")} bytes as sent, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
+  assert.deepEqual(await page.evaluate(() => [document.getElementById("notice").hidden, window.hoopstackLoad.state]), [true, "started"]);
 
   const s = await status(page);
   assert.deepEqual(s.canvas, { left: 0, top: 0, width: 390, height: 844, pixelWidth: 780, pixelHeight: 1688 });
@@ -225,7 +218,10 @@ test("a wide window letterboxes the game to portrait, centred", async () => {
   await page.setViewportSize({ width: 1000, height: 800 });
   await waitForStatus(page, "(s) => s.canvas.width === 450");
   const s = await status(page);
-  assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: 900, pixelHeight: 1600 });
+  // The drawing buffer is the CSS size at the page's ratio (2 on this phone, lower once frames have run long).
+  const r = s.pixelRatio;
+  assert.ok([1, 1.5, 2].includes(r), `pixel ratio ${r}`);
+  assert.deepEqual(s.canvas, { left: 275, top: 0, width: 450, height: 800, pixelWidth: Math.round(450 * r), pixelHeight: Math.round(800 * r) });
   // Nothing is drawn beside the game: the bands left and right stay black.
   mkdirSync(picturesDir, { recursive: true });
   const wide = decodePng(await page.screenshot({ path: join(picturesDir, "page-wide.png") }));
@@ -405,7 +401,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   };
   const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1", { init });
   // No sound output before the page is touched: browsers allow audio only from then on.
-  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, music: -1 });
+  assert.deepEqual(await page.evaluate(() => window.hoopstack.audio()), { state: "none", played: 0, dropped: 0, startMs: null, music: -1 });
   // Browsers vibrate only after the page has been touched; the computer's finger is not the page's.
   await page.touchscreen.tap(195, 40);
   await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
@@ -421,6 +417,7 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const audio = await page.evaluate(() => window.hoopstack.audio());
   assert.equal(audio.state, "running");
   assert.ok(audio.played > 10, `only ${audio.played} effects played`);
+  assert.equal(audio.dropped, 0, "effects were lost while the sound started");
   assert.ok(audio.music >= 0, "the music plays under them");
   assert.deepEqual(log.filter((line) => /AudioContext|sound/i.test(line)), [], "the sound complained");
 
@@ -463,7 +460,7 @@ test("with vibration off in the saved settings the page never vibrates, and the 
   await context.close();
 });
 
-test("without storage or vibration the game warns once and plays on from memory", async () => {
+test("without storage or vibration the game warns once, the start screen says progress is not kept, and play goes on from memory", async () => {
   const cases = [
     {
       what: "storage disabled, no vibration",
@@ -483,11 +480,20 @@ test("without storage or vibration the game warns once and plays on from memory"
   ];
   for (const c of cases) {
     const { context, page, log, errors } = await openPage("", { init: c.init });
+    const notice = () => page.evaluate(() => ({ shown: !document.getElementById("notice").hidden,
+                                                 text: document.getElementById("notice").textContent }));
+    const said = await notice();
+    assert.ok(said.shown && said.text.includes("Progress can't be saved"), `${c.what}: ${JSON.stringify(said)}`);
+    await page.screenshot({ path: join(buildDir, `screenshot-notice-${c.what.replace(/\W+/g, "-")}.png`) });
     const s = await status(page);
     const { x, y } = buttonCentre(s, "btn_Start");
     await page.touchscreen.tap(x, y);
     await waitForStatus(page, "(s) => s.state === 'Playing'");
     assert.equal(log.filter((line) => line.includes(c.warning)).length, 1, `${c.what}: ${JSON.stringify(log)}`);
+    // Once a visit: the notice goes by itself and does not come back while the page stays.
+    await page.waitForFunction(() => document.getElementById("notice").hidden, null, { timeout: 10000 });
+    await page.waitForTimeout(500);
+    assert.equal((await notice()).shown, false, c.what);
     assert.deepEqual(errors, [], c.what);
     await context.close();
   }
@@ -560,11 +566,12 @@ test("a lost WebGL context comes back: the page draws again and the game plays o
   await context.close();
 });
 
-test("cold loads fetch the program and its content at once, each file once, and draw; the first frame's time printed", async () => {
-  // Each load in a fresh context, so nothing is cached. The time is printed, not judged: it depends on the machine.
+// Cold loads, each in a fresh context so that nothing is cached or kept offline: each of the program's files
+// is fetched once, all three at once, and the times to the first frame are given back, sorted.
+async function coldLoads(someBrowser, count) {
   const times = [];
-  for (let i = 0; i < 5; ++i) {
-    const context = await browser.newContext(phone);
+  for (let i = 0; i < count; ++i) {
+    const context = await someBrowser.newContext(phone);
     const page = await context.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(e.message));
@@ -577,16 +584,134 @@ test("cold loads fetch the program and its content at once, each file once, and 
     }));
     await context.close();
     assert.deepEqual(errors, []);
-    const names = load.files.map((f) => f.name).sort();
-    assert.deepEqual(names, ["hoopstack.data", "hoopstack.js", "hoopstack.wasm"], "each file is fetched once");
-    const script = load.files.find((f) => f.name === "hoopstack.js");
-    for (const f of load.files)
-      assert.ok(f.start < script.end, `${f.name} was asked for only after the script had loaded`);
+    const program = load.files.filter((f) => programFile.test(f.name));
+    assert.deepEqual(program.map((f) => f.name.split(".").pop()).sort(), ["data", "js", "wasm"], "each file is fetched once");
+    // Asked for at once: none waits for the program (the largest) to arrive.
+    const wasmDone = program.find((f) => f.name.endsWith(".wasm")).end;
+    for (const f of program) assert.ok(f.start < wasmDone, `${f.name} was asked for only after the wasm had arrived`);
     times.push(load.first);
   }
-  times.sort((a, b) => a - b);
-  console.log(`hoopstack web: first frame after a cold load, ms: ${times.map((t) => t.toFixed(0)).join(" ")} ` +
-              `(median ${times[2].toFixed(0)})`);
+  return times.sort((a, b) => a - b);
+}
+const describeTimes = (times) =>
+  `${times.map((t) => t.toFixed(0)).join(" ")} (median ${times[times.length >> 1].toFixed(0)})`;
+
+test("cold loads fetch the program's files at once, each once, and draw; the first frame's time printed, on all cores and on two", async () => {
+  // Printed, not judged: the time depends on the machine.
+  console.log(`hoopstack web: first frame after a cold load, ms: ${describeTimes(await coldLoads(browser, 7))}`);
+  const work = mkdtempSync(join(tmpdir(), "hoopstack-two-cores-"));
+  const wrapper = join(work, "chromium-on-two-cores");
+  writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c 0,1 ${execFileSync("sh", ["-c", "command -v chromium"]).toString().trim()} "$@"\n`, { mode: 0o755 });
+  const twoCores = await chromium.launch({ executablePath: wrapper });
+  try {
+    console.log(`hoopstack web: first frame after a cold load, browser held to two cores, ms: ${describeTimes(await coldLoads(twoCores, 7))}`);
+  } finally {
+    await twoCores.close();
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+// The failure screen as the player sees it: shown, the loading bar gone, its title, and whether Retry is there.
+const failureScreen = (page) =>
+  page.evaluate(() => ({
+    shown: !document.getElementById("failure").hidden,
+    loading: !document.getElementById("loading").hidden,
+    title: document.querySelector("#failure h1").textContent,
+    retry: !document.getElementById("retry").hidden && document.getElementById("retry").getBoundingClientRect().width > 40,
+  }));
+
+test("each way of failing to load ends in its failure screen with Retry within a second of the fault", async () => {
+  const cases = [
+    { what: "the wasm's connection reset halfway", rules: { wasm: "reset" }, reason: "network", title: "The connection was lost" },
+    { what: "the script's connection reset halfway", rules: { js: "reset" }, reason: "network", title: "The connection was lost" },
+    { what: "a wasm that does not compile", rules: { wasm: "garbage" }, reason: "compile", title: "This browser could not start the game" },
+    { what: "a data file that is not the game's content", rules: { data: "garbage" }, reason: "content", title: "The game could not be set up" },
+    { what: "a script that is not the program", rules: { js: "garbage" }, reason: "stopped", title: "The game stopped" },
+    { what: "the data file stalled halfway", rules: { data: "stall" }, reason: "stalled", title: "The download stopped", waitMs: 20000 },
+  ];
+  for (const c of cases) {
+    const faulty = await startFaultyServer(site, { ...c.rules });
+    const context = await browser.newContext(phone);
+    try {
+      const page = await context.newPage();
+      const log = [];
+      page.on("console", (m) => log.push(m.text()));
+      page.on("pageerror", (e) => log.push(e.message));
+      await page.goto(faulty.url);
+      await page.waitForFunction(() => window.hoopstackLoad.state !== "loading", null, { timeout: 40000, polling: 50 });
+      const load = await page.evaluate(() => ({ ...window.hoopstackLoad, failedAtEpoch: performance.timeOrigin + window.hoopstackLoad.failedAt }));
+      assert.deepEqual([load.state, load.reason], ["failed", c.reason], `${c.what}: ${log.join(" | ")}`);
+      assert.deepEqual(await failureScreen(page), { shown: true, loading: false, title: c.title, retry: true }, c.what);
+      assert.equal(faulty.faults.length, 1, `${c.what}: ${JSON.stringify(faulty.faults)}`);
+      const late = load.failedAtEpoch - faulty.faults[0].at - (c.waitMs ?? 0);
+      assert.ok(late >= -50 && late < 1000, `${c.what}: the screen came ${late.toFixed(0)} ms after the fault${c.waitMs ? " and the wait" : ""}`);
+      console.log(`hoopstack web: ${c.what}: failure screen ${late.toFixed(0)} ms after the fault${c.waitMs ? ` and ${c.waitMs / 1000} s without progress` : ""}`);
+    } finally {
+      await context.close();
+      await faulty.close();
+    }
+  }
+});
+
+test("a browser without WebGL 2 or the program's WebAssembly is told it is too old, and downloads nothing more", async () => {
+  const cases = [
+    { what: "no WebGL 2", init: () => { delete window.WebGL2RenderingContext; } },
+    { what: "no tail calls or exceptions", init: () => { WebAssembly.validate = () => false; } },
+  ];
+  for (const c of cases) {
+    const faulty = await startFaultyServer(site);
+    const context = await browser.newContext(phone);
+    try {
+      await context.addInitScript(c.init);
+      const page = await context.newPage();
+      await page.goto(faulty.url);
+      await page.waitForFunction(() => window.hoopstackLoad.state !== "loading", null, { timeout: 10000 });
+      await page.waitForTimeout(500);
+      assert.equal(await page.evaluate(() => window.hoopstackLoad.state), "old", c.what);
+      assert.deepEqual(await failureScreen(page), { shown: true, loading: false, title: "This browser is too old for Hoopstack", retry: false }, c.what);
+      assert.deepEqual(faulty.log.filter((path) => !path.endsWith(".png")), ["/"], `${c.what}: fetched ${faulty.log}`);
+      if (c === cases[0]) await page.screenshot({ path: join(buildDir, "screenshot-too-old.png") });
+    } finally {
+      await context.close();
+      await faulty.close();
+    }
+  }
+});
+
+// Frame intervals while the computer plays, from the page's own animation frames: median, 95th percentile and
+// the share over 33 ms, with the drawing buffer's size at the end. Printed, not judged (they are the machine's).
+async function frameIntervals(options, { throttle = 1, seconds = 6 } = {}) {
+  const context = await browser.newContext({ ...phone, ...options });
+  try {
+    const page = await context.newPage();
+    if (throttle > 1) await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: throttle });
+    await page.goto(siteUrl + "?autoplay");
+    await waitForStatus(page, "(s) => s.state === 'Playing'", 60000);
+    // Past the seconds the page leaves unjudged, and the governor's first windows.
+    await page.waitForTimeout(14000);
+    const intervals = await page.evaluate((ms) => new Promise((done) => {
+      const times = [];
+      const end = performance.now() + ms;
+      const step = (t) => (times.push(t), t < end ? requestAnimationFrame(step) : done(times.slice(1).map((x, i) => x - times[i])));
+      requestAnimationFrame(step);
+    }), seconds * 1000);
+    const s = await status(page);
+    intervals.sort((a, b) => a - b);
+    const at = (q) => intervals[Math.min(intervals.length - 1, Math.floor(q * intervals.length))];
+    return { frames: intervals.length, median: at(0.5), p95: at(0.95), long: intervals.filter((x) => x > 33.4).length / intervals.length,
+             buffer: `${s.canvas.pixelWidth}x${s.canvas.pixelHeight}` };
+  } finally {
+    await context.close();
+  }
+}
+
+test("frame intervals at 390x844, DPR 3 and under 4x CPU throttling, printed", async () => {
+  for (const [what, options, settings] of [["DPR 3", { deviceScaleFactor: 3 }, {}], ["DPR 2, CPU 4x slower", {}, { throttle: 4 }]]) {
+    const f = await frameIntervals(options, settings);
+    assert.ok(f.frames > 0, `${what}: no frame`);
+    console.log(`hoopstack web: frame intervals, ${what}: ${f.frames} frames, median ${f.median.toFixed(1)} ms, ` +
+                `p95 ${f.p95.toFixed(1)} ms, ${(f.long * 100).toFixed(0)}% over 33 ms; drawing buffer ${f.buffer}`);
+  }
 });
 
 // ---- the phone's screens at 3x ----
@@ -621,9 +746,20 @@ async function phonePicture(page, name, view = phone.viewport) {
   assert.ok(shown.length > 0, `${name}: no button on the screen`);
   for (const b of shown) {
     const share = dominantShare(png, b.x * dpr, b.y * dpr, (b.x + b.width) * dpr, (b.y + b.height) * dpr);
-    assert.ok(share > 0.3, `${name}: the ${b.handler || "card"} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
+    // A round button (the gear) leaves its box's corners to what is behind it: its middle is its own.
+    const middle = dominantShare(png, (b.x + b.width / 4) * dpr, (b.y + b.height / 4) * dpr,
+                                 (b.x + (b.width * 3) / 4) * dpr, (b.y + (b.height * 3) / 4) * dpr);
+    assert.ok(Math.max(share, middle) > 0.3,
+              `${name}: the ${b.handler || "card"} button is not drawn where it lies (${(share * 100).toFixed(0)}% one colour)`);
   }
   return s;
+}
+
+// The centre of the button of that handler that is not a backdrop over the whole screen.
+function targetCentre(s, handler, view = phone.viewport) {
+  const b = s.buttons.find((x) => x.handler === handler && x.width < view.width && x.height < view.height);
+  assert.ok(b, `no ${handler} button to aim at: ${JSON.stringify(s.buttons)}`);
+  return { x: b.x + b.width / 2, y: b.y + b.height / 2 };
 }
 
 async function openPhone(path) {
@@ -652,12 +788,12 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   assert.deepEqual(s.safeInsets, { left: 0, top: 141, right: 0, bottom: 102 });
   assertButtonsInMargins(s, "the start screen under a notch", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
 
-  const gear = buttonCentre(s, "btn_Settings");
+  const gear = targetCentre(s, "btn_Settings");
   await page.touchscreen.tap(gear.x, gear.y);
   await waitForStatus(page, "(s) => s.screens.settings");
   s = await phonePicture(page, "phone-settings");
   assertButtonsInMargins(s, "the settings", phone.viewport, { left: 0, top: 47, right: 0, bottom: 34 });
-  const close = buttonCentre(s, "btn_SettingsClose");
+  const close = targetCentre(s, "btn_SettingsClose");
   await page.touchscreen.tap(close.x, close.y);
   await waitForStatus(page, "(s) => !s.screens.settings");
   await page.evaluate(() => Module._hoopstack_safe_area(0, 0, 0, 0));
@@ -701,19 +837,32 @@ test("on a phone at 3x the computer's level shows its run, machine, shot word, f
 });
 
 test("on a phone at 3x a lost and a drawn level show their screens", async () => {
-  // Scripts in the canvas's device pixels (1170x2532): the start button, then a column held at the
-  // left edge (no ball reaches the rack), or only quick taps (no basket).
-  const start = "0.5 down 585 724\n0.6 up\n";
-  const edge = start + "1.0 down 585 800\n1.2 move 40 800\n";
-  let taps = start;
+  // Lost: a careless computer on the second level, lost by the pass rule; the save says level 2.
+  const game = encryptWithOpenssl('{"LastLevel":2,"PlayerLevel":1,"CurrentPowerLevel":1}', keyHex());
+  const context = await browser.newContext(phone3x);
+  await context.addInitScript((stored) => {
+    if (!localStorage.getItem("hoopstack.GameSave")) localStorage.setItem("hoopstack.GameSave", stored);
+  }, game);
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(siteUrl + "?autoplay&skill=0&speed=4");
+  await page.waitForFunction(() => window.hoopstackFirstFrame !== undefined, null, { timeout: 30000 });
+  await waitForStatus(page, "(s) => s.state === 'Failed' && s.screens.ui === 'Lose'", 240000);
+  const lost = await phonePicture(page, "phone-lose");
+  assertButtonsInMargins(lost, "phone-lose", phone.viewport);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // Drawn: a replay in the canvas's device pixels (1170x2532) that taps the start button, then only
+  // taps quickly: no steering, and every release at the basket far below the target.
+  let taps = "0.5 down 585 724\n0.6 up\n";
   for (let i = 0; i < 200; ++i) taps += `${(1.5 + 0.7 * i).toFixed(2)} down 585 800\n${(1.55 + 0.7 * i).toFixed(2)} up\n`;
-  for (const [name, script, seed, state] of [["phone-lose", edge, 0, "Failed"], ["phone-draw", taps, 1, "Draw"]]) {
-    const { context, page, errors } = await openPhone(`?script=${encodeURIComponent(script)}&screen=1170x2532&seed=${seed}&speed=4`);
-    await waitForStatus(page, `(s) => s.state === '${state}' && (s.screens.ui === 'Lose' || s.screens.ui === 'Draw')`, 120000);
-    await frames(page, 30);
-    const s = await phonePicture(page, name);
-    assertButtonsInMargins(s, name, phone.viewport);
-    assert.deepEqual(errors, []);
-    await context.close();
-  }
+  const drawn = await openPhone(`?script=${encodeURIComponent(taps)}&screen=1170x2532&seed=1&speed=4`);
+  await waitForStatus(drawn.page, "(s) => s.state === 'Draw' && s.screens.ui === 'Draw'", 240000);
+  await frames(drawn.page, 10);
+  const s = await phonePicture(drawn.page, "phone-draw");
+  assertButtonsInMargins(s, "phone-draw", phone.viewport);
+  assert.deepEqual(drawn.errors, []);
+  await drawn.context.close();
 });

@@ -151,6 +151,42 @@ test("a name carrying its content's hash may be kept a year; other names are che
     assert.equal((await get(path)).headers["cache-control"], "no-cache", path);
 });
 
+test("a browser holding the current copy is answered 304 with no body; a changed file or another encoding is sent anew", async () => {
+  const first = await get("/inside.txt", { headers: { "accept-encoding": "identity" } });
+  assert.equal(first.status, 200);
+  const { etag, "last-modified": modified } = first.headers;
+  assert.match(etag, /^"[^"]+"$/);
+  assert.ok(!Number.isNaN(Date.parse(modified)), modified);
+  const gzipped = await get("/inside.txt", { headers: { "accept-encoding": "gzip" } });
+  assert.notEqual(gzipped.headers.etag, etag, "two encodings share an ETag");
+  const cases = [
+    [{ "if-none-match": etag }, 304],
+    [{ "if-none-match": `W/${etag}` }, 304],
+    [{ "if-none-match": `"other", ${etag}` }, 304],
+    [{ "if-none-match": "*" }, 304],
+    [{ "if-none-match": '"other"' }, 200],
+    [{ "if-none-match": gzipped.headers.etag }, 200],  // the browser holds the gzip copy, and asks for the file as it is
+    [{ "if-modified-since": modified }, 304],
+    [{ "if-modified-since": new Date(Date.parse(modified) - 1000).toUTCString() }, 200],
+    [{ "if-modified-since": "not a date" }, 200],
+    [{ "if-none-match": '"other"', "if-modified-since": modified }, 200],  // the ETag decides when both are sent
+  ];
+  for (const [headers, status] of cases) {
+    const answer = await get("/inside.txt", { headers: { "accept-encoding": "identity", ...headers } });
+    assert.equal(answer.status, status, JSON.stringify(headers));
+    assert.equal(answer.body, status === 304 ? "" : "inside", JSON.stringify(headers));
+    assert.equal(answer.headers.etag, etag, JSON.stringify(headers));
+    assert.ok(answer.headers["cache-control"], JSON.stringify(headers));
+  }
+  // A changed file has another ETag: the old one no longer matches.
+  const file = join(folder, "site", "revalidated.txt");
+  writeFileSync(file, "one");
+  const before = await get("/revalidated.txt", { headers: { "accept-encoding": "identity" } });
+  writeFileSync(file, "two, longer");
+  const after = await get("/revalidated.txt", { headers: { "accept-encoding": "identity", "if-none-match": before.headers.etag } });
+  assert.deepEqual([after.status, after.body], [200, "two, longer"]);
+});
+
 test("a path that does not decode, or holds a NUL, is a bad request", async () => {
   const wrong = [];
   for (const path of ["/%", "/%00", "/index.html%00.png", "/%E0%A4%A", "/sub/%zz", "/%C0%AF"]) {

@@ -97,13 +97,13 @@ mergeInto(LibraryManager.library, {
   $hoopstackAudio: {
     clips: [], loops: [], rate: 48000, maxVoices: 12, effectGain: 0.8, duckGain: 0.4, context: null, buffers: null,
     limiter: null, effects: null, duck: null, voices: [], played: 0, failed: false, music: -1, musicVoice: null,
-    duckUntil: 0,
+    duckUntil: 0, gestureAt: null, runningAt: null, build: null, dropped: 0,
   },
 
   $hoopstackAudioMusic__deps: ["$hoopstackAudio"],
   $hoopstackAudioMusic: function () {
     var a = hoopstackAudio;
-    if (!a.context) return;
+    if (!a.context || !a.duck) return;  // the music starts once the output runs
     var playing = a.musicVoice, now = a.context.currentTime;
     if (playing && playing.loop === a.music) return;
     if (playing) {
@@ -134,35 +134,45 @@ mergeInto(LibraryManager.library, {
     if (!Context || a.failed) return;
     try {
       if (!a.context) {
+        // Made and resumed inside the gesture's own handler: only there do all browsers let it run at once.
+        // The effects' graph is built once it runs: nodes connected to a context still starting hold its
+        // start back (over a second in Firefox).
+        a.gestureAt = performance.now();
         var context = new Context();
-        // A limiter: a hard knee, a high ratio and a fast attack. Web Audio's compressor adds its own
-        // make-up gain (about 3.4 dB at this threshold), which the output's gain takes back so that the
-        // loudest peaks stay under -3 dBFS.
-        var limiter = context.createDynamicsCompressor();
-        limiter.threshold.value = -6;
-        limiter.knee.value = 0;
-        limiter.ratio.value = 20;
-        limiter.attack.value = 0.002;
-        limiter.release.value = 0.08;
-        var output = context.createGain();
-        output.gain.value = 0.84;
-        limiter.connect(output);
-        output.connect(context.destination);
-        var effects = context.createGain();
-        effects.gain.value = a.effectGain;
-        effects.connect(limiter);
-        var duck = context.createGain();
-        duck.connect(limiter);
-        a.buffers = a.clips.map(function (clip) {
-          var buffer = context.createBuffer(1, clip.length, a.rate);
-          buffer.getChannelData(0).set(clip);
-          return buffer;
-        });
-        a.limiter = limiter;
-        a.effects = effects;
-        a.duck = duck;
         a.context = context;
-        hoopstackAudioMusic();
+        var build = function () {
+          if (context.state !== "running" || a.limiter) return;
+          a.runningAt = performance.now();
+          // A limiter: a hard knee, a high ratio and a fast attack. Web Audio's compressor adds its own
+          // make-up gain (about 3.4 dB at this threshold), which the output's gain takes back so that the
+          // loudest peaks stay under -3 dBFS.
+          var limiter = context.createDynamicsCompressor();
+          limiter.threshold.value = -6;
+          limiter.knee.value = 0;
+          limiter.ratio.value = 20;
+          limiter.attack.value = 0.002;
+          limiter.release.value = 0.08;
+          var output = context.createGain();
+          output.gain.value = 0.84;
+          limiter.connect(output);
+          output.connect(context.destination);
+          var effects = context.createGain();
+          effects.gain.value = a.effectGain;
+          effects.connect(limiter);
+          var duck = context.createGain();
+          duck.connect(limiter);
+          a.buffers = a.clips.map(function (clip) {
+            var buffer = context.createBuffer(1, clip.length, a.rate);
+            buffer.getChannelData(0).set(clip);
+            return buffer;
+          });
+          a.limiter = limiter;
+          a.effects = effects;
+          a.duck = duck;
+          hoopstackAudioMusic();
+        };
+        context.onstatechange = a.build = build;
+        build();
       }
       if (a.context.state !== "running") a.context.resume().catch(function () {});
     } catch (e) {
@@ -170,6 +180,7 @@ mergeInto(LibraryManager.library, {
       console.warn("hoopstack: no sound in this browser (" + e.message + "); the game plays silently");
     }
   },
+
 
   hoopstack_audio_load__deps: ["$hoopstackAudio", "$hoopstackAudioStart"],
   hoopstack_audio_load: function (samples, offsets, lengths, loops, count, rate, voices, effectGain, duckGain) {
@@ -208,7 +219,13 @@ mergeInto(LibraryManager.library, {
   hoopstack_audio_play__deps: ["$hoopstackAudio"],
   hoopstack_audio_play: function (effect, gain, rate) {
     var a = hoopstackAudio;
-    if (!a.context || a.context.state !== "running" || !a.buffers || !a.buffers[effect] || a.loops[effect]) return;
+    if (!a.context) return;  // no gesture yet: the browser allows no sound
+    if (a.context.state !== "running") {
+      if (!document.hidden) ++a.dropped;  // after a gesture, while the output is still starting
+      return;
+    }
+    if (!a.limiter) a.build();  // running before its state change was told
+    if (!a.buffers[effect] || a.loops[effect]) return;
     var context = a.context, now = context.currentTime;
     a.voices = a.voices.filter(function (v) { return v.end > now; });
     if (a.voices.length >= a.maxVoices) {

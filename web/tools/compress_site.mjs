@@ -1,19 +1,21 @@
 // Writes a gzip (.gz) and a brotli (.br) copy next to every file the page loads, at the best settings, so the
 // server sends them as they are instead of compressing on each request; then prints the page's weight. The
-// gzip copies are zopfli's (about 4% smaller than zlib's best, and read by every gzip reader).
+// gzip copies are zopfli's (about 4% smaller than zlib's best, and read by every gzip reader). Pictures (PNG)
+// are compressed already and get no copies.
 //
 //   node web/tools/compress_site.mjs SITE_FOLDER
 //
-// Also a module: compressSite(folder) writes the copies and gives each file's raw, gzip and brotli sizes;
-// siteWeights(folder, names) reads them back.
+// Also a module: compressSite(folder) writes the copies; siteWeights(folder, names) gives each file's raw
+// size, plain gzip -9 (what a server compressing on the fly sends), zopfli and brotli sizes (a file without
+// copies is sent as it is).
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { brotliCompressSync, constants } from "node:zlib";
+import { brotliCompressSync, constants, gzipSync } from "node:zlib";
 import { fileURLToPath } from "node:url";
 
 // What the page loads; other files in the folder (pictures of tests, the copies themselves) are left alone.
-const pageFile = /\.(html|js|wasm|data)$/;
+const pageFile = /\.(html|js|wasm|data|webmanifest)$/;
 
 // zopfli (Debian's package, scripts/install-deps.sh web) compresses a file to its standard output.
 function zopfli(path) {
@@ -39,30 +41,45 @@ export function pageFiles(folder) {
 }
 
 export function compressSite(folder) {
-  return pageFiles(folder).map((name) => {
-    const bytes = readFileSync(join(folder, name));
-    const gz = zopfli(join(folder, name)), br = brotli(bytes);
-    writeFileSync(join(folder, name + ".gz"), gz);
-    writeFileSync(join(folder, name + ".br"), br);
-    return { name, raw: bytes.length, gzip: gz.length, brotli: br.length };
-  });
+  const names = pageFiles(folder);
+  for (const name of names) {
+    writeFileSync(join(folder, name + ".gz"), zopfli(join(folder, name)));
+    writeFileSync(join(folder, name + ".br"), brotli(readFileSync(join(folder, name))));
+  }
+  return siteWeights(folder, names);
+}
+
+function sizeOr(path, fallback) {
+  try {
+    return statSync(path).size;
+  } catch {
+    return fallback;
+  }
 }
 
 export function siteWeights(folder, names) {
-  return names.map((name) => ({
-    name,
-    raw: statSync(join(folder, name)).size,
-    gzip: statSync(join(folder, name + ".gz")).size,
-    brotli: statSync(join(folder, name + ".br")).size,
-  }));
+  return names.map((name) => {
+    const bytes = readFileSync(join(folder, name));
+    const compressed = pageFile.test(name);
+    return {
+      name,
+      raw: bytes.length,
+      gzip9: compressed ? gzipSync(bytes, { level: 9 }).length : bytes.length,
+      zopfli: sizeOr(join(folder, name + ".gz"), bytes.length),
+      brotli: sizeOr(join(folder, name + ".br"), bytes.length),
+    };
+  });
 }
 
+export const weightTotal = (rows, key) => rows.reduce((sum, r) => sum + r[key], 0);
+
 export function weightTable(rows) {
-  const kib = (n) => (n / 1024).toFixed(1).padStart(8);
-  const total = (key) => rows.reduce((sum, r) => sum + r[key], 0);
-  const lines = [`${"file".padEnd(16)}${"raw KiB".padStart(8)}${"gzip".padStart(8)}${"brotli".padStart(8)}`];
-  for (const r of rows) lines.push(`${r.name.padEnd(16)}${kib(r.raw)}${kib(r.gzip)}${kib(r.brotli)}`);
-  lines.push(`${"total".padEnd(16)}${kib(total("raw"))}${kib(total("gzip"))}${kib(total("brotli"))}`);
+  const kib = (n) => (n / 1024).toFixed(1).padStart(9);
+  const columns = [["raw", "raw KiB"], ["gzip9", "gzip -9"], ["zopfli", "zopfli"], ["brotli", "brotli"]];
+  const lines = [`${"file".padEnd(30)}${columns.map(([, title]) => title.padStart(9)).join("")}`];
+  for (const r of rows) lines.push(`${r.name.padEnd(30)}${columns.map(([key]) => kib(r[key])).join("")}`);
+  lines.push(`${"total".padEnd(30)}${columns.map(([key]) => kib(weightTotal(rows, key))).join("")}`);
+  lines.push(`${"total, bytes".padEnd(30)}${columns.map(([key]) => String(weightTotal(rows, key)).padStart(9)).join("")}`);
   return lines.join("\n");
 }
 

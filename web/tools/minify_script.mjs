@@ -1,6 +1,7 @@
 // Minifies the page's script in place with terser (from web/node_modules): Emscripten's own pass leaves
-// local names long and the bundled crypto library as written. Top-level names (Module, hoopstackForge) and
-// every property name stay, since the page and the program reach them by name.
+// local names long and the bundled crypto library as written. The script's own top-level names are shortened
+// too (the page runs it alone, and reaches it only through Module, which stays); every property name stays,
+// since the page and the program reach them by name.
 //
 //   node web/tools/minify_script.mjs SCRIPT.js
 import { readFileSync, writeFileSync } from "node:fs";
@@ -16,7 +17,7 @@ if (!file || rest.length > 0) {
   process.exit(2);
 }
 try {
-  const result = await minify(readFileSync(file, "utf8"), { compress: { passes: 2 }, mangle: true });
+  const result = await minify(readFileSync(file, "utf8"), { compress: { passes: 2, toplevel: true }, mangle: { toplevel: true, reserved: ["Module"] } });
   writeFileSync(file, result.code);
 } catch (error) {
   console.error(`minify_script.mjs: cannot minify ${file}: ${error?.message ?? error}`);

@@ -15,7 +15,8 @@
 // with an older date is newer than the copies made of what it replaced).
 //
 // A name that carries its content's hash (hoopstack.3f9a1c0d.wasm) never changes, so the browser may keep it
-// a year; anything else is checked with the server on each load.
+// a year; anything else is checked with the server on each load: every answer carries an ETag and a
+// Last-Modified, and a request that names the copy the browser holds is answered 304 with no body.
 import { createServer } from "node:http";
 import { constants } from "node:fs";
 import { open, readlink, realpath, stat } from "node:fs/promises";
@@ -31,6 +32,7 @@ const types = {
   ".data": "application/octet-stream",
   ".json": "application/json",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 const allowed = "GET, HEAD";
@@ -48,6 +50,23 @@ class HttpError extends Error {
 // Eight or more hex digits between two dots of the name.
 const hashedName = /\.[0-9a-f]{8,}\.[^./]+$/;
 export const cacheControl = (path) => (hashedName.test(path) ? "public, max-age=31536000, immutable" : "no-cache");
+
+// ---- revalidation ----
+// The validators of a file as sent in an encoding: the ETag tells the encodings apart (their bytes differ).
+export function validators(info, encoding) {
+  const tag = `${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${encoding ? "-" + encoding : ""}`;
+  return { ETag: `"${tag}"`, "Last-Modified": new Date(Math.floor(info.mtimeMs / 1000) * 1000).toUTCString() };
+}
+
+// Whether the browser's copy is the one it would get: If-None-Match decides when sent (weak comparison),
+// else If-Modified-Since against the file's time to the second.
+export function notModified(headers, sent) {
+  const match = headers["if-none-match"];
+  if (match !== undefined)
+    return match.split(",").some((t) => t.trim() === "*" || t.trim().replace(/^W\//, "") === sent.ETag);
+  const since = Date.parse(headers["if-modified-since"] ?? "");
+  return !Number.isNaN(since) && Date.parse(sent["Last-Modified"]) <= since;
+}
 
 // The encodings a request accepts (q=0 refuses one).
 function acceptedEncodings(header) {
@@ -179,10 +198,16 @@ export async function startServer(folder, port = 0) {
       } finally {
         await file.handle.close();
       }
+      const current = validators(file.info, encoding);
+      const caching = { "Cache-Control": cacheControl(file.real), Vary: "Accept-Encoding", ...current };
+      if (notModified(request.headers, current)) {
+        response.writeHead(304, caching);
+        response.end();
+        return;
+      }
       response.writeHead(200, {
         "Content-Type": types[extname(file.real)] || "application/octet-stream",
-        "Cache-Control": cacheControl(file.real),
-        Vary: "Accept-Encoding",
+        ...caching,
         ...(encoding ? { "Content-Encoding": encoding } : {}),
         "Content-Length": sent.length,
       });
