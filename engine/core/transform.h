@@ -8,6 +8,7 @@
 // the chain. Each transform counts the watches in its subtree, so the push only descends where one is.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -75,10 +76,15 @@ public:
             if (t->_changedAt > stamp) return true;
         return false;
     }
-    // Watch and Unwatch come in pairs; while watched, MovedSince(stamp) == ChangedSince(stamp).
+    // Watch and Unwatch come in pairs; while watched, MovedSince(stamp) == ChangedSince(stamp) for any
+    // stamp given to NotePlaced.
     void Watch();
     void Unwatch();
     bool MovedSince(std::uint64_t stamp) const { return _movedAt > stamp; }
+    // A cache placed by watched transforms was brought up to date at change count `stamp`. Until the
+    // next such note, a transform that has pushed a change once need not push again: everything
+    // watched under it reads as moved already.
+    static void NotePlaced(std::uint64_t stamp) { s_lastPlaced = std::max(s_lastPlaced, stamp); }
 
 private:
     friend class World;
@@ -86,23 +92,29 @@ private:
     void AttachTo(Transform* parent);
     void MarkChanged() {
         _changedAt = ++s_changes;
-        if (_watchedBelow != 0) PushMoved(_changedAt);
+        if (_watchedBelow != 0 && _pushedAt <= s_lastPlaced) {
+            _pushedAt = _changedAt;
+            PushMoved(_changedAt);
+        }
     }
     void PushMoved(std::uint64_t stamp);
 
     static inline std::uint64_t s_changes = 0;
+    static inline std::uint64_t s_lastPlaced = 0;
 
     GameObject* _owner;
     Transform* _parent = nullptr;
     // Beside the parent link: ChangedSince walks the chain reading only these two.
     std::uint64_t _changedAt = ++s_changes;
-    std::uint64_t _movedAt = 0;      // while watched: the latest change stamp on the chain
-    std::uint32_t _watches = 0;      // on this transform itself
-    std::uint32_t _watchedBelow = 0; // on this transform and its descendants
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::vector<Transform*> _children;
+    // Watches, after what composing world values reads.
+    std::uint64_t _movedAt = 0;      // while watched: a change stamp on the chain since the last placing
+    std::uint64_t _pushedAt = 0;     // this transform's last push down
+    std::uint32_t _watches = 0;      // on this transform itself
+    std::uint32_t _watchedBelow = 0; // on this transform and its descendants
 };
 
 }  // namespace engine

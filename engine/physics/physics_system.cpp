@@ -88,6 +88,7 @@ void PhysicsSystem::RefreshProxy(detail::Proxy& proxy) const {
     if (!proxy.placedValid || collider._shapeChanged || collider.GetTransform().MovedSince(proxy.placedAt)) {
         proxy.placedValid = true;
         proxy.placedAt = Transform::ChangeCount();
+        Transform::NotePlaced(proxy.placedAt);
         collider._shapeChanged = false;
         proxy.placed = collider.Placed();
         proxy.placedBox = proxy.placed.Aabb();
