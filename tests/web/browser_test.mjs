@@ -591,9 +591,14 @@ async function coldLoads(someBrowser, count) {
     assert.deepEqual(errors, []);
     const program = load.files.filter((f) => programFile.test(f.name));
     assert.deepEqual(program.map((f) => f.name.split(".").pop()).sort(), ["data", "js", "wasm"], "each file is fetched once");
-    // Asked for at once: none waits for the program (the largest) to arrive.
+    // Asked for at once: none waits for the program (the largest) to arrive. On loopback the wasm may be
+    // in before the browser has started the last request of the same turn, so a start close to the first
+    // one's counts as at once too.
     const wasmDone = program.find((f) => f.name.endsWith(".wasm")).end;
-    for (const f of program) assert.ok(f.start < wasmDone, `${f.name} was asked for only after the wasm had arrived`);
+    const firstStart = Math.min(...program.map((f) => f.start));
+    for (const f of program)
+      assert.ok(f.start < wasmDone || f.start - firstStart < 50,
+                `${f.name} was asked for only after the wasm had arrived (${JSON.stringify(program)})`);
     times.push(load.first);
   }
   return times.sort((a, b) => a - b);
