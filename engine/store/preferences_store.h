@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Services;
+
 namespace detail {
 class PreferencesBackend;
 }
@@ -94,10 +96,14 @@ std::string StoreFileConflict(const std::filesystem::path& dataDir, const std::f
 // A store whose Save always succeeds and keeps the data only in memory (tests and tools).
 std::unique_ptr<PreferencesStore> OpenMemoryStore();
 
-// The process-wide store the game uses: an in-memory one until SetPreferences installs another.
+// The store the game uses, of the current world's services: an in-memory one until SetPreferences
+// installs another.
 PreferencesStore& Preferences();
-// Installs the process-wide store; null puts back a fresh in-memory one.
+// Installs the store of the current world's services; null puts back a fresh in-memory one.
 void SetPreferences(std::unique_ptr<PreferencesStore> store);
+// The same on given services (a runtime's, before its world exists).
+PreferencesStore& Preferences(Services& services);
+void SetPreferences(Services& services, std::unique_ptr<PreferencesStore> store);
 
 // The data directory: cliDir if given, else $HOOPSTACK_DATA_DIR, else $XDG_DATA_HOME/hoopstack, else
 // $HOME/.local/share/hoopstack. Empty values are skipped, and so is a relative $XDG_DATA_HOME.

@@ -1,0 +1,133 @@
+// Two runtimes in one process play exactly as two processes do: each has its own trace, log, store,
+// backends and registries, so a level played in one runtime leaves nothing behind that changes the next.
+// The yardstick is the trace of the real program, run fresh, with the same seed, skill and a fresh data
+// folder. (Two levels played frame by frame in turn would need the game's managers to register per
+// world: their Instance handles are static, so the second runtime's would see the first's.)
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/trace.h"
+#include "engine/runtime/runtime.h"
+#include "engine/store/preferences_store.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/level_recorder.h"
+#include "game/game_components.h"
+#include "game/game_scene_check.h"
+#include "tests/e2e/program_run.h"
+
+namespace {
+
+constexpr std::uint32_t kSeed = 7;
+constexpr float kSkill = 0.7f;
+
+// One level autoplayed on the shipped scene, set up as the program's headless run sets it up.
+class PlayedLevel {
+public:
+    PlayedLevel(const fs::path& dataDir, const fs::path& tracePath) : _player({.skill = kSkill, .seed = kSeed}) {
+        engine::RuntimeOptions options;
+        options.seed = kSeed;
+        options.tracePath = tracePath.string();
+        options.dataDir = dataDir.string();
+        options.maxSeconds = 400;
+        options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+        options.checkGameScene = CheckGameScene;
+        options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };
+        options.autoplay = [this](engine::World& world) { _player.BeforeFrame(world); };
+        options.goalReached = [this] { return _recorder.Wins() >= 1; };
+        runtime = std::make_unique<engine::Runtime>(std::move(options));
+    }
+
+    int Wins() const { return _recorder.Wins(); }
+
+    std::unique_ptr<engine::Runtime> runtime;
+
+private:
+    LevelRecorder _recorder;
+    Autoplay _player;
+};
+
+class TwoRuntimes : public e2e::ProgramRun {
+protected:
+    // The fresh process's trace of the same level.
+    std::string ProgramTrace() {
+        const e2e::Outcome o = Run({"--headless", "--autoplay", "--skill", "0.7", "--seed", "7", "--levels", "1"},
+                                   "program.jsonl", "program-data");
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        std::string trace = e2e::Read(dir / "program.jsonl");
+        EXPECT_NE(trace.find("\"event\":\"level_end\""), std::string::npos) << "the program played no level";
+        return trace;
+    }
+
+    std::unique_ptr<PlayedLevel> Prepare(const std::string& name) {
+        auto level = std::make_unique<PlayedLevel>(dir / (name + "-data"), dir / (name + ".jsonl"));
+        std::string error;
+        EXPECT_TRUE(level->runtime->Start(error)) << error;
+        return level;
+    }
+
+    std::string TraceOf(const std::string& name) { return e2e::Read(dir / (name + ".jsonl")); }
+};
+
+// Plays until the run ends (the goal, a limit or a quit).
+void PlayOut(PlayedLevel& level) {
+    while (level.runtime->Step()) {
+    }
+}
+
+TEST_F(TwoRuntimes, OneAfterTheOtherPlayAsAFreshProcess) {
+    const std::string program = ProgramTrace();
+
+    // The first stays, finished, while the second plays; the third comes after both are gone.
+    std::unique_ptr<PlayedLevel> first = Prepare("first");
+    PlayOut(*first);
+    std::unique_ptr<PlayedLevel> second = Prepare("second");
+    PlayOut(*second);
+    EXPECT_EQ(first->Wins(), 1);
+    EXPECT_EQ(second->Wins(), 1);
+    first.reset();
+    second.reset();
+    std::unique_ptr<PlayedLevel> third = Prepare("third");
+    PlayOut(*third);
+    EXPECT_EQ(third->Wins(), 1);
+    third.reset();
+
+    EXPECT_EQ(TraceOf("first"), program);
+    EXPECT_EQ(TraceOf("second"), program);
+    EXPECT_EQ(TraceOf("third"), program);
+}
+
+// What one runtime is given, the other never sees: its log lines, its trace, its store.
+TEST_F(TwoRuntimes, KeepTheirServicesApart) {
+    std::unique_ptr<PlayedLevel> left = Prepare("left");
+    std::unique_ptr<PlayedLevel> right = Prepare("right");
+    engine::Services& leftServices = left->runtime->GetServices();
+    engine::Services& rightServices = right->runtime->GetServices();
+    ASSERT_NE(&leftServices, &rightServices);
+
+    engine::Preferences(leftServices).SetString("only-left", "1");
+    EXPECT_FALSE(engine::Preferences(rightServices).HasKey("only-left"));
+
+    // A step makes its runtime's world the current one, so the free calls of the game reach its services.
+    left->runtime->Step();
+    {
+        const engine::World::Scope inRight(right->runtime->GetWorld());
+        engine::Trace::Event("right_only");
+        engine::LogWarning("a line for the right runtime");
+        EXPECT_FALSE(engine::Preferences().HasKey("only-left"));
+    }
+    left->runtime->Step();
+    left.reset();
+    right.reset();
+    EXPECT_EQ(TraceOf("left").find("right_only"), std::string::npos);
+    EXPECT_EQ(TraceOf("left").find("a line for the right runtime"), std::string::npos);
+    EXPECT_NE(TraceOf("right").find("right_only"), std::string::npos);
+    EXPECT_NE(TraceOf("right").find("a line for the right runtime"), std::string::npos);
+}
+
+}  // namespace
