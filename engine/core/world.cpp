@@ -42,13 +42,34 @@ bool IsLive(const World* world) {
     return std::find(live.begin(), live.end(), world) != live.end();
 }
 
+std::vector<detail::PerWorldHandle>& PerWorldHandles() {
+    static std::vector<detail::PerWorldHandle> handles;
+    return handles;
+}
+
 }  // namespace
+
+void detail::KeepPerWorld(PerWorldHandle handle) { PerWorldHandles().push_back(handle); }
+
+void World::Switch(World* next, bool keepOutgoing) {
+    if (s_current == next) return;
+    const std::vector<detail::PerWorldHandle>& handles = PerWorldHandles();
+    if (s_current != nullptr && keepOutgoing) {
+        s_current->_instances.resize(handles.size());
+        for (std::size_t i = 0; i < handles.size(); ++i) s_current->_instances[i] = handles[i].read(handles[i].variable);
+    }
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        const bool kept = next != nullptr && i < next->_instances.size();
+        handles[i].write(handles[i].variable, kept ? next->_instances[i] : detail::RawHandle{});
+    }
+    s_current = next;
+}
 
 World::World() : World(Services::Current()) {}
 
 World::World(Services& services) : _random(std::make_unique<engine::Random>()), _services(&services) {
     LiveWorlds().push_back(this);
-    s_current = this;
+    Switch(this, true);
 }
 
 World::~World() {
@@ -57,11 +78,13 @@ World::~World() {
     _objects.clear();
     std::vector<World*>& live = LiveWorlds();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (s_current == this) s_current = live.empty() ? nullptr : live.back();
+    if (s_current == this) Switch(live.empty() ? nullptr : live.back(), false);
 }
 
+World::Scope::Scope(World& world) : _previous(s_current) { Switch(&world, true); }
+
 World::Scope::~Scope() {
-    if (_previous == nullptr || IsLive(_previous)) s_current = _previous;
+    if (_previous == nullptr || IsLive(_previous)) Switch(_previous, true);
 }
 
 // ---------------------------------------------------------------- objects

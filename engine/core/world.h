@@ -20,6 +20,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_ref.h"
 
 namespace engine {
 
@@ -65,10 +66,10 @@ public:
     static bool HasCurrent() { return s_current != nullptr; }
 
     // Makes a world the current one while it lives (a runtime's frame), then puts back the one before
-    // if that still lives.
+    // if that still lives. Each switch also swaps the values of the program's InstanceRefs.
     class Scope {
     public:
-        explicit Scope(World& world) : _previous(s_current) { s_current = &world; }
+        explicit Scope(World& world);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -254,6 +255,10 @@ private:
     std::unique_ptr<engine::Random> _random;  // behind a pointer: <random> stays out of every component
     InputState _input;
     Services* _services;
+    // The InstanceRefs' values while another world is current (instance_ref.h).
+    std::vector<detail::RawHandle> _instances;
+    // Makes `next` current; the outgoing world's InstanceRef values are put aside unless it is ending.
+    static void Switch(World* next, bool keepOutgoing);
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
     static inline World* s_current = nullptr;
 };

@@ -1,10 +1,11 @@
 // Two runtimes in one process play exactly as two processes do: each has its own trace, log, store,
-// backends and registries, so a level played in one runtime leaves nothing behind that changes the next.
-// The yardstick is the trace of the real program, run fresh, with the same seed, skill and a fresh data
-// folder. (Two levels played frame by frame in turn would need the game's managers to register per
-// world: their Instance handles are static, so the second runtime's would see the first's.)
+// backends and registries, and its world its own managers (InstanceRef), so a level played in one runtime
+// leaves nothing behind that changes the next, and two runtimes stepped frame by frame in turn play as if
+// each ran alone. The yardstick is the trace of the real program, run fresh, with the same seed, skill
+// and a fresh data folder.
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,21 @@ protected:
     std::string TraceOf(const std::string& name) { return e2e::Read(dir / (name + ".jsonl")); }
 };
 
+// Empty when the two traces are the same; else the first line where they part, from each.
+std::string FirstDifference(const std::string& got, const std::string& expected) {
+    if (got == expected) return "";
+    std::istringstream a(got), b(expected);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) return "the traces differ only in their line ends";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ":\n  in process: " + (moreA ? lineA : "(ended)") +
+                   "\n  program:    " + (moreB ? lineB : "(ended)");
+    }
+}
+
 // Plays until the run ends (the goal, a limit or a quit).
 void PlayOut(PlayedLevel& level) {
     while (level.runtime->Step()) {
@@ -97,9 +113,29 @@ TEST_F(TwoRuntimes, OneAfterTheOtherPlayAsAFreshProcess) {
     EXPECT_EQ(third->Wins(), 1);
     third.reset();
 
-    EXPECT_EQ(TraceOf("first"), program);
-    EXPECT_EQ(TraceOf("second"), program);
-    EXPECT_EQ(TraceOf("third"), program);
+    EXPECT_EQ(FirstDifference(TraceOf("first"), program), "");
+    EXPECT_EQ(FirstDifference(TraceOf("second"), program), "");
+    EXPECT_EQ(FirstDifference(TraceOf("third"), program), "");
+}
+
+TEST_F(TwoRuntimes, SteppedInTurnPlayAsAFreshProcess) {
+    const std::string program = ProgramTrace();
+
+    std::unique_ptr<PlayedLevel> left = Prepare("left");
+    std::unique_ptr<PlayedLevel> right = Prepare("right");
+    bool leftPlays = true;
+    bool rightPlays = true;
+    while (leftPlays || rightPlays) {
+        if (leftPlays) leftPlays = left->runtime->Step();
+        if (rightPlays) rightPlays = right->runtime->Step();
+    }
+    EXPECT_EQ(left->Wins(), 1);
+    EXPECT_EQ(right->Wins(), 1);
+    left.reset();
+    right.reset();
+
+    EXPECT_EQ(FirstDifference(TraceOf("left"), program), "");
+    EXPECT_EQ(FirstDifference(TraceOf("right"), program), "");
 }
 
 // What one runtime is given, the other never sees: its log lines, its trace, its store.
