@@ -68,8 +68,8 @@ private:
 };
 
 // Opens DIR/preferences.json to play on it, creating DIR if missing, and holds DIR's lock (one writing
-// process per folder) while the store lives. Null with `error` set only when another process holds
-// the folder. A file that does not even open as a JSON object (or is larger than 4 MiB) is renamed
+// run per folder, folder_lock.h) while the store lives. Null with `error` set only when another run
+// (another process, or another runtime's services in this one) holds the folder. A file that does not even open as a JSON object (or is larger than 4 MiB) is renamed
 // aside to preferences.json.damaged-<UTC time, e.g. 20261223T101500Z> with a warning naming the new
 // file, and the store starts empty. When reading it loses or sets aside anything (an entry whose value is
 // not a string or whose bytes are not UTF-8, a repeated key, a file cut short or broken part way) a copy

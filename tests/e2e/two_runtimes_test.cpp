@@ -138,6 +138,28 @@ TEST_F(TwoRuntimes, SteppedInTurnPlayAsAFreshProcess) {
     EXPECT_EQ(FirstDifference(TraceOf("right"), program), "");
 }
 
+// One data folder, one writer: a second runtime on the folder of a running one is refused, as the
+// program started beside it is; once the first is gone the folder is free again.
+TEST_F(TwoRuntimes, OnOneDataFolderTheSecondIsRefusedAsASecondProcessIs) {
+    const std::string inUse = "is in use by another running copy of the game";
+    std::unique_ptr<PlayedLevel> first = Prepare("shared");
+    ASSERT_TRUE(first->runtime->Step());
+
+    PlayedLevel second(dir / "shared-data", dir / "second.jsonl");
+    std::string error;
+    EXPECT_FALSE(second.runtime->Start(error));
+    EXPECT_NE(error.find(inUse), std::string::npos) << error;
+
+    const testsupport::ProgramOutcome program =
+        Exec({"--headless", "--autoplay", "--levels", "1", "--data-dir", (dir / "shared-data").string()});
+    EXPECT_NE(program.exitCode, 0);
+    EXPECT_NE(program.err.find(inUse), std::string::npos) << program.err;
+
+    first.reset();
+    PlayedLevel third(dir / "shared-data", dir / "third.jsonl");
+    EXPECT_TRUE(third.runtime->Start(error)) << error;
+}
+
 // What one runtime is given, the other never sees: its log lines, its trace, its store.
 TEST_F(TwoRuntimes, KeepTheirServicesApart) {
     std::unique_ptr<PlayedLevel> left = Prepare("left");
