@@ -143,8 +143,17 @@ public:
     }
     template <typename T>
     T* GetSystem() const {
-        for (const auto& entry : _systems)
-            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
+        // Asked for every frame by some (the sounds' state): a pointer compare per system instead of a
+        // dynamic_cast each, which compares type names. Systems are never removed.
+        static const char key = 0;
+        for (const KnownSystem& known : _knownSystems)
+            if (known.key == &key) return static_cast<T*>(known.system);
+        for (const auto& entry : _systems) {
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) {
+                _knownSystems.push_back({&key, t});
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -241,6 +250,11 @@ private:
     std::size_t _scratchDepth = 0;
 
     std::vector<SystemEntry> _systems;
+    struct KnownSystem {
+        const void* key;  // one per type asked for
+        void* system;
+    };
+    mutable std::vector<KnownSystem> _knownSystems;
     SceneBuilder _sceneBuilder;
     std::vector<std::string> _sceneNames;
     Scene _activeScene;
