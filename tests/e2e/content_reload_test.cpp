@@ -11,7 +11,6 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
-#include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "game/autoplay/autoplay.h"
@@ -21,6 +20,7 @@
 #include "game/runner/forwards_movement.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -57,10 +57,8 @@ protected:
         fs::copy(engine::ContentDir(), Content(), fs::copy_options::recursive);
         previousContent = engine::ContentDir();
         engine::SetContentDir(Content());
-        engine::Trace::OpenInMemory(&trace);
     }
     void TearDown() override {
-        engine::Trace::Close();
         engine::SetContentDir(previousContent);
         engine::ForgetAnimatorControllers();
     }
@@ -83,7 +81,7 @@ protected:
 
     TempDir temp;
     fs::path previousContent;
-    std::string trace;
+    test_support::TraceCapture trace;
 };
 
 TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgressStays) {
@@ -110,7 +108,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
     PlayUntilPlaying(runtime);
     for (int i = 0; i < 120; ++i) runtime.Step();
     ASSERT_EQ(GameManager::Instance->GameState(), GameState::Playing);
-    const std::vector<int> chosen = LevelsChosen(trace);
+    const std::vector<int> chosen = LevelsChosen(trace.text);
     ASSERT_EQ(chosen.size(), 2u);
     const double oldSpeed = RunnerSpeed();
 
@@ -122,7 +120,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
 
     EXPECT_EQ(RunnerSpeed(), 5.5);
     EXPECT_EQ(GameManager::Instance->GameState(), GameState::Null) << "the level starts over";
-    const std::vector<int> after = LevelsChosen(trace);
+    const std::vector<int> after = LevelsChosen(trace.text);
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after.back(), chosen.back()) << "the same level layout again";
     EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), 3) << "progress is left alone";
@@ -152,7 +150,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
         EXPECT_TRUE(manager) << "the scene was not rebuilt";
         EXPECT_EQ(GameManager::Instance->GameState(), GameState::Playing);
         EXPECT_EQ(RunnerSpeed(), 5.5);
-        EXPECT_EQ(LevelsChosen(trace).size(), 3u);
+        EXPECT_EQ(LevelsChosen(trace.text).size(), 3u);
     }
 }
 

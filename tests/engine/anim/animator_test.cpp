@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.h"
-#include "engine/core/trace.h"
+#include "tests/support/trace_capture.h"
 
 namespace engine {
 namespace {
@@ -199,8 +199,8 @@ TEST_F(AnimatorWorld, EveryReceiverHearsEachEventAndAnUnheardOneIsLoggedOnce) {
 
 TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
     testing::LogCapture log;
-    std::string trace;
-    Trace::OpenInMemory(&trace);
+    test_support::TraceCapture capture;
+    const std::string& trace = capture.text;
     {
         World world;
         Animator& hero = world.CreateGameObject("Hero").AddComponent<Animator>();
@@ -213,7 +213,6 @@ TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
         canvas.SetTrigger("Wave");
         hero.SetTrigger("NoSuchTrigger");  // what the game fired is traced, known or not
     }
-    Trace::Close();
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Hero","name":"Shoot"})"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("event":"ui_trigger","name":"Wave"})"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Hero","name":"NoSuchTrigger"})"), std::string::npos) << trace;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
+#include "tests/support/trace_capture.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/graphics/graphics.h"
@@ -78,11 +78,10 @@ TEST_F(PlayerView, SetBallViewTogglesTheHandBallOnly) {
 
 TEST_F(PlayerView, TriggersGoToThePlayerAnimator) {
     Load(Player("Player"));
-    std::string trace;
-    engine::Trace::OpenInMemory(&trace);
+    test_support::TraceCapture capture;
     PlayerViewController::Instance->SetTrigger("ShootAnimIn");
     PlayerViewController::Instance->SetTrigger("IdleAnim");
-    engine::Trace::Close();
+    const std::string& trace = capture.text;
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Player","name":"ShootAnimIn"})"), std::string::npos) << trace;
     EXPECT_LT(trace.find("ShootAnimIn"), trace.find("IdleAnim"));
 }

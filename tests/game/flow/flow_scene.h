@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -24,6 +23,7 @@
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
 #include "tests/game/util/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace flow_test {
 
@@ -76,38 +76,9 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
 }
 
 // Trace lines in order as "event value" (ui_trigger OUT, haptic Success, game_state Won, ...).
-class EventLog {
+class EventLog : public test_support::TraceCapture {
 public:
-    EventLog() { engine::Trace::OpenInMemory(&_text); }
-    ~EventLog() { engine::Trace::Close(); }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-
-    // The events of the kinds listed, consumed from the log.
-    std::vector<std::string> Take(std::initializer_list<std::string_view> kinds) {
-        std::vector<std::string> events;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            nlohmann::json event = nlohmann::json::parse(line);
-            const std::string kind = event.at("event");
-            bool wanted = false;
-            for (std::string_view k : kinds) wanted = wanted || k == kind;
-            if (!wanted) continue;
-            std::string text = kind;
-            for (const char* field : {"object", "value", "index", "name", "text"}) {
-                if (!event.contains(field)) continue;
-                const nlohmann::json& value = event[field];
-                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
-            }
-            events.push_back(text);
-        }
-        _text.clear();
-        return events;
-    }
-
-private:
-    std::string _text;
+    EventLog() : TraceCapture({"object", "value", "index", "name", "text"}) {}
 };
 
 // A world with the engine and the game's flow, save and player types, on a fresh in-memory store.

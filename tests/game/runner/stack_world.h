@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -26,6 +25,7 @@
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
 #include "tests/game/util/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace stack_test {
 
@@ -108,29 +108,9 @@ inline std::string LevelScene(const Level& level) {
 }
 
 // Trace events of one kind, as "name" texts, in order.
-class TraceLog {
+class TraceLog : public test_support::TraceCapture {
 public:
-    TraceLog() { engine::Trace::OpenInMemory(&_text); }
-    ~TraceLog() { engine::Trace::Close(); }
-    TraceLog(const TraceLog&) = delete;
-    TraceLog& operator=(const TraceLog&) = delete;
-
-    std::vector<std::string> Take(std::string_view kind) {
-        std::vector<std::string> names;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            Json event = Json::parse(line);
-            if (event.at("event") != kind) continue;
-            std::string text;
-            if (event.contains("object")) text = event["object"].get<std::string>() + " ";
-            names.push_back(text + event.value("name", std::string()));
-        }
-        _text.clear();
-        return names;
-    }
-
-private:
-    std::string _text;
+    TraceLog() : TraceCapture({"object", "name"}, false) {}
 };
 
 class StackWorld : public ::testing::Test {
