@@ -7,6 +7,7 @@
 #include "anim_fixture.h"
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -189,20 +190,14 @@ TEST(ControllerParse, ShippedSampleLoads) {
 class ControllerFiles : public ::testing::Test {
 protected:
     ControllerFiles() : _previous(ContentDir()) {
-        _dir = std::filesystem::temp_directory_path() /
-               ("hoopstack-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir / "anim");
         SetContentDir(_dir);
     }
-    ~ControllerFiles() override {
-        SetContentDir(_previous);
-        std::filesystem::remove_all(_dir);
-    }
+    ~ControllerFiles() override { SetContentDir(_previous); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(_dir / "anim" / name) << text; }
 
-    std::filesystem::path _dir;
+    test_support::TempDir _temp{"hoopstack-anim"};
+    const std::filesystem::path _dir = _temp.Path();
     std::filesystem::path _previous;
 };
 

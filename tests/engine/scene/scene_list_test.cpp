@@ -5,15 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
 
 using testing::Probe;
-using testing::ScratchDir;
+using test_support::TempDir;
 
 TEST(SceneList, ReadsEntriesInBuildIndexOrder) {
-    ScratchDir dir;
+    TempDir dir;
     auto file = dir.Write("scenes.json", R"({"scenes": [
         {"index": 1, "name": "Second", "file": "scenes/second.json"},
         {"index": 0, "name": "First", "file": "scenes/first.json"}]})");
@@ -44,7 +45,7 @@ TEST(SceneList, RejectsBadLists) {
         {R"({"levels": []})", "\"scenes\" array"},
         {"{\"scenes\": [\n", "line 2"},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         auto file = dir.Write("scenes.json", c.text);
         SceneListResult list = ReadSceneList(file);
@@ -65,7 +66,7 @@ protected:
              "children": [{"name": "Hand"}]}]})");
         InstallSceneBuilder(world, {{0, "Main", "scenes/main.json"}, {1, "Broken", "scenes/broken.json"}}, dir.Path());
     }
-    ScratchDir dir;
+    TempDir dir;
     World world;
 };
 

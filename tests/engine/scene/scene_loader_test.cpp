@@ -12,6 +12,7 @@
 #include "engine/core/utf8.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -262,7 +263,7 @@ TEST_F(SceneLoaderTest, ASceneCheckSeesTheNewRootsAndItsRefusalLeavesNothingBehi
 
 // Only a regular file is a scene; a FIFO in its place is refused at once rather than waited on.
 TEST_F(SceneLoaderTest, AFolderAPipeADeviceOrAnOversizedFileIsRefusedNamingIt) {
-    testing::ScratchDir dir;
+    test_support::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.json");
     const std::filesystem::path big = dir.Write("big.json", "");
     std::filesystem::resize_file(big, kMaxSceneFileBytes + 1);  // sparse: refused by its size alone

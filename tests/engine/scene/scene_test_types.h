@@ -84,33 +84,6 @@ inline void RegisterSceneTestTypes() {
     ComponentRegistry::Instance().Register<Marker>("Marker");
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-scene-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path Write(const std::string& name, const std::string& text) const {
-        std::filesystem::path file = _path / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::filesystem::path _path;
-};
-
 inline std::size_t LiveObjects(const World& world) {
     std::size_t n = 0;
     for (const auto& o : world.Objects())

@@ -1,5 +1,5 @@
-// Shared pieces of the store tests: a fresh folder per test, captured log lines, and a way to make a
-// read-only folder bite even when the tests run as root.
+// Shared pieces of the store tests: captured log lines, a fresh folder per test (tests/support), and a
+// way to make a read-only folder bite even when the tests run as root.
 #pragma once
 
 #include <linux/capability.h>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::testing {
 
@@ -35,36 +36,9 @@ public:
     std::vector<std::string> lines;
 };
 
-// A new empty folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
-
-inline std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 // Whether the whole of text matches pattern, a POSIX extended regular expression (the C library's, whose
 // few functions compile in no time, unlike std::regex's templates).

@@ -26,20 +26,20 @@ inline void WriteAll(const std::filesystem::path& file, std::string_view bytes) 
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class TempFolder {
+class TempDir {
 public:
-    explicit TempFolder(std::string_view prefix = "hoopstack-test") {
+    explicit TempDir(std::string_view prefix = "hoopstack-test") {
         std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
         _path = pattern;
     }
-    ~TempFolder() {
+    ~TempDir() {
         std::error_code ignored;
         std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(_path, ignored);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return _path; }
     std::filesystem::path operator/(const std::filesystem::path& name) const { return _path / name; }
