@@ -18,7 +18,7 @@
 #include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/runner/runner_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace basket_test {

@@ -13,7 +13,7 @@
 #include "engine/scene/scene_loader.h"
 #include "game/basket/basket_components.h"
 #include "game/basket/player_ball_on_hand.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

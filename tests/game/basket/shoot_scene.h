@@ -38,7 +38,7 @@
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace shoot_test {

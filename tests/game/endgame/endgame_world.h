@@ -29,7 +29,7 @@
 #include "game/runner/runner_components.h"
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace endgame_test {

@@ -22,7 +22,7 @@
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace flow_test {

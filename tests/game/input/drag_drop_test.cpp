@@ -14,7 +14,7 @@
 #include "game/input/scene_event.h"
 #include "game/input/user_drag_owner.h"
 #include "tests/support/trace_capture.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

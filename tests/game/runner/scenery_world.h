@@ -18,7 +18,7 @@
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/runner/runner_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace scenery_test {

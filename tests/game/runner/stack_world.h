@@ -24,7 +24,7 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/trace_capture.h"
 
 namespace stack_test {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "engine/core/world.h"
 #include "game/build_settings.h"
 #include "game/services/api_key.h"
