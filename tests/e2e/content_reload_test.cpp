@@ -25,10 +25,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::LogCapture;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
-using engine::testing::WriteAll;
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 constexpr const char* kSpeedField = "\"_forwardsMovementSpeed\": ";
 

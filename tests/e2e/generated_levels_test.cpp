@@ -39,7 +39,7 @@ bool Under(const engine::GameObject& object, const engine::GameObject& root) {
 
 // Plays into each level by its saved number, as a reload after a win does, and counts what it holds.
 std::vector<Built> BuildLevels(const std::vector<int>& numbers) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };

@@ -29,7 +29,7 @@ engine::Color ActiveMeshColor(engine::World& world, const std::string& name) {
 
 // Plays into each level by its saved number, as a reload after a win does, and reads what is drawn.
 std::vector<LevelLook> LooksOfLevels(const std::vector<int>& levels) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };

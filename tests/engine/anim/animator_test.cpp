@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-using testing::AnimatorWorld;
+using test_support::AnimatorWorld;
 using Lines = std::vector<std::string>;
 
 TEST_F(AnimatorWorld, StartsInTheDefaultStateAndFiresItsFirstEventOnce) {
@@ -198,7 +198,7 @@ TEST_F(AnimatorWorld, EveryReceiverHearsEachEventAndAnUnheardOneIsLoggedOnce) {
 }
 
 TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
-    testing::LogCapture log;
+    test_support::LogCapture log;
     test_support::TraceCapture capture;
     const std::string& trace = capture.text;
     {
@@ -220,7 +220,7 @@ TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
 }
 
 TEST(AnimatorCopy, TemplateCopyStartsFromTheDefaultStateOfTheSameController) {
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     RegisterAnimComponents();
     GameObject& original = world.CreateGameObject("Original");

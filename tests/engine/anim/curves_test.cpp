@@ -109,7 +109,7 @@ private:
     test_support::TempDir _dir{"hoopstack-curves"};
 
 protected:
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     GameObject& hero = world.CreateGameObject("Hero");
     GameObject& arm = world.CreateGameObject("Arm", &hero.GetTransform());

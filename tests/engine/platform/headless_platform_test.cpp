@@ -16,7 +16,7 @@ InputScript Script(const char* text) {
     return script;
 }
 
-using testing::PointerSnapshot;
+using test_support::PointerSnapshot;
 
 std::vector<std::string> RunFrames(HeadlessPlatform& platform, World& world, int frames) {
     std::vector<std::string> out;

@@ -30,7 +30,7 @@ namespace {
 // One frame's input: the pointer snapshot, the first touch's position and "t" when the device counts
 // as touch capable.
 std::string Snapshot(const InputState& in) {
-    std::string s = testing::PointerSnapshot(in);
+    std::string s = test_support::PointerSnapshot(in);
     if (in.touchCount > 0)
         s += " @" + std::to_string(std::lround(in.firstTouchPosition.x)) + "," +
              std::to_string(std::lround(in.firstTouchPosition.y));

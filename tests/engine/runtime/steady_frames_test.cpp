@@ -12,14 +12,14 @@ namespace {
 
 TEST(SteadyFrames, TwoHundredBusyObjectsAllocateNothingAfterWarmUp) {
     World world;
-    testing::BuildBusyScene(world, 200);
+    test_support::BuildBusyScene(world, 200);
     HeadlessPlatform platform({1080, 1920});
     auto frame = [&] {
         platform.BeginFrame(world);
         world.Frame(platform.FrameTime());
     };
     for (int i = 0; i < 120; ++i) frame();
-    auto* sample = world.FindByPath("Group0/Busy0")->GetComponent<testing::Busy>();
+    auto* sample = world.FindByPath("Group0/Busy0")->GetComponent<test_support::Busy>();
     const int pulsesBefore = sample->pulses;
     const int bouncesBefore = sample->bounces;
     const int staysBefore = sample->stays;

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::Probe;
+using test_support::Probe;
 using test_support::TempDir;
 
 TEST(SceneList, ReadsEntriesInBuildIndexOrder) {
@@ -59,7 +59,7 @@ TEST(SceneList, RejectsBadLists) {
 class SceneReloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterSceneTestTypes();
+        test_support::RegisterSceneTestTypes();
         Probe::awakened.clear();
         dir.Write("scenes/main.json", R"({"objects": [
             {"name": "Player", "components": [{"type": "Probe", "_count": 1, "_target": "Player/Hand"}],
@@ -94,7 +94,7 @@ TEST_F(SceneReloadTest, LoadSceneRebuildsTheSceneFromItsFile) {
     EXPECT_EQ(probe._target.Get(), world.FindByPath("Player/Hand"));
     EXPECT_NE(world.FindByPath("Extra"), nullptr);
     EXPECT_EQ(world.FindByPath("Kept"), &kept);
-    EXPECT_EQ(testing::LiveObjects(world), 4u);
+    EXPECT_EQ(test_support::LiveObjects(world), 4u);
     EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"Player", "Player"}));
 }
 
@@ -125,7 +125,7 @@ TEST_F(SceneReloadTest, ASceneThatFailsLogsWhyAndBuildsNothing) {
     dir.Write("scenes/broken.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
     EXPECT_FALSE(world.LoadSceneNow(1));
     SetLogToStderr(true);
-    EXPECT_EQ(testing::LiveObjects(world), 0u);
+    EXPECT_EQ(test_support::LiveObjects(world), 0u);
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("broken.json: object \"B\""), std::string::npos) << errors.lines[0];
 }

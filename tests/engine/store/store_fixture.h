@@ -17,25 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
-namespace engine::testing {
+namespace test_support {
 
-class LogCapture final : public LogSink {
-public:
-    LogCapture() { SetLogToStderr(false); }
-    ~LogCapture() override { SetLogToStderr(true); }
-    void Write(LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(LogLevelName(level)) + ": " + std::string(message));
-    }
-    bool Contains(std::string_view level, std::string_view part) const {
-        for (const std::string& line : lines)
-            if (line.rfind(std::string(level) + ": ", 0) == 0 && line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
+using test_support::LogCapture;
 using test_support::ReadAll;
 using test_support::TempDir;
 using test_support::WriteAll;
@@ -92,4 +79,4 @@ private:
     bool _lowered = false;
 };
 
-}  // namespace engine::testing
+}  // namespace test_support

@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-using testing::kFrame;
+using test_support::kFrame;
 
 struct Activity {
     long pulses = 0, hops = 0, blinks = 0, fills = 0;

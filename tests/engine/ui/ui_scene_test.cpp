@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui.h"
-#include "quiet_log.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -30,7 +30,7 @@ constexpr const char* kHud = R"({"objects": [
                                         {"type": "Image", "_fillAmount": 0.5, "_fillMethod": "Vertical"}]}]}]}]})";
 
 TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
-    testing::QuietLog log;  // the sample's events have no receiver here
+    test_support::LogCapture log;  // the sample's events have no receiver here
     RegisterAnimComponents();
     RegisterUiComponents();
     World world;
@@ -65,7 +65,7 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
 }
 
 TEST(UiScene, AReloadedSceneShowsOnlyItsFirstStatesPanelsBeforeItIsFirstDrawn) {
-    testing::QuietLog log;
+    test_support::LogCapture log;
     RegisterAnimComponents();
     RegisterUiComponents();
     World world;

@@ -200,7 +200,7 @@ TEST_F(Analytics, KeysNeverReachTheTraceOrTheLog) {
     for (const std::string& key : keys) {
         if (key.empty()) continue;
         EXPECT_EQ(trace.all.find(key), std::string::npos) << "a key is in the trace";
-        for (const LogLine& line : log.lines) EXPECT_EQ(line.message.find(key), std::string::npos) << "a key is in the log";
+        for (const LogLine& line : log.entries) EXPECT_EQ(line.message.find(key), std::string::npos) << "a key is in the log";
     }
 }
 
