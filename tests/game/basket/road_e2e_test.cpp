@@ -36,7 +36,7 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr const char* kLevelFile = HOOPSTACK_SOURCE_DIR "/tests/game/runner/levels/road_level.json";
+constexpr const char* kLevelFile = HOOPSTACK_SOURCE_DIR "/tests/game/basket/levels/road_level.json";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBallSlots = 9;  // slots 1..9 ahead of the lead slot
 constexpr float kObstacleZ = 24;
