@@ -13,6 +13,7 @@
 #include "engine/scene/scene_loader.h"
 #include "game/basket/basket_components.h"
 #include "game/basket/player_ball_on_hand.h"
+#include "game/util/registered.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -62,6 +63,18 @@ TEST_F(PlayerView, SceneValuesAndDefaults) {
     EXPECT_FLOAT_EQ(data.SuccesThreshold, 0.1f);
     EXPECT_TRUE(PlayerViewController::Instance->HaveIdleBall());
     EXPECT_EQ(PlayerViewController::Instance->SuccessfulRate(), 0);
+}
+
+// The layout's LevelTuning reaches the character through the flow's PlayerView (tests/game/flow
+// covers that hand-over with a stand-in).
+TEST_F(PlayerView, IsThePlayerTheFlowTunesAndTakesTheLayoutsReleaseWindow) {
+    Load(Player("Player"));
+    ::PlayerView* registered = Registered<::PlayerView>::Get();
+    ASSERT_EQ(registered, static_cast<::PlayerView*>(PlayerViewController::Instance.Get()));
+    registered->TuneShooting(3, 0.18f);
+    const PlayerViewData& data = PlayerViewController::Instance->Properties();
+    EXPECT_FLOAT_EQ(data.FillBarUpSpeed, 3);
+    EXPECT_FLOAT_EQ(data.SuccesThreshold, 0.18f);
 }
 
 TEST_F(PlayerView, SetBallViewTogglesTheHandBallOnly) {

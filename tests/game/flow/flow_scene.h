@@ -1,6 +1,6 @@
 // A small game scene for the level flow tests, loaded through the real scene loader: a save manager on
 // an in-memory store, the game manager with N level layouts, the HUD canvas with its two bars and
-// buttons, and a player with an animator and a hand ball. Trace events are read back in order.
+// buttons, and a player (a stand-in) with an animator and a hand ball. Trace events are read back in order.
 #pragma once
 
 #include <sstream>
@@ -15,7 +15,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
-#include "game/basket/basket_components.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
@@ -23,6 +22,7 @@
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
 namespace flow_test {
@@ -70,8 +70,7 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
          {"name": "Retry", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Retry"}]}]},
       {"name": "Player", "components": [
          {"type": "Animator"},
-         {"type": "PlayerViewController",
-          "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+         {"type": "PlayerStandIn", "_animator": "Player", "_handBall": "Player/HandBall"}],
        "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]}]}]})";
 }
 
@@ -89,7 +88,7 @@ protected:
         engine::InstallEngine(_world);
         RegisterSaveComponents();
         RegisterFlowComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
     }
     ~FlowWorld() override { engine::SetPreferences(nullptr); }
 

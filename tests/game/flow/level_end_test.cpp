@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/preferences_store.h"
-#include "game/basket/player_view_controller.h"
 #include "game/save/helper.h"
 #include "tests/game/flow/flow_scene.h"
 #include "tests/support/trace_capture.h"
@@ -97,9 +96,10 @@ TEST_F(LevelEnd, TheChosenLayoutTunesTheShootingPlayer) {
     StoreLastLevel(3);
     Load(FlowScene(3, 0));
     Frame();
-    const PlayerViewData& tuning = PlayerViewController::Instance->Properties();
-    EXPECT_FLOAT_EQ(tuning.FillBarUpSpeed, 3);
-    EXPECT_FLOAT_EQ(tuning.SuccesThreshold, 0.18f);
+    const auto* player = Object("Player").GetComponent<test_support::PlayerStandIn>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->tunedFillBarUpSpeed, 3);
+    EXPECT_FLOAT_EQ(player->tunedSuccesThreshold, 0.18f);
 }
 
 }  // namespace

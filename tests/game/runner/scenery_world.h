@@ -14,11 +14,11 @@
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/runner/runner_components.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
 namespace scenery_test {
@@ -28,8 +28,7 @@ inline constexpr std::string_view kManagersAndPlayer = R"(
   {"name": "Game", "components": [{"type": "GameManager"}]},
   {"name": "Player", "components": [
      {"type": "Animator"},
-     {"type": "PlayerViewController",
-      "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+     {"type": "PlayerStandIn", "_animator": "Player", "_handBall": "Player/HandBall"}],
    "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "enabled": false}]}]})";
 
 // `objects` is a comma-separated list of further scene objects (may be empty).
@@ -54,7 +53,7 @@ protected:
     SceneryWorld() {
         engine::InstallEngine(_world);
         RegisterFlowComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
         RegisterRunnerComponents();
     }
 

@@ -15,7 +15,6 @@
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/input/input_components.h"
@@ -25,6 +24,7 @@
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
 namespace stack_test {
@@ -122,7 +122,7 @@ protected:
         RegisterFlowComponents();
         RegisterInputComponents();
         RegisterRunnerComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
     }
 
     void Load(const Level& level) {
@@ -199,6 +199,33 @@ protected:
     test_support::LogCapture _log;  // animators without a controller warn about their triggers
     engine::World _world;
     engine::Vector2 _pointer;
+};
+
+// A trigger box tagged `tag`, optionally with one more component; placed off the road until a test
+// moves it onto a ball.
+inline engine::GameObject& MakeVolume(engine::World& world, const std::string& name, const std::string& tag, Json extra = nullptr,
+                               Json children = Json::array()) {
+    Json components = Json::array({Json{{"type", "BoxCollider"}, {"_isTrigger", true}, {"_size", Json::array({1, 1, 1})}}});
+    if (!extra.is_null()) components.push_back(extra);
+    Json scene{{"objects", Json::array({Json{{"name", name},
+                                             {"tag", tag},
+                                             {"transform", {{"position", Json::array({100, 100, 100})}}},
+                                             {"components", components},
+                                             {"children", children}}})}};
+    engine::SceneLoadResult loaded = engine::LoadSceneText(world, scene.dump(), name + ".json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.error;
+    return *loaded.roots.at(0);
+}
+
+// Puts `volume` on `ball` and runs one physics step, so exactly that pair enters.
+class Contacts : public StackWorld {
+protected:
+    void Touch(engine::GameObject& volume, const StackObject& ball) {
+        volume.GetTransform().Position(ball.GetTransform().Position());
+        Frame(0.02f);
+        volume.GetTransform().Position({100, 100, 100});
+        Frame(0.02f);
+    }
 };
 
 }  // namespace stack_test
