@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -169,6 +170,9 @@ public:
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
+    // The device's date, as the runtime last read it from the platform.
+    CalendarDate Today() const { return _today; }
+    void Today(CalendarDate date) { _today = date; }
 
 private:
     friend class GameObject;
@@ -259,6 +263,7 @@ private:
     std::vector<detail::RawHandle> _instances;
     // Makes `next` current; the outgoing world's InstanceRef values are put aside unless it is ending.
     static void Switch(World* next, bool keepOutgoing);
+    CalendarDate _today;
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
     static inline World* s_current = nullptr;
 };
