@@ -12,7 +12,7 @@
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
 #include "game/save/save_manager.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace level_load_test {
 
@@ -26,7 +26,7 @@ struct Loaded {
 // Plays into level `number` by a reload, as after a win. With `touchFile` the scene file changes
 // first, so the load reads it again and builds it whole, as a first load does.
 Loaded LoadLevel(int number, const std::filesystem::path& content, bool touchFile) {
-    const engine::testing::TempDir data;
+    const test_support::TempDir data;
     engine::RuntimeOptions options;
     options.dataDir = data.Path().string();
     options.contentDir = content;
@@ -42,7 +42,7 @@ Loaded LoadLevel(int number, const std::filesystem::path& content, bool touchFil
     SaveManager::Instance->GameSaveState.LastLevel(number);
     if (touchFile) {
         const std::filesystem::path scene = content / "scenes/game.json";
-        engine::testing::WriteAll(scene, engine::testing::ReadAll(scene) + "\n");
+        test_support::WriteAll(scene, test_support::ReadAll(scene) + "\n");
     }
     world.LoadScene(0);
     EXPECT_TRUE(runtime.Step());
@@ -65,7 +65,7 @@ Loaded LoadLevel(int number, const std::filesystem::path& content, bool touchFil
 }
 
 TEST(LevelLoad, BuildsTheLayoutItPlaysAndKeepsTheRestInTheFileUntilNeeded) {
-    const engine::testing::TempDir copy;
+    const test_support::TempDir copy;
     std::filesystem::copy(engine::ContentDir(), copy.Path(), std::filesystem::copy_options::recursive);
     // Layout 3 has a road of its own; layout 8 copies a frame template.
     for (int number : {3, 8}) {

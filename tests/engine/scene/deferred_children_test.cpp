@@ -13,11 +13,12 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine::deferred_children_test {
 
-using testing::Probe;
-using testing::ScratchDir;
+using test_support::Probe;
+using test_support::TempDir;
 
 std::vector<std::string> journal;
 
@@ -68,7 +69,7 @@ constexpr const char* kScene = R"({"objects": [
 ]})";
 
 void Register() {
-    testing::RegisterSceneTestTypes();
+    test_support::RegisterSceneTestTypes();
     ComponentRegistry::Instance().Register<Journaled>("Journaled");
     ComponentRegistry::Instance().Register<Switch>("Switch");
 }
@@ -110,7 +111,7 @@ protected:
         world.Frame(1.0f / 60);
     }
 
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(DeferredChildrenTest, AReloadPlaysAsTheWholeBuildDid) {
@@ -118,14 +119,14 @@ TEST_F(DeferredChildrenTest, AReloadPlaysAsTheWholeBuildDid) {
     Install(whole);
     journal.clear();
     ASSERT_TRUE(whole.LoadSceneNow(0));
-    const std::size_t wholeCount = testing::LiveObjects(whole);
+    const std::size_t wholeCount = test_support::LiveObjects(whole);
     for (int frame = 0; frame < 3; ++frame) whole.Frame(1.0f / 60);
     const std::vector<std::string> wholeJournal = std::exchange(journal, {});
 
     World deferred;
     LoadTwice(deferred);
     // A's and B's children and the template's bit wait; the template itself is named by After, so it is there.
-    EXPECT_EQ(testing::LiveObjects(deferred), wholeCount - 7);
+    EXPECT_EQ(test_support::LiveObjects(deferred), wholeCount - 7);
     EXPECT_EQ(deferred.FindByPath("After")->GetComponent<Probe>()->_target.Get(), deferred.FindByPath("Templates/Part"));
     for (int frame = 0; frame < 3; ++frame) deferred.Frame(1.0f / 60);
     EXPECT_EQ(SinceLastLoad(), wholeJournal);
@@ -180,7 +181,7 @@ TEST_F(DeferredChildrenTest, ChildrenWhoseReferenceWentAwayStayUnbuiltAndSaySo) 
     EXPECT_TRUE(level.ActiveInHierarchy());
     SetLogToStderr(true);
     EXPECT_EQ(level.GetTransform().ChildCount(), 0);
-    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(test_support::LiveObjects(world), 1u);
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("main.json: object \"Level/Inner\", component \"Probe\", field \"_target\""),
               std::string::npos)
