@@ -150,7 +150,7 @@ TEST_F(TwoRuntimes, OnOneDataFolderTheSecondIsRefusedAsASecondProcessIs) {
     EXPECT_FALSE(second.runtime->Start(error));
     EXPECT_NE(error.find(inUse), std::string::npos) << error;
 
-    const testsupport::ProgramOutcome program =
+    const test_support::ProgramOutcome program =
         Exec({"--headless", "--autoplay", "--levels", "1", "--data-dir", (dir / "shared-data").string()});
     EXPECT_NE(program.exitCode, 0);
     EXPECT_NE(program.err.find(inUse), std::string::npos) << program.err;
