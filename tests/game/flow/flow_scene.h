@@ -16,6 +16,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
+#include "game/art/game_models.h"
 #include "game/basket/basket_components.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/flow_components.h"
@@ -119,6 +120,7 @@ protected:
         RegisterSaveComponents();
         RegisterFlowComponents();
         RegisterBasketComponents();
+        RegisterGameModels();  // the player's held ball
     }
     ~FlowWorld() override { engine::SetPreferences(nullptr); }
 
