@@ -7,6 +7,7 @@
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
 #include "game/levels/levels_components.h"
+#include "game/locker/locker_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     RegisterSaveComponents();
     RegisterServiceComponents();
     RegisterFlowComponents();
+    RegisterLockerComponents();
     RegisterInputComponents();
     RegisterRunnerComponents();
     RegisterLevelsComponents();
