@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -148,6 +149,9 @@ public:
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
+    // The device's date, as the runtime last read it from the platform.
+    CalendarDate Today() const { return _today; }
+    void Today(CalendarDate date) { _today = date; }
 
 private:
     friend class GameObject;
@@ -233,6 +237,7 @@ private:
     bool _quit = false;
     std::unique_ptr<engine::Random> _random;  // behind a pointer: <random> stays out of every component
     InputState _input;
+    CalendarDate _today;
     World* _previousCurrent = nullptr;
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
     static inline World* s_current = nullptr;
