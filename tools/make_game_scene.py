@@ -649,8 +649,8 @@ def locker_canvas():
         row, col = divmod(i, LOCKER_COLUMNS)
         tiles.append(locker_tile(i, (col - 1) * (tile_w + 20), -row * (tile_h + 14), tile_w, tile_h))
     tab = lambda name, x, label, handler: obj(name, position=(x, 450, 0), components=[
-        ui_element(420, 120), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
-        children=[obj("Label", components=[ui_element(420, 120), text(label, 60)])])
+        ui_element(420, 140), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
+        children=[obj("Label", components=[ui_element(420, 140), text(label, 60)])])
     # Clear of the settings button in the top right corner.
     card_ = obj("Card", position=(0, 20, 0), components=[
         ui_element(994, 1494), {"type": "Image", "_color": GOLD}, {"type": "Button", "_onClick": ""}], children=[
