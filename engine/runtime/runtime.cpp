@@ -120,6 +120,7 @@ bool Runtime::Start(std::string& error) {
     _world->Input().screenSize = _options.screenSize;
     _world->Input().safeInsets = _options.safeInsets;
     _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
+    _world->Today(_options.today.value_or(_platform->Today()));
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);
@@ -155,6 +156,8 @@ bool Runtime::Step() {
         return false;
     }
     if (platform.Paused()) return true;
+    // Read every frame: a game left open over midnight sees the new day.
+    _world->Today(_options.today.value_or(platform.Today()));
     if (_options.beforeFrame) _options.beforeFrame(*_world);
     if (_options.autoplay) _options.autoplay(*_world);
     // The platform's clock runs on with fixed frames too, so that letting go of them is one ordinary step.

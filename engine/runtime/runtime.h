@@ -55,6 +55,8 @@ struct RuntimeOptions {
     std::int64_t maxFrames = 0;           // 0: no limit
     std::filesystem::path contentDir;     // empty: $HOOPSTACK_CONTENT_DIR, else the source tree's content
     int firstScene = 0;
+    // The date the game is told it is; unset: the platform's (the device's clock, or the headless day).
+    std::optional<CalendarDate> today;
 
     // Opens the preferences store; empty: the file store of the data folder (see dataDir).
     std::function<std::unique_ptr<PreferencesStore>()> openStore;

@@ -43,8 +43,11 @@ public:
     void SetBool(std::string_view boolName, bool value);
 
     void btn_Start();
-    void btn_Next() { LoadGame(); }
+    // After the daily level, Next goes back to the numbered levels; Retry plays the same level again.
+    void btn_Next();
     void btn_Retry() { LoadGame(); }
+    // On the start screen: today's daily level, or from it back to the numbered levels.
+    void btn_Daily();
 
     static void Reflect(engine::Fields<CanvasController>& fields);
 

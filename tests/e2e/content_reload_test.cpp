@@ -22,14 +22,16 @@
 #include "game/runner/forwards_movement.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::LogCapture;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
-using engine::testing::WriteAll;
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 constexpr const char* kSpeedField = "\"_forwardsMovementSpeed\": ";
 

@@ -293,7 +293,7 @@ std::vector<std::string> CheckContrast(const render_test::Picture& p, const std:
     return faults;
 }
 
-class ReferencePictures : public testsupport::ProgramFolderTest {
+class ReferencePictures : public test_support::ProgramFolderTest {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
@@ -315,7 +315,7 @@ protected:
         else args.insert(args.end(), {"--script", script});
         // The display stays: the picture is drawn in a hidden window.
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        const testsupport::ProgramOutcome o = Exec(args, "DISPLAY='" + display + "'");
+        const test_support::ProgramOutcome o = Exec(args, "DISPLAY='" + display + "'");
         EXPECT_EQ(o.exitCode, 0) << o.err;
         render_test::Picture p;
         EXPECT_TRUE(p.Load(file)) << file;

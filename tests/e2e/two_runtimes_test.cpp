@@ -22,7 +22,7 @@
 #include "game/game_scene_check.h"
 #include "tests/e2e/program_run.h"
 
-namespace {
+namespace two_runtimes_test {
 
 constexpr std::uint32_t kSeed = 7;
 constexpr float kSkill = 0.7f;
@@ -150,7 +150,7 @@ TEST_F(TwoRuntimes, OnOneDataFolderTheSecondIsRefusedAsASecondProcessIs) {
     EXPECT_FALSE(second.runtime->Start(error));
     EXPECT_NE(error.find(inUse), std::string::npos) << error;
 
-    const testsupport::ProgramOutcome program =
+    const test_support::ProgramOutcome program =
         Exec({"--headless", "--autoplay", "--levels", "1", "--data-dir", (dir / "shared-data").string()});
     EXPECT_NE(program.exitCode, 0);
     EXPECT_NE(program.err.find(inUse), std::string::npos) << program.err;
@@ -188,4 +188,4 @@ TEST_F(TwoRuntimes, KeepTheirServicesApart) {
     EXPECT_NE(TraceOf("right").find("a line for the right runtime"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace two_runtimes_test

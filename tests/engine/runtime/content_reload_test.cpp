@@ -19,9 +19,9 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LogCapture;
-using testing::TempDir;
-using testing::WriteAll;
+using test_support::LogCapture;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 class Tuned final : public Component {
 public:
