@@ -398,11 +398,12 @@ def coin_icon(name, x, y, diameter):
         rect("Middle", 0, 0, diameter * 0.5, diameter * 0.5, COIN_INNER, "Disc")])
 
 
-def coin_chip(name, y, width, extra=()):
+def coin_chip(name, y, width, height=100, extra=()):
     """The coin total on a small card: the coin, then the number (its Text is the child "Count")."""
-    return card(name, y, width, 100, GOLD, [coin_icon("Coin", -width / 2 + 60, 0, 72),
-                                            obj("Count", position=(30, 0, 0),
-                                                components=[ui_element(width - 160, 90), text("", 64, GOLD)])] + list(extra))
+    return card(name, y, width, height, GOLD, [coin_icon("Coin", -width / 2 + 20 + height * 0.4, 0, height * 0.72),
+                                               obj("Count", position=(30, 0, 0),
+                                                   components=[ui_element(width - 160, height - 10),
+                                                               text("", round(height * 0.64), GOLD)])] + list(extra))
 
 
 def bar_entry(path):
@@ -442,8 +443,8 @@ def canvas():
                 star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
             # The coins the level paid roll onto the total under the card.
-            coin_chip("Coins", -405, 460, [obj("Gain", position=(165, 0, 0),
-                                               components=[ui_element(130, 80), text("", 52, SOFT_WHITE)])]),
+            coin_chip("Coins", -400, 460, 80, [obj("Gain", position=(165, 0, 0),
+                                                   components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])]),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],

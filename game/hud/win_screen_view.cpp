@@ -50,8 +50,7 @@ void WinScreenView::LateUpdate() {
             else Write(best, "Best %d", win.best);
         }
     }
-    const float coinT = std::clamp((_since - kCountDelaySeconds - kCountSeconds) / kCoinCountSeconds, 0.0f, 1.0f);
-    const int coins = CountUp(game->CoinsBefore(), game->CoinsBefore() + game->CoinsPaid(), coinT);
+    const int coins = CountUp(game->CoinsBefore(), game->CoinsBefore() + game->CoinsPaid(), t);
     if (coins != _shownCoins) {
         _shownCoins = coins;
         Write(_coinsText.Get(), "%d", coins);

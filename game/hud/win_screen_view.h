@@ -2,8 +2,8 @@
 // on), the score counted up from nothing under it, then the layout's best (or that this is a new one).
 // It only reads the game (the level's tally and the score the controller keeps) and writes its texts.
 // The count starts once the screen has come in and takes kCountSeconds whatever the score, so a big
-// score rolls as quickly as a small one. Then the coins the level paid roll onto the player's total
-// the same way, with what they came to beside it.
+// score rolls as quickly as a small one. The coins the level paid roll onto the player's total with
+// it, what they came to beside it, so both have landed before a quick player taps on.
 #pragma once
 
 #include "engine/core/component.h"
@@ -15,7 +15,6 @@ class WinScreenView final : public engine::Component {
 public:
     static constexpr float kCountDelaySeconds = 0.4f;
     static constexpr float kCountSeconds = 1.0f;
-    static constexpr float kCoinCountSeconds = 0.6f;
 
     // The part of a count from `from` to `to` shown `t` (0..1) of the way through its time: quick at
     // first and slowing into the end, as an eye follows a count.

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/store/preferences_store.h"
@@ -24,7 +25,7 @@
 
 class SaveManager final : public engine::Component {
 public:
-    static inline engine::Ref<SaveManager> Instance;
+    static inline engine::InstanceRef<SaveManager> Instance;
 
     ::GameSaveState GameSaveState;
     SettingsSaveState SettingsState;
