@@ -17,7 +17,7 @@
 #include "game/save/helper.h"
 #include "game/save/save_manager.h"
 #include "program_run.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::string Tile(int i) { return std::string(kCard) + "/Tiles/Tile" + std::to_st
 
 class LockerScreenPlay : public ::testing::Test {
 protected:
-    engine::testing::TempDir dir;
+    test_support::TempDir dir;
 };
 
 TEST_F(LockerScreenPlay, APurchaseWithTooFewCoinsIsRefusedOnTheScreenAndChangesNothing) {
@@ -176,7 +176,7 @@ TEST_F(LockerProgram, ADamagedLockerFileIsRefusedAtLoadNamingFileAndField) {
     const std::string price = "\"price\": 60";
     ASSERT_NE(catalog.find(price), std::string::npos);
     catalog.replace(catalog.find(price), price.size(), "\"price\": -60");
-    engine::testing::WriteAll(content / "locker.json", catalog);
+    test_support::WriteAll(content / "locker.json", catalog);
 
     ::setenv("HOOPSTACK_CONTENT_DIR", content.c_str(), 1);
     const e2e::Outcome o = Run({"--headless", "--autoplay", "--levels", "1"});
