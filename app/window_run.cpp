@@ -20,6 +20,7 @@
 #include "engine/render/font_atlas.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/game_models.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ private:
 }  // namespace
 
 int RunWindow(const CommandLine& c) {
+    // The renderer compiles a program per surface kind when it begins: the game's are registered first,
+    // here, before the scene's loader (which registers the rest of the game) runs beside it.
+    RegisterGameModels();
     // Haptics first: their SDL subsystem starts before video, on this thread, while nothing else runs.
     auto haptics = std::make_unique<engine::SdlHapticsBackend>();
 
@@ -146,6 +150,7 @@ int RunScreenshot(const CommandLine& c) {
         !conflict.empty())
         return Fail("refusing to write the screenshot to " + c.screenshot + ": " + conflict);
 
+    RegisterGameModels();  // before the renderer compiles its surface kinds
     engine::SdlWindowOptions windowOptions;
     windowOptions.width = width;
     windowOptions.height = height;

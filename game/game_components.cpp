@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/art/game_models.h"
 #include "game/art/game_sounds.h"
 #include "game/basket/basket_components.h"
 #include "game/endgame/endgame_components.h"
@@ -14,6 +15,8 @@
 
 void RegisterGameComponents() {
     RegisterGameSounds();
+    RegisterGameModels();
+    RegisterArtComponents();
     RegisterSaveComponents();
     RegisterServiceComponents();
     RegisterFlowComponents();

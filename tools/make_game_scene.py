@@ -50,6 +50,8 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+# Untinted: the balls and the runner wear the shown looks (game/art/looks.h), which a bought look replaces.
+LOOK = [1, 1, 1, 1]
 GROUND_Y = 0.5  # the land beside the road, under the band that runs at X 6
 
 # The look of each pair of layouts (1-2, 3-4, 5-6; the cycle past the last repeats them): the sky and
@@ -713,7 +715,7 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
     return obj(name, tag=tag, position=position,
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
-                   obj("Visual", components=[mesh("Basketball", ORANGE, _castShadow=True),
+                   obj("Visual", components=[mesh("Basketball", LOOK, _castShadow=True),
                                              {"type": "Animator", "_controller": "ball.json"}]),
                    obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
@@ -767,7 +769,7 @@ def runner():
     ], components=[{"type": "StartScreenView", "_coinsText": start_path + "/Coins/Count",
                     "_dailyNote": start_path + "/DailyNote", "_dailyLabel": start_path + "/DailyButton/Label"}])
     character = obj("Character", components=[
-        mesh("Character", [0.25, 0.45, 0.9, 1], _castShadow=True),
+        mesh("Character", LOOK, _castShadow=True),
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "player.json"},
         {"type": "AnimationEventHandler"},
@@ -777,7 +779,7 @@ def runner():
     ], children=[
         # Where a throw starts; the ball itself is drawn in the figure's hands.
         obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
-            components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+            components=[mesh("HeldBall", LOOK), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
@@ -789,7 +791,7 @@ def runner():
 
 
 def pools():
-    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)])
+    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)])
                   for i in range(RACK_SPARES)]
     shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(SHOT_SPARES)]
     return [
@@ -800,7 +802,7 @@ def pools():
                                           "_pooledGOList": []}], children=shot_balls),
         ]),
         obj("Templates", active=False, position=(0, -60, 0), children=[
-            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)]),
+            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)]),
             shot_ball("ShotBall", "Templates/ShotBall"),
         ]),
     ]
@@ -808,7 +810,7 @@ def pools():
 
 def shot_ball(name, path, active=True):
     return obj(name, tag="Ball", active=active, scale=(0.5, 0.5, 0.5), components=[
-        mesh("Basketball", ORANGE, _castShadow=True),
+        mesh("Basketball", LOOK, _castShadow=True),
         {"type": "SphereCollider", "_radius": 0.5, "_bounciness": 0.5},
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
@@ -1188,7 +1190,7 @@ class Level:
         # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
         for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
             self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
-                                    components=[mesh("Basketball", ORANGE, _castShadow=True),
+                                    components=[mesh("Basketball", LOOK, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
 
