@@ -28,8 +28,9 @@ void Tint(engine::GameObject& root, std::string_view path, engine::Color color) 
 void PaintBall(engine::GameObject& root, const BallLook& look) {
     Tint(root, "Base", look.base);
     Tint(root, "Accent", look.accent);
+    // Halves are split by the basketball's own dark line, as the ball model draws them.
     Tint(root, "LineA", look.lines);
-    Tint(root, "LineB", look.lines);
+    Tint(root, "LineB", look.pattern == BallPattern::Halves ? BallLook{}.lines : look.lines);
     SetActive(root, "Accent", look.pattern == BallPattern::Halves);
     SetActive(root, "LineA", look.pattern == BallPattern::Seams);
     SetActive(root, "LineB", look.pattern != BallPattern::Plain);
