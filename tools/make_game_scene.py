@@ -408,6 +408,14 @@ def coin_chip(name, y, width, height=100, extra=()):
                                                                text("", round(height * 0.64), GOLD)])] + list(extra))
 
 
+def outcome_coins(path, y):
+    """An outcome screen's coin chip: the total rolling to what the level paid, and the payment beside it."""
+    chip = coin_chip(path.split("/")[-1], y, 460, 80, [obj("Gain", position=(165, 0, 0),
+                                                          components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])])
+    chip["components"].append({"type": "CoinRoll", "_countText": path + "/Count", "_gainText": path + "/Gain"})
+    return chip
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -445,15 +453,13 @@ def canvas():
                 star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
             # The coins the level paid roll onto the total under the card.
-            coin_chip("Coins", -400, 460, 80, [obj("Gain", position=(165, 0, 0),
-                                                   components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])]),
+            outcome_coins("Canvas/WinPanel/Coins", -400),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
-                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best",
-                        "_coinsText": "Canvas/WinPanel/Coins/Count", "_coinGainText": "Canvas/WinPanel/Coins/Gain"}]),
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
             card("Card", 200, 900, 640, LOSE_RED, [
@@ -467,6 +473,7 @@ def canvas():
                     obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
                 ]),
             ]),
+            outcome_coins("Canvas/LosePanel/Coins", -300),
             obj("RetryButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],

@@ -116,6 +116,23 @@ public:
     // Removes objects created in a deferral that failed, without any callback.
     void DiscardUnawakened(GameObject& object);
 
+    // Creation serials set aside for objects and components made later (children a scene file defers),
+    // so that they take the places in creation order that building them now would have given them.
+    struct SerialBlock {
+        std::uint64_t object = 0, objectEnd = 0;
+        std::uint64_t component = 0, componentEnd = 0;
+    };
+    // Taken from the block being created in, if any, else from the world's counters.
+    SerialBlock ReserveSerials(std::size_t objects, std::size_t components);
+    // Objects and components created until EndCreatingIn take their serials from `block`, in order.
+    void BeginCreatingIn(SerialBlock block);
+    void EndCreatingIn();
+    // Builds what `object` defers, if anything: the children it would have had from the start.
+    void BuildDeferredChildren(GameObject& object);
+    // Everything deferred under `root`, or in the whole world.
+    void BuildDeferredBelow(GameObject& root);
+    void BuildAllDeferred();
+
     // ---- scenes
     using SceneBuilder = std::function<bool(World&, int buildIndex)>;
     void SetSceneBuilder(SceneBuilder builder, std::vector<std::string> sceneNames);
@@ -148,8 +165,17 @@ public:
     }
     template <typename T>
     T* GetSystem() const {
-        for (const auto& entry : _systems)
-            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
+        // Asked for every frame by some (the sounds' state): a pointer compare per system instead of a
+        // dynamic_cast each, which compares type names. Systems are never removed.
+        static const char key = 0;
+        for (const KnownSystem& known : _knownSystems)
+            if (known.key == &key) return static_cast<T*>(known.system);
+        for (const auto& entry : _systems) {
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) {
+                _knownSystems.push_back({&key, t});
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -200,6 +226,10 @@ private:
     };
 
     void ComponentAdded(Component& component);
+    std::uint64_t NextObjectSerial();
+    std::uint64_t NextComponentSerial();
+    // Before a subtree turns active: what it defers exists, still inactive, so that it wakes as it would have.
+    void BuildBeforeActivation(GameObject& root);
     void Awaken(Component& component);
     // Sets the cached hierarchy activity of `root`'s subtree, then runs Awake/OnEnable or OnDisable
     // for what changed, parents first.
@@ -229,6 +259,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order
     std::uint64_t _nextCreationSerial = 0;
+    std::uint64_t _nextObjectSerial = 0;
+    std::vector<SerialBlock> _creatingIn;  // innermost last
     Walk _walks[kWalkListCount];
     bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
     std::uint64_t _hierarchyVersion = 0;
@@ -243,6 +275,11 @@ private:
     std::size_t _scratchDepth = 0;
 
     std::vector<SystemEntry> _systems;
+    struct KnownSystem {
+        const void* key;  // one per type asked for
+        void* system;
+    };
+    mutable std::vector<KnownSystem> _knownSystems;
     SceneBuilder _sceneBuilder;
     std::vector<std::string> _sceneNames;
     Scene _activeScene;

@@ -22,7 +22,7 @@
 #include "game/game_scene_check.h"
 #include "tests/e2e/program_run.h"
 
-namespace {
+namespace two_runtimes_test {
 
 constexpr std::uint32_t kPlaySeed = 7;
 constexpr float kPlaySkill = 0.7f;
@@ -188,4 +188,4 @@ TEST_F(TwoRuntimes, KeepTheirServicesApart) {
     EXPECT_NE(TraceOf("right").find("a line for the right runtime"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace two_runtimes_test
