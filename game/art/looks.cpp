@@ -1,17 +1,17 @@
 #include "game/art/looks.h"
 
+#include "engine/core/services.h"
+
 namespace {
 
-// One set for the process, as the registries it dresses (game_models.h) are.
-struct Shown {
+// The run's own: the registries it dresses (game_models.h) are the same for every run, the looks a
+// player bought are not.
+struct ShownLooks final : engine::Services::Part {
     BallLook ball;
     RunnerLook runner;
 };
 
-Shown& Looks() {
-    static Shown shown;
-    return shown;
-}
+ShownLooks& Looks() { return engine::Services::Current().Of<ShownLooks>(); }
 
 }  // namespace
 
