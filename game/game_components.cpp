@@ -8,6 +8,7 @@
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
 #include "game/levels/levels_components.h"
+#include "game/locker/locker_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterSaveComponents();
     RegisterServiceComponents();
     RegisterFlowComponents();
+    RegisterLockerComponents();
     RegisterInputComponents();
     RegisterRunnerComponents();
     RegisterLevelsComponents();
