@@ -8,7 +8,7 @@
 
 #include "engine/core/content.h"
 #include "game/locker/locker_catalog.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -127,10 +127,10 @@ TEST(LockerCatalog, MoreLooksThanATabHasTilesAreRefused) {
 }
 
 TEST(LockerCatalog, AFileThatCannotBeReadIsRefusedNamingIt) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     const std::filesystem::path saved = engine::ContentDir();
     engine::SetContentDir(dir.Path());
-    engine::testing::WriteAll(dir.Path() / "locker.json", "{\"balls\": [");
+    test_support::WriteAll(dir.Path() / "locker.json", "{\"balls\": [");
     const LockerCatalogLoad broken = LoadLockerCatalog("locker.json");
     const LockerCatalogLoad missing = LoadLockerCatalog("other.json");
     const LockerCatalogLoad outside = LoadLockerCatalog("../locker.json");
