@@ -7,9 +7,9 @@
 //   phase.Target(0, width, height);                      // the window, or an OffscreenTarget's framebuffer
 //   world.Frame(dt);                                     // draws at the end of the frame
 //
-// What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
-// (Character is a primitive figure posed by the Animator on its object) unless it lies wholly outside the
-// view, lit by one key light and a sky-to-ground ambient; a soft shadow blob under those that cast one, on
+// What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform,
+// or as the parts its registered model's builder composes (engine/graphics/model_registry.h), unless it
+// lies wholly outside the view, lit by one key light and a sky-to-ground ambient; a soft shadow blob under those that cast one, on
 // the highest upright box or plane below them; the first active Environment's sky where no shape is (the
 // camera's background colour without one); live particles as camera-facing dots, Text3D labels, and then
 // every canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the

@@ -11,6 +11,8 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "engine/core/services.h"
+#include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "game/autoplay/autoplay.h"
@@ -20,7 +22,8 @@
 #include "game/runner/forwards_movement.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
-#include "tests/support/trace_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -55,12 +58,6 @@ class GameContentReload : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(engine::ContentDir(), Content(), fs::copy_options::recursive);
-        previousContent = engine::ContentDir();
-        engine::SetContentDir(Content());
-    }
-    void TearDown() override {
-        engine::SetContentDir(previousContent);
-        engine::ForgetAnimatorControllers();
     }
 
     fs::path Content() const { return temp.Path() / "content"; }
@@ -80,12 +77,10 @@ protected:
     }
 
     TempDir temp;
-    fs::path previousContent;
-    test_support::TraceCapture trace;
+    std::string trace;
 };
 
 TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgressStays) {
-    LogCapture log;
     engine::RuntimeOptions options;
     options.contentDir = Content();
     options.dataDir = (temp.Path() / "data").string();
@@ -97,8 +92,10 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
         if (playing) player.BeforeFrame(world);
     };
     engine::Runtime runtime(std::move(options));
+    runtime.GetServices().Tracing().OpenInMemory(&trace);
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
+    LogCapture log;  // on the runtime's own log, now that its world is current
 
     // The player is on level 3, a few seconds into it.
     SaveManager::Instance->GameSaveState.LastLevel(3);
@@ -108,7 +105,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
     PlayUntilPlaying(runtime);
     for (int i = 0; i < 120; ++i) runtime.Step();
     ASSERT_EQ(GameManager::Instance->GameState(), GameState::Playing);
-    const std::vector<int> chosen = LevelsChosen(trace.text);
+    const std::vector<int> chosen = LevelsChosen(trace);
     ASSERT_EQ(chosen.size(), 2u);
     const double oldSpeed = RunnerSpeed();
 
@@ -120,7 +117,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
 
     EXPECT_EQ(RunnerSpeed(), 5.5);
     EXPECT_EQ(GameManager::Instance->GameState(), GameState::Null) << "the level starts over";
-    const std::vector<int> after = LevelsChosen(trace.text);
+    const std::vector<int> after = LevelsChosen(trace);
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after.back(), chosen.back()) << "the same level layout again";
     EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), 3) << "progress is left alone";
@@ -150,7 +147,7 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
         EXPECT_TRUE(manager) << "the scene was not rebuilt";
         EXPECT_EQ(GameManager::Instance->GameState(), GameState::Playing);
         EXPECT_EQ(RunnerSpeed(), 5.5);
-        EXPECT_EQ(LevelsChosen(trace.text).size(), 3u);
+        EXPECT_EQ(LevelsChosen(trace).size(), 3u);
     }
 }
 
