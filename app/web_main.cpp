@@ -4,7 +4,7 @@
 //   ?autoplay        the computer plays (game/autoplay), at a fixed 1/60 s per frame as headless runs do
 //   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
 //   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
-//   ?seed=N ?skill=S as on the command line
+//   ?seed=N ?skill=S ?autoplay-buys as on the command line
 //   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
 //                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
 //   ?trace           records the trace, which hoopstack_trace() hands back as JSONL text

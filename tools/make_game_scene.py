@@ -691,7 +691,7 @@ def locker_canvas():
     return obj(root, components=[
         {"type": "Canvas"},
         {"type": "LockerScreen", "_catalogFile": "locker.json", "_panel": root + "/Panel",
-         "_coinsText": card_path + "/Coins/Count",
+         "_coinsText": card_path + "/Coins/Count", "_startCoinsText": "Runner/Character/StartPanel/Coins/Count",
          "_ballsTab": card_path + "/BallsTab", "_runnersTab": card_path + "/RunnersTab",
          "_ballPreview": card_path + "/Preview/Ball", "_runnerPreview": card_path + "/Preview/Runner",
          "_nameText": card_path + "/Preview/Name", "_stateText": card_path + "/Preview/State",

@@ -3,7 +3,8 @@
 // owned); a tap on a tile selects it and shows it large in the preview with its name and what it
 // costs; the action button buys the selected look ("Buy  60"), wears an owned one ("Use") or says it is
 // worn already ("In use"). A purchase the coins do not cover is refused on the screen ("Not enough
-// coins: 20 more") and changes nothing. The catalog is read from the content file named in
+// coins: 20 more") and changes nothing. A purchase sounds and feels like a basket made, a refusal like a
+// miss. The start screen's coin total (`_startCoinsText`) follows what was spent. The catalog is read from the content file named in
 // `_catalogFile`; the worn looks are shown on the balls and the runner as the scene starts.
 // The first live screen registers; a later one is left alone.
 #pragma once
@@ -57,6 +58,7 @@ private:
     std::string _catalogFile = "locker.json";
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::Text> _coinsText;
+    engine::Ref<engine::Text> _startCoinsText;
     engine::Ref<engine::Image> _ballsTab;
     engine::Ref<engine::Image> _runnersTab;
     engine::Ref<engine::GameObject> _ballPreview;

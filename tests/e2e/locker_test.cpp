@@ -146,6 +146,8 @@ TEST_F(LockerScreenPlay, BoughtLooksAreWornInPlayAndAfterARestart) {
         game.Tap(Tile(3));
         game.Tap(std::string(kCard) + "/Action");
         game.Tap(std::string(kCard) + "/Close");
+        // The start screen's total follows what was spent.
+        EXPECT_EQ(game.TextOf("Runner/Character/StartPanel/Coins/Count"), std::to_string(1000 - ball.price - runner.price));
 
         game.Tap("Runner/Character/StartPanel/StartButton");
         game.Steps(120);
