@@ -21,6 +21,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
 #include "game/flow/level_stars.h"
@@ -29,7 +30,7 @@
 
 class GameManager final : public engine::Component {
 public:
-    static inline engine::Ref<GameManager> Instance;
+    static inline engine::InstanceRef<GameManager> Instance;
 
     ::GameState GameState() const { return gameState; }
 

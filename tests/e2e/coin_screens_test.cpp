@@ -42,7 +42,7 @@ struct CoinScreenSeen {
 };
 
 TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCoins) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 0.7f, .seed = 5});
     LevelRecorder recorder;
     std::vector<CoinScreenSeen> scenes;

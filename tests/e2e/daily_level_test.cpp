@@ -67,7 +67,7 @@ TEST_F(DailyLevelRun, ADatePaysItsBonusOnceAndAClockSetBackDoesNotPayAgain) {
     EXPECT_EQ(daily.at("Days")[1].at("Won"), true);
     EXPECT_EQ(daily.at("Days")[0].at("Won"), false) << "the 9th was never a try";
     EXPECT_EQ(StoredRecord("GameSave").at("LastLevel"), 1) << "the daily level is no step through the levels";
-    const testsupport::ProgramOutcome dump = Exec({"save", "dump", "--data-dir", (dir / "data").string()});
+    const test_support::ProgramOutcome dump = Exec({"save", "dump", "--data-dir", (dir / "data").string()});
     EXPECT_NE(dump.out.find("ScoreSave (missing)"), std::string::npos) << "nor a best of a numbered level\n" << dump.out;
 }
 

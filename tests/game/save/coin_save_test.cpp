@@ -20,7 +20,7 @@ protected:
     // The coins a restarted game reads back from the folder, and what it said while reading.
     std::int32_t TotalAfterRestart(std::vector<std::string>* said = nullptr) {
         engine::SetPreferences(engine::OpenFileStore(_dir.Path()));
-        engine::testing::LogCapture log;
+        test_support::LogCapture log;
         engine::World world;
         const std::int32_t total = world.CreateGameObject("Managers").AddComponent<SaveManager>().Coins.Total();
         if (said) *said = log.lines;
