@@ -5,7 +5,8 @@
 # service worker, the web app manifest and the icons (web/tools/stamp_site.mjs).
 #
 # Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
-# `npm ci --prefix web` installs, to pack the content and minify the script) and zopfli.
+# `npm ci --prefix web` installs, to pack the content and minify the script), xz (to compress the program's
+# files) and zopfli.
 
 set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
@@ -153,7 +154,7 @@ endif()
 # they are, and the page's weight, printed.
 set(web_page_sources ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sw.js
     ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs
-    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/far_pack.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
+    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/lzma.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
 add_custom_command(OUTPUT ${web_generated}/site.stamp
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs ${web_program} ${PROJECT_SOURCE_DIR}/web ${web_site}
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}

@@ -1,7 +1,8 @@
-// Lays out the page's folder from the built program: the script, and the wasm and data file packed by
-// far_pack.mjs, renamed with their content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser may keep them for a year; index.html and the
-// service worker told those names; the manifest and the icons beside them. The folder is emptied first, so
-// nothing of an earlier build stays.
+// Lays out the page's folder from the built program: the script, the wasm and the data file, each
+// LZMA-compressed (lzma.mjs) and renamed with its content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser
+// may keep them for a year; index.html given those names and the decoder's source, the service worker the
+// names; the manifest and the icons beside them. The folder is emptied first, so nothing of an earlier build
+// stays.
 //
 //   node web/tools/stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER
 //
@@ -13,7 +14,7 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { packFar, unpackFar } from "./far_pack.mjs";
+import { decodeLzma, encodeLzma } from "./lzma.mjs";
 import { drawIcon, icons } from "./make_icons.mjs";
 
 const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").substring(0, 12);
@@ -33,11 +34,10 @@ async function minifyPage(html) {
              .replace(/<!--[\s\S]*?-->\n?/g, "");
 }
 
-// The one place in a template where the build's facts go.
-function fill(template, what, facts) {
-  const marker = "/*build*/{}";
+// The one place in a template where a thing the build knows goes (its facts as JSON, or code).
+function fill(template, what, text, marker = "/*build*/{}") {
   if (template.split(marker).length !== 2) throw new Error(`${what} must hold ${marker} once`);
-  return template.replace(marker, JSON.stringify(facts));
+  return template.replace(marker, () => text);
 }
 
 export async function stampSite(programFolder, webFolder, siteFolder) {
@@ -45,12 +45,9 @@ export async function stampSite(programFolder, webFolder, siteFolder) {
   mkdirSync(siteFolder, { recursive: true });
   const program = {};
   for (const [key, ext] of [["script", "js"], ["wasm", "wasm"], ["data", "data"]]) {
-    let bytes = readFileSync(join(programFolder, `hoopstack.${ext}`));
-    if (ext !== "js") {
-      const packed = packFar(bytes);
-      if (!unpackFar(packed).equals(bytes)) throw new Error(`the packed ${ext} file does not unpack to itself`);
-      bytes = packed;
-    }
+    const raw = readFileSync(join(programFolder, `hoopstack.${ext}`));
+    const bytes = encodeLzma(raw);
+    if (!Buffer.from(decodeLzma(bytes)).equals(raw)) throw new Error(`the packed ${ext} file does not unpack to itself`);
     const name = `hoopstack.${hashOf(bytes)}.${ext}`;
     writeFileSync(join(siteFolder, name), bytes);
     program[key] = { name, size: bytes.length };
@@ -58,14 +55,16 @@ export async function stampSite(programFolder, webFolder, siteFolder) {
   const manifest = readFileSync(join(webFolder, "manifest.webmanifest"));
   const [pageTemplate, workerTemplate] = ["index.html", "sw.js"].map((name) => readFileSync(join(webFolder, name), "utf8"));
   // The build's name: everything the offline copy holds, by its hash or its text.
-  const version = hashOf(JSON.stringify(program) + pageTemplate + workerTemplate + manifest);
-  writeFileSync(join(siteFolder, "index.html"), await minifyPage(fill(pageTemplate, "index.html", { version, ...program })));
+  const version = hashOf(JSON.stringify(program) + pageTemplate + workerTemplate + manifest + decodeLzma.toString());
+  const page = fill(fill(pageTemplate, "index.html", JSON.stringify({ version, ...program })), "index.html",
+                    decodeLzma.toString(), "/*decoder*/null");
+  writeFileSync(join(siteFolder, "index.html"), await minifyPage(page));
   JSON.parse(manifest.toString("utf8"));  // a manifest that does not parse stops the build
   writeFileSync(join(siteFolder, "manifest.webmanifest"), manifest);
   for (const icon of icons) writeFileSync(join(siteFolder, icon.name), drawIcon(icon.size, icon.look));
   // What the game needs to start with no network; the large icons are the installed app's, kept by the system.
   const files = ["./", "manifest.webmanifest", "favicon-32.png", program.script.name, program.wasm.name, program.data.name];
-  writeFileSync(join(siteFolder, "sw.js"), (await minify(fill(workerTemplate, "sw.js", { version, files }))).code);
+  writeFileSync(join(siteFolder, "sw.js"), (await minify(fill(workerTemplate, "sw.js", JSON.stringify({ version, files })))).code);
   return { version, files: readdirSync(siteFolder).sort() };
 }
 
