@@ -1,10 +1,10 @@
 // Lays out the page's folder from the built program: the script, the wasm and the data file, each
 // LZMA-compressed (lzma.mjs) and renamed with its content's hash (hoopstack.3f9a1c0d52e4.wasm), so a browser
-// may keep them for a year; index.html given those names and the decoder's source, the service worker the
-// names; the manifest and the icons beside them. The folder is emptied first, so nothing of an earlier build
-// stays.
+// may keep them for a year; index.html given those names, the unpacker wasm and the code that runs it, the
+// service worker the names; the manifest and the icons beside them. The folder is emptied first, so nothing
+// of an earlier build stays.
 //
-//   node web/tools/stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER
+//   node web/tools/stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER UNPACKER_WASM
 //
 // PROGRAM_FOLDER holds hoopstack.js, hoopstack.wasm and hoopstack.data; WEB_FOLDER is web/ (index.html,
 // sw.js, manifest.webmanifest).
@@ -14,7 +14,7 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { decodeLzma, encodeLzma } from "./lzma.mjs";
+import { encodeLzma, unpackWith } from "./lzma.mjs";
 import { drawIcon, icons } from "./make_icons.mjs";
 
 const hashOf = (bytes) => createHash("sha256").update(bytes).digest("hex").substring(0, 12);
@@ -40,14 +40,16 @@ function fill(template, what, text, marker = "/*build*/{}") {
   return template.replace(marker, () => text);
 }
 
-export async function stampSite(programFolder, webFolder, siteFolder) {
+export async function stampSite(programFolder, webFolder, siteFolder, unpackerFile) {
   rmSync(siteFolder, { recursive: true, force: true });
   mkdirSync(siteFolder, { recursive: true });
+  const unpackerWasm = readFileSync(unpackerFile);
+  const unpacker = (await WebAssembly.instantiate(unpackerWasm)).instance.exports;
   const program = {};
   for (const [key, ext] of [["script", "js"], ["wasm", "wasm"], ["data", "data"]]) {
     const raw = readFileSync(join(programFolder, `hoopstack.${ext}`));
     const bytes = encodeLzma(raw);
-    if (!Buffer.from(decodeLzma(bytes)).equals(raw)) throw new Error(`the packed ${ext} file does not unpack to itself`);
+    if (!Buffer.from(unpackWith(unpacker, bytes)).equals(raw)) throw new Error(`the packed ${ext} file does not unpack to itself`);
     const name = `hoopstack.${hashOf(bytes)}.${ext}`;
     writeFileSync(join(siteFolder, name), bytes);
     program[key] = { name, size: bytes.length };
@@ -55,9 +57,10 @@ export async function stampSite(programFolder, webFolder, siteFolder) {
   const manifest = readFileSync(join(webFolder, "manifest.webmanifest"));
   const [pageTemplate, workerTemplate] = ["index.html", "sw.js"].map((name) => readFileSync(join(webFolder, name), "utf8"));
   // The build's name: everything the offline copy holds, by its hash or its text.
-  const version = hashOf(JSON.stringify(program) + pageTemplate + workerTemplate + manifest + decodeLzma.toString());
-  const page = fill(fill(pageTemplate, "index.html", JSON.stringify({ version, ...program })), "index.html",
-                    decodeLzma.toString(), "/*decoder*/null");
+  const version = hashOf(JSON.stringify(program) + pageTemplate + workerTemplate + manifest + unpackWith.toString() + unpackerWasm.toString("base64"));
+  let page = fill(pageTemplate, "index.html", JSON.stringify({ version, ...program }));
+  page = fill(page, "index.html", unpackWith.toString(), "/*unpackWith*/null");
+  page = fill(page, "index.html", JSON.stringify(unpackerWasm.toString("base64")), "/*unpacker*/\"\"");
   writeFileSync(join(siteFolder, "index.html"), await minifyPage(page));
   JSON.parse(manifest.toString("utf8"));  // a manifest that does not parse stops the build
   writeFileSync(join(siteFolder, "manifest.webmanifest"), manifest);
@@ -69,13 +72,13 @@ export async function stampSite(programFolder, webFolder, siteFolder) {
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [programFolder, webFolder, siteFolder, ...rest] = process.argv.slice(2);
-  if (!siteFolder || rest.length > 0) {
-    console.error("usage: stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER");
+  const [programFolder, webFolder, siteFolder, unpackerFile, ...rest] = process.argv.slice(2);
+  if (!unpackerFile || rest.length > 0) {
+    console.error("usage: stamp_site.mjs PROGRAM_FOLDER WEB_FOLDER SITE_FOLDER UNPACKER_WASM");
     process.exit(2);
   }
   try {
-    await stampSite(programFolder, webFolder, siteFolder);
+    await stampSite(programFolder, webFolder, siteFolder, unpackerFile);
   } catch (error) {
     console.error(`stamp_site.mjs: cannot lay out ${siteFolder}: ${error?.message ?? error}`);
     process.exit(1);
