@@ -100,6 +100,13 @@ const std::vector<OptionRule>& Options() {
              c.maxSeconds = seconds;
              return true;
          }},
+        {"--daily", true,
+         [](CommandLine& c, std::string_view v, std::string& e) {
+             std::string why;
+             c.daily = engine::ParseIsoDate(v, &why);
+             if (!c.daily) return e = BadValue("--daily", v, "a date YYYY-MM-DD, e.g. 2027-01-05: " + why), false;
+             return true;
+         }},
         {"--screen", true,
          [](CommandLine& c, std::string_view v, std::string& e) {
              std::size_t x = v.find('x');
@@ -213,6 +220,7 @@ const char* UsageText() {
            "  hoopstack                       play in a window; without a display, headless\n"
            "  hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]\n"
            "            [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]\n"
+           "            [--daily YYYY-MM-DD]\n"
            "  hoopstack --screenshot FILE [--frames N] [--script FILE]\n"
            "  hoopstack --watch [--autoplay [--skill S]] [--seed N] [--data-dir DIR]\n"
            "  hoopstack save dump|encode JSON|decode TEXT [--data-dir DIR]\n"
@@ -228,6 +236,7 @@ const char* UsageText() {
            "  --data-dir DIR     where the saved progress lives\n"
            "  --max-seconds T    stop after T simulated seconds (a window: T seconds), at least one frame (headless default: 5)\n"
            "  --screen WxH       screen size in pixels (default 1080x1920)\n"
+           "  --daily YYYY-MM-DD play that date's daily level, as if the device's clock said that day\n"
            "  --screenshot FILE  draw, save the picture to FILE and exit\n"
            "  --frames N         frames to run before the screenshot\n"
            "  --dump-scene       print the first scene as loaded and exit\n"

@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
+#include "game/flow/daily_level.h"
 #include "game/game_components.h"
 #include "game/game_scene_check.h"
 
@@ -23,7 +24,11 @@ public:
         _options.tracePath = c.trace;
         _options.dataDir = c.dataDir;
         _options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
-        _options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+        _options.today = c.daily;
+        _options.registerGame = [daily = c.daily](engine::World& world) {
+            RegisterGameComponents();
+            if (daily) DailyLevel::Request(world, *daily);
+        };
         _options.checkGameScene = CheckGameScene;
         _options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };
         if (_player) _options.autoplay = [this](engine::World& world) { _player->BeforeFrame(world); };

@@ -307,13 +307,7 @@ int main(int argc, char** argv) {
     if (!a.platform) return Fail("graphics", error);
     // The GPU process compiles the shaders while the scene loads.
     a.renderer = engine::Renderer::Begin();
-    engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
-    auto audio = std::make_unique<engine::WebAudioBackend>();
-    a.audio = audio.get();
-    engine::SetAudioBackend(std::move(audio));
 
-    // The content folder is packed into the page's file system (hoopstack.data).
-    engine::SetContentDir("/content");
     // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as
     // the headless program does.
     a.session = std::make_unique<GameSession>(c, c.autoplay, c.autoplay || a.replay ? c.levels.value_or(0) : 0);
@@ -331,7 +325,13 @@ int main(int argc, char** argv) {
         options.handOverAtGoal = true;
     }
     options.maxSeconds = c.maxSeconds.value_or(0);
+    // The content folder is packed into the page's file system (hoopstack.data).
+    options.contentDir = "/content";
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
+    engine::SetHapticsBackend(a.runtime->GetServices(), std::make_unique<engine::WebHapticsBackend>());
+    auto audio = std::make_unique<engine::WebAudioBackend>();
+    a.audio = audio.get();
+    engine::SetAudioBackend(a.runtime->GetServices(), std::move(audio));
     if (!a.runtime->Start(error)) return Fail("content", error);
     if (!a.renderer->Finish(error)) return Fail("graphics", error);
 

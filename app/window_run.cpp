@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/game_session.h"
+#include "app/trace_check.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_registry.h"
 #include "engine/platform/haptics_backend.h"
@@ -69,7 +70,7 @@ private:
 
 int RunWindow(const CommandLine& c) {
     // Haptics first: their SDL subsystem starts before video, on this thread, while nothing else runs.
-    engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
+    auto haptics = std::make_unique<engine::SdlHapticsBackend>();
 
     // With --autoplay the computer plays in the window, touching the screen the way it does headless;
     // with --levels too it lets go on the win screen after that many wins.
@@ -92,6 +93,8 @@ int RunWindow(const CommandLine& c) {
     Window window;
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
+    engine::Services& services = runtime.GetServices();
+    engine::SetHapticsBackend(services, std::move(haptics));
 
     // The scene loads (and the store is read and written, which may wait for the disk) and the font's
     // distance field is made (no GL needed) while the window opens; the two meet before the first frame.
@@ -108,13 +111,13 @@ int RunWindow(const CommandLine& c) {
     loader.join();
     const bool opened = window.renderer && window.renderer->Finish(error, std::move(font));
     if (!opened || !started) {
-        engine::SetHapticsBackend(nullptr);
+        engine::SetHapticsBackend(services, nullptr);
         return Fail(opened ? startError : error);
     }
     platform.Use(*window.platform);
     // The sound device opens on its own thread (the game's sounds are registered by now), so the first
     // frame does not wait for it either.
-    engine::SetAudioBackend(engine::SdlAudio::Start(engine::RegisteredSounds()));
+    engine::SetAudioBackend(services, engine::SdlAudio::Start(engine::RegisteredSounds()));
     render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
     window.platform->ResetClock();
     // --max-seconds counts the window's own seconds from here.
@@ -126,10 +129,10 @@ int RunWindow(const CommandLine& c) {
             break;
         }
     }
-    engine::SetHapticsBackend(nullptr);
-    engine::SetAudioBackend(nullptr);
+    engine::SetHapticsBackend(services, nullptr);
+    engine::SetAudioBackend(services, nullptr);
     // Progress that could not be saved makes the run a failure; why was logged once, when it began.
-    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return CheckTrace(engine::Preferences(services).SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 int RunScreenshot(const CommandLine& c) {
@@ -176,5 +179,5 @@ int RunScreenshot(const CommandLine& c) {
     if (!engine::WritePng(c.screenshot, width, height, pixels, error)) return Fail(error);
     std::cout << "hoopstack: wrote " << c.screenshot << " (" << width << "x" << height << ") after " << frames
               << " frames\n";
-    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return CheckTrace(engine::Preferences(runtime.GetServices()).SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }

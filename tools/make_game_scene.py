@@ -386,6 +386,26 @@ def star_row(path, position):
     ], children=stars + [caption])
 
 
+COIN_FACE = [1, 0.78, 0.2, 1]
+COIN_INNER = [0.93, 0.62, 0.1, 1]
+
+
+def coin_icon(name, x, y, diameter):
+    """A coin: a gold disc on a dark rim with a deeper gold middle."""
+    return obj(name, position=(x, y, 0), components=[ui_element(diameter, diameter)], children=[
+        rect("Edge", 0, 0, diameter, diameter, OUTLINE, "Disc"),
+        rect("Face", 0, 0, diameter * 0.86, diameter * 0.86, COIN_FACE, "Disc"),
+        rect("Middle", 0, 0, diameter * 0.5, diameter * 0.5, COIN_INNER, "Disc")])
+
+
+def coin_chip(name, y, width, height=100, extra=()):
+    """The coin total on a small card: the coin, then the number (its Text is the child "Count")."""
+    return card(name, y, width, height, GOLD, [coin_icon("Coin", -width / 2 + 20 + height * 0.4, 0, height * 0.72),
+                                               obj("Count", position=(30, 0, 0),
+                                                   components=[ui_element(width - 160, height - 10),
+                                                               text("", round(height * 0.64), GOLD)])] + list(extra))
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -422,12 +442,16 @@ def canvas():
                 obj("Best", position=(0, -60, 0), components=[ui_element(860, 90), text("", 58)]),
                 star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
+            # The coins the level paid roll onto the total under the card.
+            coin_chip("Coins", -400, 460, 80, [obj("Gain", position=(165, 0, 0),
+                                                   components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])]),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
-                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best",
+                        "_coinsText": "Canvas/WinPanel/Coins/Count", "_coinGainText": "Canvas/WinPanel/Coins/Gain"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
             card("Card", 200, 900, 640, LOSE_RED, [
@@ -564,6 +588,22 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
                ])
 
 
+BUTTON_BLUE = [0.16, 0.3, 0.72, 1]
+
+
+def daily_start_items(path):
+    """The start screen's coin total, the daily level's note (written only on the daily level) and the
+    button that leads to the day's level and back."""
+    return [
+        obj("DailyNote", position=(0, 345, 0), components=[ui_element(960, 80), text("", 52, SOFT_WHITE)]),
+        coin_chip("Coins", 235, 340),
+        obj("DailyButton", position=(-200, -760, 0),
+            components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                        {"type": "Button", "_onClick": "btn_Daily"}],
+            children=[obj("Label", components=[ui_element(380, 150), text("Daily", 60)])]),
+    ]
+
+
 def runner():
     slots = []
     for i in range(SLOT_COUNT):
@@ -580,16 +620,19 @@ def runner():
                         "RemoveSingle": True, "ObjectsLocalPosition": [0, 3, 0]},
         "_stackObjects": [slot_path(i) for i in range(SLOT_COUNT)],
     }], children=slots)
+    start_path = "Runner/Character/StartPanel"
     # The start screen hangs on the character's own canvas: it shows while the character waits in its
     # ready pose, and the run's first animation takes it away.
     start_panel = panel("StartPanel", ["Ready"], [
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
+    ] + daily_start_items(start_path) + [
         obj("StartButton", position=(0, -500, 0),
             components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
-    ])
+    ], components=[{"type": "StartScreenView", "_coinsText": start_path + "/Coins/Count",
+                    "_dailyNote": start_path + "/DailyNote", "_dailyLabel": start_path + "/DailyButton/Label"}])
     character = obj("Character", components=[
         mesh("Character", [0.25, 0.45, 0.9, 1], _castShadow=True),
         {"type": "Canvas"},
@@ -808,7 +851,11 @@ def level_tuning(number):
     the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
     for more taps. The star marks are the shares of the best score that earn one, two and three stars;
     the first one passes the level."""
-    d = difficulty(number)
+    return tuning_for(difficulty(number))
+
+
+def tuning_for(d):
+    """level_tuning's values for a difficulty of `d`."""
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
             # Any basket passes the first level; from the fourth on a star asks for half of what the
@@ -1113,14 +1160,32 @@ def generated_level(number, run_end):
         generator(number, run_end, frame=f"LevelFrames/Frame{k}")])
 
 
+# The daily level draws on every piece the generated levels have (the last, the wall, comes at 22),
+# at a difficulty of its own: a fair challenge for a bonus, about that of level 13.
+DAILY_PIECES_AS = 22
+DAILY_DIFFICULTY = 0.5
+
+
+def daily_level(k, run_end):
+    """One of the daily level's layouts, one per look (the date picks it); its generator lays the road
+    from the date."""
+    gen = generator(DAILY_PIECES_AS, run_end, frame=f"LevelFrames/Frame{k}")
+    gen.update({"_daily": True, "_difficulty": DAILY_DIFFICULTY})
+    return obj(f"Daily{k}", active=False, components=[
+        dict({"type": "LevelTuning"}, **tuning_for(DAILY_DIFFICULTY)),
+        dict({"type": "Environment"}, **PALETTES[k]["environment"]), gen])
+
+
 def scene():
     hand = [Level(i) for i in range(HAND_LAYOUTS)]
     layouts = [level.build() for level in hand]
     frames, frame_run_end = level_frames()
     layouts += [generated_level(n, frame_run_end) for n in range(HAND_LAYOUTS + 1, LEVEL_COUNT + 1)]
+    layouts += [daily_level(k, frame_run_end) for k in range(len(PALETTES))]
     objects = managers()
     objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET, "playForStakes": True,
-                                            "levels": [f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)]}]))
+                                            "levels": [f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)],
+                                            "dailyLevels": [f"Levels/Daily{k}" for k in range(len(PALETTES))]}]))
     objects.append(camera())
     objects.append(canvas())
     objects.append(runner())

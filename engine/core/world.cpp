@@ -7,6 +7,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 
 namespace engine {
@@ -28,13 +29,62 @@ private:
 
 }  // namespace
 
-World::World() : _random(std::make_unique<engine::Random>()), _previousCurrent(s_current) { s_current = this; }
+namespace {
+
+// Live worlds, oldest first: when the current one goes, the newest left becomes current.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+bool IsLive(const World* world) {
+    const std::vector<World*>& live = LiveWorlds();
+    return std::find(live.begin(), live.end(), world) != live.end();
+}
+
+std::vector<detail::PerWorldHandle>& PerWorldHandles() {
+    static std::vector<detail::PerWorldHandle> handles;
+    return handles;
+}
+
+}  // namespace
+
+void detail::KeepPerWorld(PerWorldHandle handle) { PerWorldHandles().push_back(handle); }
+
+void World::Switch(World* next, bool keepOutgoing) {
+    if (s_current == next) return;
+    const std::vector<detail::PerWorldHandle>& handles = PerWorldHandles();
+    if (s_current != nullptr && keepOutgoing) {
+        s_current->_instances.resize(handles.size());
+        for (std::size_t i = 0; i < handles.size(); ++i) s_current->_instances[i] = handles[i].read(handles[i].variable);
+    }
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        const bool kept = next != nullptr && i < next->_instances.size();
+        handles[i].write(handles[i].variable, kept ? next->_instances[i] : detail::RawHandle{});
+    }
+    s_current = next;
+}
+
+World::World() : World(Services::Current()) {}
+
+World::World(Services& services) : _random(std::make_unique<engine::Random>()), _services(&services) {
+    LiveWorlds().push_back(this);
+    Switch(this, true);
+}
 
 World::~World() {
     // No callbacks on teardown: the world and everything in it simply go away.
     _components.clear();
     _objects.clear();
-    if (s_current == this) s_current = _previousCurrent;
+    std::vector<World*>& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (s_current == this) Switch(live.empty() ? nullptr : live.back(), false);
+}
+
+World::Scope::Scope(World& world) : _previous(s_current) { Switch(&world, true); }
+
+World::Scope::~Scope() {
+    if (_previous == nullptr || IsLive(_previous)) Switch(_previous, true);
 }
 
 // ---------------------------------------------------------------- objects
@@ -467,7 +517,7 @@ void World::Frame(float frameTime) {
     _deltaTime = dt;
     _time += dt;
     _timeSinceLevelLoad += dt;
-    Trace::SetClock(_frameCount, _time);
+    _services->Tracing().SetClock(_frameCount, _time);
 
     // 2. Start
     RunStarts();

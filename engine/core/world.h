@@ -17,13 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_ref.h"
 
 namespace engine {
 
 class Random;
+class Services;
 
 // A phase hook run by the frame: the engine modules (physics, routines, tweens, ...) plug in here so
 // that the core depends on none of them.
@@ -48,17 +51,36 @@ public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
+    // Plays with the services current when it is made (the standby ones outside any runtime).
     World();
+    // Plays with `services`, which outlive it (a runtime's own).
+    explicit World(Services& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code talks to; the most recently created live one.
+    // The world game code talks to: the one a Scope made current, else the most recently created live one.
     static World& Current() {
         assert(s_current && "no current World");
         return *s_current;
     }
     static bool HasCurrent() { return s_current != nullptr; }
+
+    // Makes a world the current one while it lives (a runtime's frame), then puts back the one before
+    // if that still lives. Each switch also swaps the values of the program's InstanceRefs.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* _previous;
+    };
+
+    // The trace, log, store, backends and registries this world plays with.
+    Services& GetServices() const { return *_services; }
 
     // ---- objects
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -148,6 +170,9 @@ public:
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
+    // The device's date, as the runtime last read it from the platform.
+    CalendarDate Today() const { return _today; }
+    void Today(CalendarDate date) { _today = date; }
 
 private:
     friend class GameObject;
@@ -233,7 +258,12 @@ private:
     bool _quit = false;
     std::unique_ptr<engine::Random> _random;  // behind a pointer: <random> stays out of every component
     InputState _input;
-    World* _previousCurrent = nullptr;
+    Services* _services;
+    // The InstanceRefs' values while another world is current (instance_ref.h).
+    std::vector<detail::RawHandle> _instances;
+    // Makes `next` current; the outgoing world's InstanceRef values are put aside unless it is ending.
+    static void Switch(World* next, bool keepOutgoing);
+    CalendarDate _today;
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
     static inline World* s_current = nullptr;
 };

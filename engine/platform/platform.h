@@ -4,6 +4,9 @@
 // decides anything about presses: each feeds its device events to an InputAccumulator.
 #pragma once
 
+#include <ctime>
+
+#include "engine/core/calendar_date.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -23,6 +26,8 @@ public:
     virtual void EndFrame(World&) {}
     // Forgets the time spent away (after a pause, or a change of clock), so the game does not jump ahead.
     virtual void ResetClock() {}
+    // The device's date in its own time zone.
+    virtual CalendarDate Today() const { return LocalDateOf(std::time(nullptr)); }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
@@ -35,13 +36,10 @@ void InstallEngine(World& world) {
     InstallUi(world);
 }
 
-Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _services(std::make_unique<Services>()) {}
 
-Runtime::~Runtime() {
-    _world.reset();
-    if (_traceOpened) Trace::Close();
-    if (_started) SetPreferences(nullptr);
-}
+// The world goes first: its objects may still reach the services as they go.
+Runtime::~Runtime() { _world.reset(); }
 
 namespace {
 
@@ -89,7 +87,11 @@ bool Runtime::Start(std::string& error) {
         _platform = _options.platform;
     }
 
-    _contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    // The world first, so that everything from here on (the store's warnings, the registries the game
+    // fills) lands in this runtime's services.
+    _world = std::make_unique<World>(*_services);
+    if (!_options.contentDir.empty()) SetContentDir(_options.contentDir);
+    _contentDir = ContentDir();
     const std::filesystem::path& contentDir = _contentDir;
     SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
     if (!scenes.Ok()) return error = scenes.error, false;
@@ -104,21 +106,21 @@ bool Runtime::Start(std::string& error) {
     }
     std::unique_ptr<PreferencesStore> store = _options.openStore ? _options.openStore() : OpenStore(dataDir, error);
     if (!store) return false;
-    SetPreferences(std::move(store));
+    SetPreferences(*_services, std::move(store));
 
+    TraceWriter& trace = _services->Tracing();
     if (!_options.tracePath.empty()) {
         std::string why;
-        if (!Trace::Open(_options.tracePath, why)) return error = "cannot write the trace file " + why, false;
-        _traceOpened = true;
+        if (!trace.Open(_options.tracePath, why)) return error = "cannot write the trace file " + why, false;
     }
-    Trace::SetClock(0, 0);
-    Preferences().SetFlushListener([](std::string_view key) { Trace::Event("store_write").Field("key", key); });
+    trace.SetClock(0, 0);
+    Preferences(*_services).SetFlushListener([&trace](std::string_view key) { trace.Event("store_write").Field("key", key); });
 
-    _world = std::make_unique<World>();
     _world->Random().Seed(_options.seed);
     _world->Input().screenSize = _options.screenSize;
     _world->Input().safeInsets = _options.safeInsets;
     _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
+    _world->Today(_options.today.value_or(_platform->Today()));
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);
@@ -145,6 +147,7 @@ bool Runtime::Start(std::string& error) {
 
 bool Runtime::Step() {
     if (_finished || !_world) return false;
+    const World::Scope current(*_world);
     Platform& platform = *_platform;
     // 1. Input and application events.
     if (!_world->HasQuit()) platform.BeginFrame(*_world);
@@ -153,6 +156,8 @@ bool Runtime::Step() {
         return false;
     }
     if (platform.Paused()) return true;
+    // Read every frame: a game left open over midnight sees the new day.
+    _world->Today(_options.today.value_or(platform.Today()));
     if (_options.beforeFrame) _options.beforeFrame(*_world);
     if (_options.autoplay) _options.autoplay(*_world);
     // The platform's clock runs on with fixed frames too, so that letting go of them is one ordinary step.
@@ -192,7 +197,11 @@ void Runtime::Run() {
     }
 }
 
-std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
+std::string Runtime::ReloadContentNow() {
+    if (!_world) return "the game is not running";
+    const World::Scope current(*_world);
+    return ReloadContent({});
+}
 
 #ifdef __EMSCRIPTEN__
 void Runtime::PollContent() {}

@@ -33,6 +33,7 @@ namespace engine {
 
 class ContentReloader;
 class ContentWatcher;
+class Services;
 
 struct RuntimeOptions {
     std::uint32_t seed = 0;
@@ -52,8 +53,10 @@ struct RuntimeOptions {
     bool fixedFrameTime = false;
     double maxSeconds = 0;                // simulated seconds; 0: no limit
     std::int64_t maxFrames = 0;           // 0: no limit
-    std::filesystem::path contentDir;     // empty: engine::ContentDir()
+    std::filesystem::path contentDir;     // empty: $HOOPSTACK_CONTENT_DIR, else the source tree's content
     int firstScene = 0;
+    // The date the game is told it is; unset: the platform's (the device's clock, or the headless day).
+    std::optional<CalendarDate> today;
 
     // Opens the preferences store; empty: the file store of the data folder (see dataDir).
     std::function<std::unique_ptr<PreferencesStore>()> openStore;
@@ -89,7 +92,7 @@ public:
     static constexpr int kFramesAfterGoal = 60;
 
     explicit Runtime(RuntimeOptions options);
-    // Closes the trace and puts back an in-memory preferences store.
+    // The world, then the services: the trace is closed, the store and the backends go.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -113,6 +116,9 @@ public:
     void PollContent();
 
     World& GetWorld() { return *_world; }
+    // This runtime's own trace, log, store, backends and registries; there from construction, so a host
+    // can install its backends (or a test its log sink) before Start.
+    Services& GetServices() { return *_services; }
     Platform& GetPlatform() { return *_platform; }
     RunSummary Summary() const { return _summary; }
     // Whether frames are of kFixedFrameTime whatever the platform's clock says.
@@ -130,6 +136,7 @@ private:
     RuntimeOptions _options;
     std::unique_ptr<HeadlessPlatform> _headless;  // when the host gives none
     Platform* _platform = nullptr;
+    std::unique_ptr<Services> _services;  // declared before the world, so it outlives it
     std::unique_ptr<World> _world;
     std::filesystem::path _contentDir;
     std::unique_ptr<ContentWatcher> _contentWatcher;
@@ -139,7 +146,6 @@ private:
     float _lastFrameTime = 0;
     bool _started = false;
     bool _finished = false;
-    bool _traceOpened = false;
     RunSummary _summary;
 };
 

@@ -24,6 +24,8 @@ void WinScreenView::Reflect(engine::Fields<WinScreenView>& fields) {
     fields.Add("_sumText", &WinScreenView::_sumText);
     fields.Add("_scoreText", &WinScreenView::_scoreText);
     fields.Add("_bestText", &WinScreenView::_bestText);
+    fields.Add("_coinsText", &WinScreenView::_coinsText);
+    fields.Add("_coinGainText", &WinScreenView::_coinGainText);
 }
 
 void WinScreenView::LateUpdate() {
@@ -36,9 +38,7 @@ void WinScreenView::LateUpdate() {
 
     _since += GetWorld().DeltaTime();
     const float t = std::clamp((_since - kCountDelaySeconds) / kCountSeconds, 0.0f, 1.0f);
-    // Quick at first and slowing into the total, as an eye follows a count.
-    const float eased = 1 - (1 - t) * (1 - t);
-    const int shown = t >= 1 ? win.score : static_cast<int>(std::floor(static_cast<float>(win.score) * eased));
+    const int shown = CountUp(0, win.score, t);
     if (shown != _shownScore) {
         _shownScore = shown;
         Write(_scoreText.Get(), "%d", shown);
@@ -50,10 +50,22 @@ void WinScreenView::LateUpdate() {
             else Write(best, "Best %d", win.best);
         }
     }
+    const int coins = CountUp(game->CoinsBefore(), game->CoinsBefore() + game->CoinsPaid(), t);
+    if (coins != _shownCoins) {
+        _shownCoins = coins;
+        Write(_coinsText.Get(), "%d", coins);
+    }
+}
+
+int WinScreenView::CountUp(int from, int to, float t) {
+    if (t >= 1) return to;
+    const float eased = 1 - (1 - t) * (1 - t);
+    return from + static_cast<int>(std::floor(static_cast<float>(to - from) * std::max(0.0f, eased)));
 }
 
 void WinScreenView::Begin(int made, int multiplier) {
     _begun = true;
     Write(_sumText.Get(), "%d x %dX =", made, multiplier);
     if (engine::Text* best = _bestText.Get()) best->Value("");
+    if (const GameManager* game = GameManager::Instance.Get()) Write(_coinGainText.Get(), "+%d", game->CoinsPaid());
 }

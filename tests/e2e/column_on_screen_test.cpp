@@ -27,7 +27,7 @@ constexpr float kBallRadius = 0.5f;
 class ColumnOnScreen : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ColumnOnScreen, EveryBallStaysInViewAtBothSteeringLimits) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
     options.screenSize = GetParam();
@@ -84,7 +84,7 @@ Span SpanOf(const engine::Camera& camera, const engine::render::Mat4& base, cons
 // the most), lies on the screen wholly above the drawn head, so it reads as the first ball of the column
 // ahead of him, not as a ball on his head.
 TEST_P(ColumnOnScreen, TheLeadBallShowsAboveTheRunnersHeadNotAroundIt) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 3});
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();

@@ -222,7 +222,7 @@ struct PropPlay {
 class NothingPassesThrough : public ::testing::TestWithParam<PropPlay> {};
 
 TEST_P(NothingPassesThrough, RunnerColumnAndCameraStayClearOfEveryPropOnEveryLayout) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = GetParam().skill, .seed = GetParam().seed});
     LevelRecorder recorder;
     PropWatch watch;

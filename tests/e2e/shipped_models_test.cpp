@@ -54,7 +54,7 @@ protected:
     }
     static std::string Level(int i, const std::string& rest) { return "Levels/Level" + std::to_string(i) + "/" + rest; }
 
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     std::unique_ptr<engine::Runtime> runtime;
 };
 
@@ -136,7 +136,7 @@ TEST_F(ShippedScene, ThePostStandsOnTheRoadBehindAndBelowTheBoard) {
 class ShootingView : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerThanTheRim) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 3});
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();

@@ -185,7 +185,7 @@ TEST(Soak, ManyLevelsInARowKeepPoolsAndMemoryFlat) {
     const int levels = EnvInt("HOOPSTACK_SOAK_LEVELS", kDefaultLevels);
     const auto runSeed = static_cast<std::uint32_t>(EnvInt("HOOPSTACK_SOAK_SEED", 1));
     ASSERT_GT(levels, kWarmupWins + 2) << "HOOPSTACK_SOAK_LEVELS leaves no level after the warm-up";
-    const engine::testing::TempDir dataDir;  // the store's folder, removed however the test ends
+    const test_support::TempDir dataDir;  // the store's folder, removed however the test ends
 
     engine::Random planner(runSeed);
     LevelRecorder recorder;

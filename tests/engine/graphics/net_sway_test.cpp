@@ -8,7 +8,7 @@
 namespace {
 
 using engine::Vector3;
-using engine::testing::Steps;
+using test_support::Steps;
 
 // A net hanging from a rim at (0, 5, 0): its volume reaches 0.95 down, as the shipped net's does.
 struct NetScene {
@@ -17,10 +17,10 @@ struct NetScene {
     engine::Transform* ball = nullptr;
 
     NetScene() {
-        engine::BoxCollider& volume = engine::testing::AddBox(world, "Net", {0, 5, 0}, {1, 1, 1}, {}, true);
+        engine::BoxCollider& volume = test_support::AddBox(world, "Net", {0, 5, 0}, {1, 1, 1}, {}, true);
         volume.Center({0, -0.45f, 0});
         net = &volume.GetGameObject().AddComponent<engine::NetSway>();
-        ball = &engine::testing::AddSphere(world, "Ball", {0, 9, 0}, 0.25f).GetTransform();
+        ball = &test_support::AddSphere(world, "Ball", {0, 9, 0}, 0.25f).GetTransform();
     }
 
     // The ball falls straight through at (x, z) from over the rim to under the net, a step at a time;

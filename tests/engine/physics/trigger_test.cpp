@@ -13,11 +13,11 @@
 namespace engine {
 namespace {
 
-using testing::AddBox;
-using testing::AddSphere;
-using testing::Steps;
-using testing::TriggerJournal;
-using testing::TriggerLog;
+using test_support::AddBox;
+using test_support::AddSphere;
+using test_support::Steps;
+using test_support::TriggerJournal;
+using test_support::TriggerLog;
 using Lines = std::vector<std::string>;
 
 class Triggers : public ::testing::Test {

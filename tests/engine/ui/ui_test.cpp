@@ -14,14 +14,14 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "tests/support/error_keeping_reader.h"
-#include "quiet_log.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-using testing::QuietLog;
+using test_support::LogCapture;
 
 // ---------------------------------------------------------------- fill images
 
@@ -169,7 +169,7 @@ protected:
         Pointer(false, upAt);
     }
 
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& canvas;
     Button* start;
@@ -345,7 +345,7 @@ TEST_F(Buttons, NamedHandlerRunsAfterTheEventAndAnUnknownNameIsLoggedOnce) {
 // ---------------------------------------------------------------- panels
 
 TEST(UIPanel, CanvasAnimatorStateDecidesWhichPanelsShow) {
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& root = world.CreateGameObject("Canvas");
     root.AddComponent<Canvas>();
@@ -398,7 +398,7 @@ TEST(UIPanel, CanvasWithoutAnAnimatorLeavesPanelsAsTheyAre) {
 // The phase keeps the canvas's animator and each panel's answer between frames: an animator added or
 // destroyed later, and states edited while the canvas stays in one state, must still be followed.
 TEST(UIPanel, KeptAnswersFollowAnAnimatorAddedOrDestroyedAndEditedStates) {
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& root = world.CreateGameObject("Canvas");
     root.AddComponent<Canvas>();

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/content.h"
-#include "flow_scene.h"
+#include "tests/game/flow/flow_scene.h"
 #include "game/game_components.h"
 #include "game/game_scene_check.h"
 

@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
-#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -29,14 +28,15 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vector3;
 
-constexpr const char* kLevelFile = HOOPSTACK_SOURCE_DIR "/tests/game/runner/levels/road_level.json";
+constexpr const char* kLevelFile = HOOPSTACK_SOURCE_DIR "/tests/game/basket/levels/road_level.json";
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBallSlots = 9;  // slots 1..9 ahead of the lead slot
 constexpr float kObstacleZ = 24;
@@ -71,12 +71,8 @@ protected:
         engine::SetPreferences(engine::OpenMemoryStore());
         engine::InstallEngine(_world);
         RegisterGameComponents();
-        engine::Trace::OpenInMemory(&_trace);
     }
-    ~RoadLevel() override {
-        engine::Trace::Close();
-        engine::SetPreferences(nullptr);
-    }
+    ~RoadLevel() override { engine::SetPreferences(nullptr); }
 
     // The level file through the real loader; `removeSingle` false swaps in the other obstacle rule.
     void LoadLevel(std::uint32_t seed, bool removeSingle = true) {
@@ -221,7 +217,7 @@ protected:
     }
     int AnimTriggers(std::string_view object, std::string_view name) const {
         int count = 0;
-        std::istringstream lines(_trace);
+        std::istringstream lines(_trace.text);
         for (std::string line; std::getline(lines, line);) {
             const nlohmann::json event = nlohmann::json::parse(line);
             if (event.at("event") != "anim_trigger") continue;
@@ -247,7 +243,7 @@ protected:
 
     test_support::LogCapture _log;  // animators without a controller warn about their triggers
     engine::World _world;
-    std::string _trace;
+    test_support::TraceCapture _trace;
     OilStayCounter* _oil = nullptr;
     float _time = 0;
     bool _held = false, _pressed = false, _released = false;
