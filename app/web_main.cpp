@@ -43,6 +43,7 @@
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
 #include "engine/anim/anim.h"
+#include "game/art/game_models.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/settings_panel.h"
 #include "game/flow/turn_phone_screen.h"
@@ -305,7 +306,8 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads.
+    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them.
+    RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
 
     // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as

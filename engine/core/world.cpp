@@ -645,14 +645,13 @@ void World::Frame(float frameTime) {
     // 8. LateUpdate
     WalkOver(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
-    // 9. End of frame: destroys, a requested scene load, drawing
+    // 9. End of frame: destroys, a requested scene load (the host draws the frame after it)
     FlushDestroys();
     if (_requestedScene >= 0) {
         int scene = _requestedScene;
         _requestedScene = -1;
         ReloadScene(scene);
     }
-    RunSystems(SystemPhase::Render, dt);
 }
 
 void World::ApplicationPause(bool paused) {

@@ -61,6 +61,38 @@ class LayerCheck(unittest.TestCase):
                 (self.root / path).unlink()
 
 
+class EngineWordCheck(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.root)
+        (self.root / "game" / "art").mkdir(parents=True)
+        shutil.copy(REPO / "game" / "CMakeLists.txt", self.root / "game" / "CMakeLists.txt")
+        shutil.copy(REPO / "game" / "art" / "game_models.cpp", self.root / "game" / "art" / "game_models.cpp")
+        (self.root / "engine" / "render").mkdir(parents=True)
+
+    def check(self, text):
+        (self.root / "engine" / "render" / "pass.cpp").write_text(text)
+        return run(LAYERS, "--root", self.root)
+
+    def test_a_game_word_or_model_name_in_the_engine_is_named_with_its_line(self):
+        cases = [
+            ("// the hoop's\n", "hoop"),
+            ("int x;\n// Basketball orange\n", "Basketball"),
+            ('const char* k = "HeldBall";\n', "HeldBall"),
+            ("// OIL on the road\n", "OIL"),
+        ]
+        for text, word in cases:
+            with self.subTest(word=word):
+                result = self.check(text)
+                self.assertEqual(result.returncode, 1)
+                line = text.count("\n", 0, text.find(word)) + 1
+                self.assertIn(f'engine/render/pass.cpp:{line}: names the game\'s "{word}"', result.stdout)
+
+    def test_words_that_only_contain_one_pass(self):
+        result = self.check("// trim the primary boiler; a network of beltways, a character's net\n")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
 class SceneGeneratorCheck(unittest.TestCase):
     def setUp(self):
         self.dir = Path(tempfile.mkdtemp())
