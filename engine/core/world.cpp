@@ -120,6 +120,8 @@ void InsertBySerial(List& list, Item item, std::uint64_t serial, SerialOf serial
 }  // namespace
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    // A new child comes after the ones the parent's file gives it, as it would had they been built.
+    if (parent) parent->BuildChildren();
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& object = *owned;
     object._creationSerial = NextObjectSerial();
@@ -643,14 +645,13 @@ void World::Frame(float frameTime) {
     // 8. LateUpdate
     WalkOver(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
-    // 9. End of frame: destroys, a requested scene load, drawing
+    // 9. End of frame: destroys, a requested scene load (the host draws the frame after it)
     FlushDestroys();
     if (_requestedScene >= 0) {
         int scene = _requestedScene;
         _requestedScene = -1;
         ReloadScene(scene);
     }
-    RunSystems(SystemPhase::Render, dt);
 }
 
 void World::ApplicationPause(bool paused) {

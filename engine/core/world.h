@@ -6,7 +6,8 @@
 //   2. Start of components that became live and have not started, in creation order
 //   3. fixed steps of 0.02 s for the accumulated frame time: FixedUpdate, then the physics system
 //   4. Update          5. timed routines       6. tweens       7. animators, then effects
-//   8. LateUpdate      9. end of frame: due destroys, a requested scene load, then rendering
+//   8. LateUpdate      9. end of frame: due destroys, a requested scene load
+// The host draws the world as it stands after the frame (after Runtime::Step).
 // Loops visit only what existed when they began; creations and destroys during a loop are deferred.
 #pragma once
 
@@ -39,7 +40,7 @@ public:
     virtual void SceneBuilt(World& /*world*/) {}
 };
 
-enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
+enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects };
 
 struct Scene {
     int buildIndex = -1;
@@ -95,7 +96,8 @@ public:
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
     void DontDestroyOnLoad(GameObject& object);
-    // First live object with that name (roots and children, creation order).
+    // First live object with that name (roots and children, creation order). Builds every deferred
+    // child first (see deferred_children.h), so not to be called while walking Objects().
     GameObject* Find(std::string_view name) const;
     // An object by its path from a root ("Runner/Stack/Slot1").
     GameObject* FindByPath(std::string_view path) const;

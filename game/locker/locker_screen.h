@@ -16,13 +16,14 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/locker/locker.h"
 
 class LockerScreen final : public engine::Component {
 public:
-    static inline engine::Ref<LockerScreen> Instance;
+    static inline engine::InstanceRef<LockerScreen> Instance;
 
     bool IsOpen() const { return _isOpen; }
     void Open();
