@@ -4,7 +4,7 @@
 //   ?autoplay        the computer plays (game/autoplay), at a fixed 1/60 s per frame as headless runs do
 //   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
 //   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
-//   ?seed=N ?skill=S as on the command line
+//   ?seed=N ?skill=S ?autoplay-buys as on the command line
 //   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
 //                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
 //   ?trace           records the trace, which hoopstack_trace() hands back as JSONL text
@@ -306,9 +306,11 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them.
+    // The game's surface kinds are registered first; the GPU process compiles the shaders while the scene
+    // loads: the requests are flushed to it now, not left in the command buffer until the renderer waits.
     RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
+    glFlush();
 
     // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as
     // the headless program does.

@@ -120,6 +120,8 @@ void InsertBySerial(List& list, Item item, std::uint64_t serial, SerialOf serial
 }  // namespace
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    // A new child comes after the ones the parent's file gives it, as it would had they been built.
+    if (parent) parent->BuildChildren();
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& object = *owned;
     object._creationSerial = NextObjectSerial();

@@ -96,7 +96,8 @@ public:
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
     void DontDestroyOnLoad(GameObject& object);
-    // First live object with that name (roots and children, creation order).
+    // First live object with that name (roots and children, creation order). Builds every deferred
+    // child first (see deferred_children.h), so not to be called while walking Objects().
     GameObject* Find(std::string_view name) const;
     // An object by its path from a root ("Runner/Stack/Slot1").
     GameObject* FindByPath(std::string_view path) const;

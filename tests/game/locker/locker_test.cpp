@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
 #include "game/locker/locker.h"
 #include "tests/game/save/save_test_support.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -17,15 +17,14 @@ protected:
         LockerCatalogLoad load = LoadLockerCatalog("locker.json");
         EXPECT_TRUE(load.catalog) << load.error;
         catalog = std::move(*load.catalog);
-        engine::Trace::OpenInMemory(&trace);
     }
-    ~LockerBuying() override { engine::Trace::Close(); }
 
     const LockerItem& Ball(std::size_t i) const { return catalog.balls.at(i); }
     const LockerItem& Runner(std::size_t i) const { return catalog.runners.at(i); }
 
     LockerCatalog catalog;
-    std::string trace;
+    test_support::TraceCapture _trace;
+    std::string& trace = _trace.text;
 };
 
 TEST_F(LockerBuying, TooFewCoinsRefusesAndChangesNothing) {
