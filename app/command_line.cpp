@@ -51,6 +51,7 @@ const std::vector<OptionRule>& Options() {
         {"--help", false, [](CommandLine& c, std::string_view, std::string&) { return c.help = true; }},
         {"--headless", false, [](CommandLine& c, std::string_view, std::string&) { return c.headless = true; }},
         {"--autoplay", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplay = true; }},
+        {"--autoplay-buys", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplayBuys = true; }},
         {"--dump-scene", false, [](CommandLine& c, std::string_view, std::string&) { return c.dumpScene = true; }},
         {"--watch", false, [](CommandLine& c, std::string_view, std::string&) { return c.watch = true; }},
         {"--skill", true,
@@ -153,6 +154,7 @@ bool ParseSaveArguments(const std::vector<std::string>& args, CommandLine& c, st
 
 std::string CheckCombinations(const CommandLine& c) {
     if (c.skill && !c.autoplay) return "--skill needs --autoplay";
+    if (c.autoplayBuys && !c.autoplay) return "--autoplay-buys needs --autoplay";
     if (c.autoplay && !c.script.empty()) return "--autoplay and --script cannot be combined";
     if (c.frames && c.screenshot.empty()) return "--frames needs --screenshot";
     if (!c.screenshot.empty() && c.headless) return "--screenshot cannot be combined with --headless (nothing is drawn)";
@@ -218,7 +220,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 const char* UsageText() {
     return "usage:\n"
            "  hoopstack                       play in a window; without a display, headless\n"
-           "  hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]\n"
+           "  hoopstack --headless [--autoplay [--skill S] [--autoplay-buys] | --script FILE] [--levels N]\n"
            "            [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]\n"
            "            [--daily YYYY-MM-DD]\n"
            "  hoopstack --screenshot FILE [--frames N] [--script FILE]\n"
@@ -229,6 +231,7 @@ const char* UsageText() {
            "  --headless         run without a window, 60 frames per simulated second\n"
            "  --autoplay         let the computer play\n"
            "  --skill S          autoplay skill from 0 to 1\n"
+           "  --autoplay-buys    on each start screen the computer buys the cheapest look it can afford, and wears it\n"
            "  --script FILE      input events, one per line: TIME down X Y | TIME move X Y | TIME up\n"
            "  --levels N         stop after N levels\n"
            "  --seed N           seed of the shared random generator (default 0)\n"

@@ -27,6 +27,7 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     std::optional<float> skill;  // 0..1
+    bool autoplayBuys = false;   // the computer player buys looks in the locker
     std::string script;
     std::optional<int> levels;
     std::optional<std::uint32_t> seed;

@@ -4,7 +4,7 @@
 //   ?autoplay        the computer plays (game/autoplay), at a fixed 1/60 s per frame as headless runs do
 //   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
 //   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
-//   ?seed=N ?skill=S as on the command line
+//   ?seed=N ?skill=S ?autoplay-buys as on the command line
 //   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
 //                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
 //   ?trace           records the trace, which hoopstack_trace() hands back as JSONL text
@@ -43,6 +43,7 @@
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
 #include "engine/anim/anim.h"
+#include "game/art/game_models.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/settings_panel.h"
 #include "game/flow/turn_phone_screen.h"
@@ -305,8 +306,9 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads: the requests are flushed to it now, not
-    // left in the command buffer until the renderer waits for them.
+    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them: the
+    // requests are flushed to it now, not left in the command buffer until the renderer waits for them.
+    RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
     glFlush();
 

@@ -50,6 +50,8 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+# Untinted: the balls and the runner wear the shown looks (game/art/looks.h), which a bought look replaces.
+LOOK = [1, 1, 1, 1]
 GROUND_Y = 0.5  # the land beside the road, under the band that runs at X 6
 
 # The look of each pair of layouts (1-2, 3-4, 5-6; the cycle past the last repeats them): the sky and
@@ -406,6 +408,14 @@ def coin_chip(name, y, width, height=100, extra=()):
                                                                text("", round(height * 0.64), GOLD)])] + list(extra))
 
 
+def outcome_coins(path, y):
+    """An outcome screen's coin chip: the total rolling to what the level paid, and the payment beside it."""
+    chip = coin_chip(path.split("/")[-1], y, 460, 80, [obj("Gain", position=(165, 0, 0),
+                                                          components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])])
+    chip["components"].append({"type": "CoinRoll", "_countText": path + "/Count", "_gainText": path + "/Gain"})
+    return chip
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -443,15 +453,13 @@ def canvas():
                 star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
             # The coins the level paid roll onto the total under the card.
-            coin_chip("Coins", -400, 460, 80, [obj("Gain", position=(165, 0, 0),
-                                                   components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])]),
+            outcome_coins("Canvas/WinPanel/Coins", -400),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
         ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
-                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best",
-                        "_coinsText": "Canvas/WinPanel/Coins/Count", "_coinGainText": "Canvas/WinPanel/Coins/Gain"}]),
+                        "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
             card("Card", 200, 900, 640, LOSE_RED, [
@@ -465,6 +473,7 @@ def canvas():
                     obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
                 ]),
             ]),
+            outcome_coins("Canvas/LosePanel/Coins", -300),
             obj("RetryButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
@@ -567,6 +576,138 @@ def turn_canvas():
     ])
 
 
+
+# ---------------------------------------------------------------- the locker
+
+LOCKER_TILES = 9         # a tab's tiles: the most looks a list of content/locker.json holds (kMostLooksPerList)
+LOCKER_COLUMNS = 3
+LOCKER_SKIN = [0.96, 0.76, 0.6, 1]
+
+
+def flat_ball(name, x, y, diameter):
+    """A look's ball drawn flat (LockerScreen colours it): the ball, the right half's colour for halves
+    and the two lines across and down."""
+    return obj(name, position=(x, y, 0), components=[ui_element(diameter, diameter)], children=[
+        rect("Base", 0, 0, diameter, diameter, ORANGE, "Disc"),
+        rect("Accent", diameter / 4, 0, diameter / 2, diameter, WHITE, "Disc"),
+        rect("LineA", 0, 0, diameter, diameter * 0.08, WHITE),
+        rect("LineB", 0, 0, diameter * 0.08, diameter, WHITE),
+    ])
+
+
+def flat_runner(name, x, y, height):
+    """A look's runner drawn flat from behind, as the camera sees him (LockerScreen colours the hair,
+    the shirt with its number and the shorts)."""
+    u = height / 10
+    shirt = obj("Shirt", position=(0, 1.2 * u, 0), components=[ui_element(4 * u, 3.6 * u), {"type": "Image", "_color": WHITE}],
+                children=[obj("Number", components=[ui_element(4 * u, 3 * u), text("", 2.2 * u)])])
+    return obj(name, position=(x, y, 0), components=[ui_element(5 * u, height)], children=[
+        rect("ArmL", -2.5 * u, 1.1 * u, 1 * u, 3.4 * u, LOCKER_SKIN),
+        rect("ArmR", 2.5 * u, 1.1 * u, 1 * u, 3.4 * u, LOCKER_SKIN),
+        rect("LegL", -0.9 * u, -3.6 * u, 1.2 * u, 2.8 * u, LOCKER_SKIN),
+        rect("LegR", 0.9 * u, -3.6 * u, 1.2 * u, 2.8 * u, LOCKER_SKIN),
+        rect("Shorts", 0, -1.6 * u, 4 * u, 1.6 * u, WHITE),
+        shirt,
+        rect("Neck", 0, 3.2 * u, 1 * u, 0.8 * u, LOCKER_SKIN),
+        rect("Hair", 0, 4.2 * u, 2.4 * u, 2.2 * u, WHITE, "Disc"),
+    ])
+
+
+def lock_icon(name, x, y, size):
+    """A padlock: a shackle over a body with a keyhole."""
+    dark = [0.1, 0.1, 0.14, 1]
+    light = [0.85, 0.86, 0.92, 1]
+    return obj(name, position=(x, y, 0), components=[ui_element(size, size)], children=[
+        rect("Shackle", 0, size * 0.22, size * 0.56, size * 0.56, light, "Disc"),
+        rect("Hole", 0, size * 0.22, size * 0.32, size * 0.32, dark, "Disc"),
+        rect("Body", 0, -size * 0.14, size * 0.8, size * 0.56, light),
+        rect("Key", 0, -size * 0.14, size * 0.14, size * 0.26, dark),
+    ])
+
+
+def locker_tile(i, x, y, width, height):
+    return obj(f"Tile{i}", position=(x, y, 0),
+               components=[ui_element(width, height), {"type": "Button", "_onClick": f"btn_LockerTile{i}", "_cornerRadius": 24}],
+               children=[
+                   rect("Frame", 0, 0, width, height, [0.16, 0.18, 0.3, 1]),
+                   rect("Face", 0, 0, width - 16, height - 16, [0.07, 0.08, 0.16, 1]),
+                   flat_ball("Ball", 0, 22, 110),
+                   flat_runner("Runner", 0, 22, 126),
+                   lock_icon("Lock", width / 2 - 40, height / 2 - 40, 50),
+                   obj("Price", position=(0, -height / 2 + 32, 0), components=[ui_element(width - 20, 56), text("", 44, GOLD)]),
+               ])
+
+
+def locker_start_button():
+    """The start screen's way into the locker, beside the daily level's button."""
+    return obj("LockerButton", position=(200, -760, 0),
+               components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                           {"type": "Button", "_onClick": "btn_Locker"}],
+               children=[obj("Label", components=[ui_element(380, 150), text("Locker", 60)])])
+
+
+def locker_canvas():
+    """The locker, on a canvas of its own over the game's (the settings one stays over it): a card with
+    the coin total, a tab of balls and one of runners, the selected look large with its name and price,
+    a grid of the tab's looks and the button that buys or wears the selected one. Its backdrop takes
+    every tap beside the card."""
+    root = "LockerCanvas"
+    card_path = root + "/Panel/Card"
+    tile_w, tile_h = 290, 200
+    tiles = []
+    for i in range(LOCKER_TILES):
+        row, col = divmod(i, LOCKER_COLUMNS)
+        tiles.append(locker_tile(i, (col - 1) * (tile_w + 20), -row * (tile_h + 14), tile_w, tile_h))
+    tab = lambda name, x, label, handler: obj(name, position=(x, 450, 0), components=[
+        ui_element(420, 140), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
+        children=[obj("Label", components=[ui_element(420, 140), text(label, 60)])])
+    # Clear of the settings button in the top right corner.
+    card_ = obj("Card", position=(0, 20, 0), components=[
+        ui_element(994, 1494), {"type": "Image", "_color": GOLD}, {"type": "Button", "_onClick": ""}], children=[
+        rect("Face", 0, 0, 980, 1480, CARD),
+        obj("Title", position=(0, 660, 0), components=[ui_element(600, 120), text("Locker", 88)]),
+        obj("Coins", position=(0, 560, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
+            rect("Coin", -130, 0, 64, 64, GOLD, "Disc"),
+            obj("Count", position=(30, 0, 0), components=[ui_element(260, 90), text("", 60, GOLD)])]),
+        tab("BallsTab", -225, "Balls", "btn_LockerBalls"),
+        tab("RunnersTab", 225, "Runner", "btn_LockerRunners"),
+        obj("Preview", position=(0, 250, 0), children=[
+            rect("Stage", -250, 0, 300, 280, [0.05, 0.06, 0.12, 1]),
+            flat_ball("Ball", -250, 0, 220),
+            flat_runner("Runner", -250, 0, 250),
+            obj("Name", position=(150, 50, 0), components=[ui_element(540, 100), text("", 72)]),
+            obj("State", position=(150, -50, 0), components=[ui_element(540, 80), text("", 48)]),
+        ]),
+        obj("Tiles", children=tiles),
+    ] + [
+        obj("Action", position=(-150, -640, 0), components=[
+            ui_element(560, 140), {"type": "Image", "_color": BUTTON_GREEN}, {"type": "Button", "_onClick": "btn_LockerAction"}],
+            children=[obj("Label", components=[ui_element(560, 140), text("", 64)])]),
+        obj("Close", position=(300, -640, 0), components=[
+            ui_element(300, 140), {"type": "Image", "_color": [0.36, 0.37, 0.44, 1]},
+            {"type": "Button", "_onClick": "btn_LockerClose"}],
+            children=[obj("Label", components=[ui_element(300, 140), text("Close", 60)])]),
+    ])
+    return obj(root, components=[
+        {"type": "Canvas"},
+        {"type": "LockerScreen", "_catalogFile": "locker.json", "_panel": root + "/Panel",
+         "_coinsText": card_path + "/Coins/Count", "_startCoinsText": "Runner/Character/StartPanel/Coins/Count",
+         "_ballsTab": card_path + "/BallsTab", "_runnersTab": card_path + "/RunnersTab",
+         "_ballPreview": card_path + "/Preview/Ball", "_runnerPreview": card_path + "/Preview/Runner",
+         "_nameText": card_path + "/Preview/Name", "_stateText": card_path + "/Preview/State",
+         "_actionButton": card_path + "/Action", "_actionLabel": card_path + "/Action/Label",
+         "_tiles": [card_path + f"/Tiles/Tile{i}" for i in range(LOCKER_TILES)],
+         "_tabOnColor": BUTTON_ORANGE, "_tabOffColor": [0.22, 0.24, 0.34, 1], "_tileSelectedColor": GOLD,
+         "_buyColor": BUTTON_GREEN, "_useColor": BUTTON_BLUE},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
+                                        {"type": "Button", "_onClick": ""}]),
+            card_,
+        ]),
+    ])
+
+
 def slot_path(i):
     return f"Runner/Stack/Slot{i}"
 
@@ -581,7 +722,7 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
     return obj(name, tag=tag, position=position,
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
-                   obj("Visual", components=[mesh("Basketball", ORANGE, _castShadow=True),
+                   obj("Visual", components=[mesh("Basketball", LOOK, _castShadow=True),
                                              {"type": "Animator", "_controller": "ball.json"}]),
                    obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
@@ -631,10 +772,11 @@ def runner():
             components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
+        locker_start_button(),
     ], components=[{"type": "StartScreenView", "_coinsText": start_path + "/Coins/Count",
                     "_dailyNote": start_path + "/DailyNote", "_dailyLabel": start_path + "/DailyButton/Label"}])
     character = obj("Character", components=[
-        mesh("Character", [0.25, 0.45, 0.9, 1], _castShadow=True),
+        mesh("Character", LOOK, _castShadow=True),
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "player.json"},
         {"type": "AnimationEventHandler"},
@@ -644,7 +786,7 @@ def runner():
     ], children=[
         # Where a throw starts; the ball itself is drawn in the figure's hands.
         obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
-            components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+            components=[mesh("HeldBall", LOOK), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
@@ -656,7 +798,7 @@ def runner():
 
 
 def pools():
-    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)])
+    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)])
                   for i in range(RACK_SPARES)]
     shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(SHOT_SPARES)]
     return [
@@ -667,7 +809,7 @@ def pools():
                                           "_pooledGOList": []}], children=shot_balls),
         ]),
         obj("Templates", active=False, position=(0, -60, 0), children=[
-            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)]),
+            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)]),
             shot_ball("ShotBall", "Templates/ShotBall"),
         ]),
     ]
@@ -675,7 +817,7 @@ def pools():
 
 def shot_ball(name, path, active=True):
     return obj(name, tag="Ball", active=active, scale=(0.5, 0.5, 0.5), components=[
-        mesh("Basketball", ORANGE, _castShadow=True),
+        mesh("Basketball", LOOK, _castShadow=True),
         {"type": "SphereCollider", "_radius": 0.5, "_bounciness": 0.5},
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
@@ -1055,7 +1197,7 @@ class Level:
         # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
         for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
             self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
-                                    components=[mesh("Basketball", ORANGE, _castShadow=True),
+                                    components=[mesh("Basketball", LOOK, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
 
@@ -1189,6 +1331,7 @@ def scene():
     objects.append(camera())
     objects.append(canvas())
     objects.append(runner())
+    objects.append(locker_canvas())
     objects.append(settings_canvas())
     objects.append(turn_canvas())
     objects.extend(pools())

@@ -6,7 +6,8 @@
 //   2. Start of components that became live and have not started, in creation order
 //   3. fixed steps of 0.02 s for the accumulated frame time: FixedUpdate, then the physics system
 //   4. Update          5. timed routines       6. tweens       7. animators, then effects
-//   8. LateUpdate      9. end of frame: due destroys, a requested scene load, then rendering
+//   8. LateUpdate      9. end of frame: due destroys, a requested scene load
+// The host draws the world as it stands after the frame (after Runtime::Step).
 // Loops visit only what existed when they began; creations and destroys during a loop are deferred.
 #pragma once
 
@@ -39,7 +40,7 @@ public:
     virtual void SceneBuilt(World& /*world*/) {}
 };
 
-enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
+enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects };
 
 struct Scene {
     int buildIndex = -1;
@@ -95,7 +96,8 @@ public:
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
     void DontDestroyOnLoad(GameObject& object);
-    // First live object with that name (roots and children, creation order).
+    // First live object with that name (roots and children, creation order). Builds every deferred
+    // child first (see deferred_children.h), so not to be called while walking Objects().
     GameObject* Find(std::string_view name) const;
     // An object by its path from a root ("Runner/Stack/Slot1").
     GameObject* FindByPath(std::string_view path) const;
@@ -115,6 +117,23 @@ public:
     void EndDeferAwake();
     // Removes objects created in a deferral that failed, without any callback.
     void DiscardUnawakened(GameObject& object);
+
+    // Creation serials set aside for objects and components made later (children a scene file defers),
+    // so that they take the places in creation order that building them now would have given them.
+    struct SerialBlock {
+        std::uint64_t object = 0, objectEnd = 0;
+        std::uint64_t component = 0, componentEnd = 0;
+    };
+    // Taken from the block being created in, if any, else from the world's counters.
+    SerialBlock ReserveSerials(std::size_t objects, std::size_t components);
+    // Objects and components created until EndCreatingIn take their serials from `block`, in order.
+    void BeginCreatingIn(SerialBlock block);
+    void EndCreatingIn();
+    // Builds what `object` defers, if anything: the children it would have had from the start.
+    void BuildDeferredChildren(GameObject& object);
+    // Everything deferred under `root`, or in the whole world.
+    void BuildDeferredBelow(GameObject& root);
+    void BuildAllDeferred();
 
     // ---- scenes
     using SceneBuilder = std::function<bool(World&, int buildIndex)>;
@@ -148,8 +167,17 @@ public:
     }
     template <typename T>
     T* GetSystem() const {
-        for (const auto& entry : _systems)
-            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
+        // Asked for every frame by some (the sounds' state): a pointer compare per system instead of a
+        // dynamic_cast each, which compares type names. Systems are never removed.
+        static const char key = 0;
+        for (const KnownSystem& known : _knownSystems)
+            if (known.key == &key) return static_cast<T*>(known.system);
+        for (const auto& entry : _systems) {
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) {
+                _knownSystems.push_back({&key, t});
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -200,6 +228,10 @@ private:
     };
 
     void ComponentAdded(Component& component);
+    std::uint64_t NextObjectSerial();
+    std::uint64_t NextComponentSerial();
+    // Before a subtree turns active: what it defers exists, still inactive, so that it wakes as it would have.
+    void BuildBeforeActivation(GameObject& root);
     void Awaken(Component& component);
     // Sets the cached hierarchy activity of `root`'s subtree, then runs Awake/OnEnable or OnDisable
     // for what changed, parents first.
@@ -229,6 +261,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order
     std::uint64_t _nextCreationSerial = 0;
+    std::uint64_t _nextObjectSerial = 0;
+    std::vector<SerialBlock> _creatingIn;  // innermost last
     Walk _walks[kWalkListCount];
     bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
     std::uint64_t _hierarchyVersion = 0;
@@ -243,6 +277,11 @@ private:
     std::size_t _scratchDepth = 0;
 
     std::vector<SystemEntry> _systems;
+    struct KnownSystem {
+        const void* key;  // one per type asked for
+        void* system;
+    };
+    mutable std::vector<KnownSystem> _knownSystems;
     SceneBuilder _sceneBuilder;
     std::vector<std::string> _sceneNames;
     Scene _activeScene;

@@ -24,8 +24,6 @@ void WinScreenView::Reflect(engine::Fields<WinScreenView>& fields) {
     fields.Add("_sumText", &WinScreenView::_sumText);
     fields.Add("_scoreText", &WinScreenView::_scoreText);
     fields.Add("_bestText", &WinScreenView::_bestText);
-    fields.Add("_coinsText", &WinScreenView::_coinsText);
-    fields.Add("_coinGainText", &WinScreenView::_coinGainText);
 }
 
 void WinScreenView::LateUpdate() {
@@ -50,11 +48,6 @@ void WinScreenView::LateUpdate() {
             else Write(best, "Best %d", win.best);
         }
     }
-    const int coins = CountUp(game->CoinsBefore(), game->CoinsBefore() + game->CoinsPaid(), t);
-    if (coins != _shownCoins) {
-        _shownCoins = coins;
-        Write(_coinsText.Get(), "%d", coins);
-    }
 }
 
 int WinScreenView::CountUp(int from, int to, float t) {
@@ -67,5 +60,4 @@ void WinScreenView::Begin(int made, int multiplier) {
     _begun = true;
     Write(_sumText.Get(), "%d x %dX =", made, multiplier);
     if (engine::Text* best = _bestText.Get()) best->Value("");
-    if (const GameManager* game = GameManager::Instance.Get()) Write(_coinGainText.Get(), "+%d", game->CoinsPaid());
 }

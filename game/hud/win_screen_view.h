@@ -2,8 +2,8 @@
 // on), the score counted up from nothing under it, then the layout's best (or that this is a new one).
 // It only reads the game (the level's tally and the score the controller keeps) and writes its texts.
 // The count starts once the screen has come in and takes kCountSeconds whatever the score, so a big
-// score rolls as quickly as a small one. The coins the level paid roll onto the player's total with
-// it, what they came to beside it, so both have landed before a quick player taps on.
+// score rolls as quickly as a small one. The coin chip under the card (coin_roll.h) rolls with it, so
+// both have landed before a quick player taps on.
 #pragma once
 
 #include "engine/core/component.h"
@@ -22,8 +22,7 @@ public:
 
     // The score shown now (while it counts, and the whole score after).
     int ShownScore() const { return _shownScore; }
-    // The coin total shown now; -1 before the screen came in.
-    int ShownCoins() const { return _shownCoins; }
+
 
     static void Reflect(engine::Fields<WinScreenView>& fields);
 
@@ -36,12 +35,10 @@ private:
     engine::Ref<engine::Text> _sumText;
     engine::Ref<engine::Text> _scoreText;
     engine::Ref<engine::Text> _bestText;
-    engine::Ref<engine::Text> _coinsText;     // optional: the total counting up
-    engine::Ref<engine::Text> _coinGainText;  // optional: "+27"
 
     bool _begun = false;
     float _since = 0;
     int _shownScore = -1;
-    int _shownCoins = -1;
+
     bool _bestShown = false;
 };

@@ -289,6 +289,20 @@ bool Helper::FromJson(const Json& json, BestScoreState& record, std::string& pro
 
 // Counts beyond the 32-bit range are held at its ends, for the save manager to clamp with a warning:
 // an absurd total is brought within reason rather than thrown away.
+std::string Helper::ToJson(const LookSaveState& record) {
+    return MemberWriter().Int("Ball", record.ball).Int("Runner", record.runner).Text();
+}
+
+// An id the locker does not sell is kept as it is: the locker falls back to the free look while it
+// stays unknown, and a later catalog may sell it again.
+bool Helper::FromJson(const Json& json, LookSaveState& record, std::string& problem) {
+    for (const auto& [name, value] : json.items()) {
+        std::int32_t* field = name == "Ball" ? &record.ball : name == "Runner" ? &record.runner : nullptr;
+        if (field && !ReadInt(value, name, *field, problem)) return false;
+    }
+    return true;
+}
+
 bool Helper::FromJson(const Json& json, CoinSaveState& record, std::string& problem) {
     for (const auto& [name, value] : json.items()) {
         std::int32_t* field = name == "Earned" ? &record.earned : name == "Spent" ? &record.spent : nullptr;
@@ -335,6 +349,7 @@ template std::string Helper::Serialize(const BestScoreState&);
 template std::string Helper::Serialize(const MusicSaveState&);
 template std::string Helper::Serialize(const CoinSaveState&);
 template std::string Helper::Serialize(const DailySaveState&);
+template std::string Helper::Serialize(const LookSaveState&);
 template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
@@ -343,3 +358,4 @@ template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std
 template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<CoinSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<DailySaveState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<LookSaveState> Helper::Deserialize(std::string_view, std::string*);

@@ -15,6 +15,7 @@
 #include "game/save/best_score_state.h"
 #include "game/save/coin_save_state.h"
 #include "game/save/daily_save_state.h"
+#include "game/save/look_save_state.h"
 #include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
@@ -52,6 +53,7 @@ private:
     static std::string ToJson(const MusicSaveState& record);
     static std::string ToJson(const CoinSaveState& record);
     static std::string ToJson(const DailySaveState& record);
+    static std::string ToJson(const LookSaveState& record);
     static bool FromJson(const nlohmann::json& json, GameSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, SettingsSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, StoreItemState& record, std::string& problem);
@@ -60,6 +62,7 @@ private:
     static bool FromJson(const nlohmann::json& json, MusicSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, CoinSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, DailySaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, LookSaveState& record, std::string& problem);
 };
 
 extern template std::string Helper::Serialize(const GameSaveState&);
@@ -70,6 +73,7 @@ extern template std::string Helper::Serialize(const BestScoreState&);
 extern template std::string Helper::Serialize(const MusicSaveState&);
 extern template std::string Helper::Serialize(const CoinSaveState&);
 extern template std::string Helper::Serialize(const DailySaveState&);
+extern template std::string Helper::Serialize(const LookSaveState&);
 extern template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
@@ -78,3 +82,4 @@ extern template std::optional<BestScoreState> Helper::Deserialize(std::string_vi
 extern template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<CoinSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<DailySaveState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<LookSaveState> Helper::Deserialize(std::string_view, std::string*);

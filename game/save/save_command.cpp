@@ -70,6 +70,7 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
         readable = DumpRecord<MusicSaveState>("MusicSave", store, out, err) && readable;
         readable = DumpRecord<CoinSaveState>("CoinSave", store, out, err) && readable;
         readable = DumpRecord<DailySaveState>("DailySave", store, out, err) && readable;
+        readable = DumpRecord<LookSaveState>("LookSave", store, out, err) && readable;
         return Printed(out, err, readable ? 0 : 1);
     }
     if (command == "encode") {

@@ -66,7 +66,7 @@ std::optional<Record> Decode(const std::string& text, std::string& reason, bool&
 
 SaveManager::SaveManager()
     : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave"),
-      _coinSave("CoinSave"), _dailySave("DailySave") {}
+      _coinSave("CoinSave"), _dailySave("DailySave"), _lookSave("LookSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
@@ -88,6 +88,11 @@ void SaveManager::SaveCoins() {
 
 void SaveManager::SaveDaily() {
     Write(_dailySave, Helper::Serialize(Daily));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveLooks() {
+    Write(_lookSave, Helper::Serialize(Looks));
     engine::Preferences().Save();
 }
 
@@ -146,9 +151,10 @@ void SaveManager::Load() {
     MusicSettings = Restore<MusicSaveState>(_musicSave, unreadable[5], foundUnder[5]);
     Coins = Restore<CoinSaveState>(_coinSave, unreadable[6], foundUnder[6]);
     Daily = Restore<DailySaveState>(_dailySave, unreadable[7], foundUnder[7]);
+    Looks = Restore<LookSaveState>(_lookSave, unreadable[8], foundUnder[8]);
     const std::array<const std::string*, kRecordCount> keys = {&_gameSave,  &_settingsSave, &_storeSave,
                                                                &_dataSave,  &_scoreSave,    &_musicSave,
-                                                               &_coinSave,  &_dailySave};
+                                                               &_coinSave,  &_dailySave,    &_lookSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;
@@ -179,12 +185,13 @@ void SaveManager::Load() {
     }
     ClampProgress();
     const bool coinsClamped = ClampCoins();
-    // The bests, the music switch, the coins and the daily results are written only when one changes;
+    // The bests, the music switch, the coins, the daily results and the looks are written only when one changes;
     // one that could not be read is written afresh now, or its error would come back on every start.
     if (unreadable[4] || !foundUnder[4].empty()) Write(_scoreSave, Helper::Serialize(BestScores));
     if (unreadable[5] || !foundUnder[5].empty()) Write(_musicSave, Helper::Serialize(MusicSettings));
     if (unreadable[6] || !foundUnder[6].empty() || coinsClamped) Write(_coinSave, Helper::Serialize(Coins));
     if (unreadable[7] || !foundUnder[7].empty()) Write(_dailySave, Helper::Serialize(Daily));
+    if (unreadable[8] || !foundUnder[8].empty()) Write(_lookSave, Helper::Serialize(Looks));
     engine::Preferences().SetMergeHandler([](const engine::PreferencesStore::Values& onDisk) {
         if (SaveManager* manager = Instance.Get()) manager->MergeStored(onDisk);
     });
@@ -215,6 +222,7 @@ void SaveManager::MergeStored(const engine::PreferencesStore::Values& onDisk) {
     MergeRecord(MusicSettings, _musicSave, onDisk, true);
     MergeRecord(Coins, _coinSave, onDisk, false);
     MergeRecord(Daily, _dailySave, onDisk, false);
+    MergeRecord(Looks, _lookSave, onDisk, true);
     ClampProgress();
     ClampCoins();
 }
@@ -223,7 +231,7 @@ void SaveManager::ReportRestoreProblems(const std::array<std::optional<Unreadabl
                                         const std::array<std::string, kRecordCount>& foundUnder) const {
     const std::array<const std::string*, kRecordCount> keys = {&_gameSave,  &_settingsSave, &_storeSave,
                                                                &_dataSave,  &_scoreSave,    &_musicSave,
-                                                               &_coinSave,  &_dailySave};
+                                                               &_coinSave,  &_dailySave,    &_lookSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unknown;
     for (const std::string& key : store.Keys()) {

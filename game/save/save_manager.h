@@ -2,7 +2,7 @@
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
 // Beside them it keeps the best scores under a key of their own, restored with the four and written
-// only when a best changes, and whether music plays, the coins and the daily level's results under keys
+// only when a best changes, and whether music plays, the coins, the daily level's results and the worn looks under keys
 // of their own, each written when it changes.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "game/save/best_score_state.h"
 #include "game/save/coin_save_state.h"
 #include "game/save/daily_save_state.h"
+#include "game/save/look_save_state.h"
 #include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
@@ -34,6 +35,7 @@ public:
     MusicSaveState MusicSettings;
     CoinSaveState Coins;
     DailySaveState Daily;
+    LookSaveState Looks;
 
     SaveManager();
 
@@ -46,7 +48,9 @@ public:
     // Writes the coins alone, and the daily results alone; each flushes the store.
     void SaveCoins();
     void SaveDaily();
-    // Replaces the four records, the best scores, the music record, the coins and the daily results with what the store holds (defaults for a missing
+    // Writes the worn looks alone and flushes the store.
+    void SaveLooks();
+    // Replaces the four records, the best scores, the music record, the coins, the daily results and the worn looks with what the store holds (defaults for a missing
     // key), then saves the four.
     // A text that cannot be decoded, or that holds none of its record's members, is kept under
     // "<key>.unreadable" and an error names the key, once: the key is written afresh. Its record is
@@ -71,7 +75,7 @@ protected:
 
 private:
     // The records by their place in Load's lists: the first kWrittenOnEverySave go out with every Save.
-    static constexpr std::size_t kRecordCount = 8;
+    static constexpr std::size_t kRecordCount = 9;
     static constexpr std::size_t kWrittenOnEverySave = 4;
 
     // A stored text that could not be decoded, and why (the reason never quotes the text).
@@ -108,6 +112,7 @@ private:
     std::string _musicSave;
     std::string _coinSave;
     std::string _dailySave;
+    std::string _lookSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

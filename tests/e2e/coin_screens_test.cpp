@@ -13,11 +13,12 @@
 #include "engine/ui/ui.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
+#include "game/autoplay/scene_watch.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level_coins.h"
 #include "game/game_components.h"
-#include "game/hud/win_screen_view.h"
+#include "game/hud/coin_roll.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
 
@@ -37,6 +38,7 @@ struct CoinScreenSeen {
     std::string gain;
     std::vector<int> counted;  // every total the win screen showed, in order
     std::string finalCoinsText;
+    std::string best;  // the win card's best line, last seen
 };
 
 TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCoins) {
@@ -45,7 +47,8 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
     LevelRecorder recorder;
     std::vector<CoinScreenSeen> scenes;
     std::vector<std::string> faults;
-    const engine::GameObject* sceneMarker = nullptr;
+    SceneWatch watch;
+    bool capturePending = false;
     bool askedForDaily = false;
 
     engine::RuntimeOptions options;
@@ -61,8 +64,10 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
         CanvasController* canvas = CanvasController::Instance.Get();
         const SaveManager* save = SaveManager::Instance.Get();
         if (!game || !canvas || !save) return player.BeforeFrame(world);
-        if (&canvas->GetGameObject() != sceneMarker && world.FrameCount() > 0 && game->Layout()) {
-            sceneMarker = &canvas->GetGameObject();
+        if (watch.NewScene(world)) capturePending = true;
+        // The start screen's words are written as the scene starts, in its first frame.
+        if (capturePending && world.TimeSinceLevelLoad() > 0 && game->Layout()) {
+            capturePending = false;
             const std::string panel = "Runner/Character/StartPanel";
             CoinScreenSeen seen;
             seen.level = ShownText(world, panel + "/Level");
@@ -80,13 +85,16 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
         }
         if (!scenes.empty() && game->GameState() == GameState::Won) {
             CoinScreenSeen& seen = scenes.back();
-            const WinScreenView* view = world.FindObjectOfType<WinScreenView>();
-            if (view && view->ShownCoins() >= 0) {
+            const CoinRoll* view = nullptr;
+            for (const auto& object : world.Objects())
+                if (!object->IsDestroyed() && object->Path() == "Canvas/WinPanel/Coins") view = object->GetComponent<CoinRoll>();
+            if (view && view->Shown() >= 0) {
                 seen.coinsBefore = game->CoinsBefore();
                 seen.coinsAfter = game->CoinsBefore() + game->CoinsPaid();
-                if (seen.counted.empty() || seen.counted.back() != view->ShownCoins()) seen.counted.push_back(view->ShownCoins());
+                if (seen.counted.empty() || seen.counted.back() != view->Shown()) seen.counted.push_back(view->Shown());
                 seen.gain = ShownText(world, "Canvas/WinPanel/Coins/Gain");
                 seen.finalCoinsText = ShownText(world, "Canvas/WinPanel/Coins/Count");
+                seen.best = ShownText(world, "Canvas/WinPanel/Card/Best");
             }
         }
         player.BeforeFrame(world);
@@ -119,6 +127,7 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
     EXPECT_EQ(recorder.Ended()[0].daily, "2027-03-10");
     EXPECT_EQ(daily.coinsAfter - daily.coinsBefore, recorder.Ended()[0].coins);
     EXPECT_GE(recorder.Ended()[0].coins, 15 + kDailyBonus) << "the day's won try pays the win and the bonus";
+    EXPECT_EQ(daily.best, "New best!") << "the day's first play is its best so far";
 
     const CoinScreenSeen& next = scenes[2];
     EXPECT_FALSE(next.daily) << "Next after the daily level goes back to the levels";

@@ -22,17 +22,17 @@
 #include "game/game_scene_check.h"
 #include "tests/e2e/program_run.h"
 
-namespace {
+namespace two_runtimes_test {
 
-constexpr std::uint32_t kSeed = 7;
-constexpr float kSkill = 0.7f;
+constexpr std::uint32_t kPlaySeed = 7;
+constexpr float kPlaySkill = 0.7f;
 
 // One level autoplayed on the shipped scene, set up as the program's headless run sets it up.
 class PlayedLevel {
 public:
-    PlayedLevel(const fs::path& dataDir, const fs::path& tracePath) : _player({.skill = kSkill, .seed = kSeed}) {
+    PlayedLevel(const fs::path& dataDir, const fs::path& tracePath) : _player({.skill = kPlaySkill, .seed = kPlaySeed}) {
         engine::RuntimeOptions options;
-        options.seed = kSeed;
+        options.seed = kPlaySeed;
         options.tracePath = tracePath.string();
         options.dataDir = dataDir.string();
         options.maxSeconds = 400;
@@ -188,4 +188,4 @@ TEST_F(TwoRuntimes, KeepTheirServicesApart) {
     EXPECT_NE(TraceOf("right").find("a line for the right runtime"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace two_runtimes_test

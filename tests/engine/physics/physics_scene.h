@@ -31,12 +31,16 @@ public:
     explicit TriggerLog(std::string label = {}) : _label(std::move(label)) {}
 
     std::function<void(engine::Collider&)> onEnter;  // runs after the entry is written
+    std::function<void(engine::Collider&)> onStay;   // likewise after a stay
 
     void OnTriggerEnter(engine::Collider& other) override {
         Write("Enter", other);
         if (onEnter) onEnter(other);
     }
-    void OnTriggerStay(engine::Collider& other) override { Write("Stay", other); }
+    void OnTriggerStay(engine::Collider& other) override {
+        Write("Stay", other);
+        if (onStay) onStay(other);
+    }
 
 private:
     void Write(const char* what, engine::Collider& other) {

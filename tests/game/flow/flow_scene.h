@@ -15,6 +15,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
+#include "game/art/game_models.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
@@ -89,6 +90,7 @@ protected:
         RegisterSaveComponents();
         RegisterFlowComponents();
         test_support::PlayerStandIn::Register();
+        RegisterGameModels();  // the player's held ball
     }
     ~FlowWorld() override { engine::SetPreferences(nullptr); }
 

@@ -1,4 +1,4 @@
-#include "engine/graphics/roadside_scenery.h"
+#include "game/art/roadside_scenery.h"
 
 #include <algorithm>
 #include <string>
@@ -10,8 +10,19 @@
 #include "engine/core/world.h"
 #include "engine/graphics/graphics.h"
 
-namespace engine {
-namespace {
+using engine::Color;
+using engine::Fields;
+using engine::GameObject;
+using engine::MeshRenderer;
+using engine::MeshShape;
+using engine::Random;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using engine::World;
+using engine::Quaternion;
+
+namespace roadside_parts {
 
 // A step below this would plant without end on a bad field.
 constexpr float kMinStep = 0.5f;
@@ -31,7 +42,9 @@ GameObject& AddPart(World& world, const std::string& name, Transform& parent, Ve
     return part;
 }
 
-}  // namespace
+}  // namespace roadside_parts
+
+using namespace roadside_parts;
 
 void RoadsideScenery::Reflect(Fields<RoadsideScenery>& fields) {
     fields.Add("_seed", &RoadsideScenery::_seed);
@@ -102,4 +115,3 @@ void RoadsideScenery::PlantBushes(Transform& planted) const {
     }
 }
 
-}  // namespace engine

@@ -4,37 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/character_pose.h"
-#include "engine/render/meshes.h"
+#include "engine/graphics/meshes.h"
 
 namespace {
 
 using namespace engine::render;
-
-TEST(CharacterPose, StateNamesPickThePoseLoosely) {
-    const struct {
-        const char* name;
-        PoseKind kind;
-    } cases[] = {
-        {"Run", PoseKind::Run},          {"run_loop", PoseKind::Run},       {"Idle", PoseKind::Idle},
-        {"", PoseKind::Idle},            {"Dance", PoseKind::Idle},         {"Shoot", PoseKind::Shoot},
-        {"FinaleJump", PoseKind::Jump},  {"FinaleThrow", PoseKind::Throw},  {"JumpFall", PoseKind::Fall},
-        {"FALL", PoseKind::Fall},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PoseKindFor(c.name), c.kind) << c.name;
-}
-
-TEST(CharacterPose, RunningSwingsOppositeLimbsAndRepeatsEachCycle) {
-    const CharacterPose quarter = PoseAt(PoseKind::Run, 0.25f);
-    EXPECT_GT(quarter.leftLeg, 20);
-    EXPECT_FLOAT_EQ(quarter.rightLeg, -quarter.leftLeg);
-    EXPECT_LT(quarter.leftArm * quarter.leftLeg, 0) << "an arm swings against its leg";
-    const CharacterPose later = PoseAt(PoseKind::Run, 3.25f);
-    EXPECT_NEAR(later.leftLeg, quarter.leftLeg, 1e-3f);
-    EXPECT_GT(PoseAt(PoseKind::Shoot, 0.5f).rightArm, 120) << "arms up to shoot";
-    EXPECT_LT(PoseAt(PoseKind::Fall, 1).lean, -45) << "falls backwards";
-    EXPECT_FLOAT_EQ(PoseAt(PoseKind::Fall, 1).lean, PoseAt(PoseKind::Fall, 5).lean) << "a fall holds its last pose";
-}
 
 TEST(UnitShapes, EveryShapeIsClosedIndexedAndOfUnitSize) {
     const MeshData data = BuildUnitShapes();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/graphics/net_sway.h"
+#include "game/art/net_sway.h"
 #include "tests/engine/physics/physics_scene.h"
 
 namespace {
@@ -13,13 +13,13 @@ using test_support::Steps;
 // A net hanging from a rim at (0, 5, 0): its volume reaches 0.95 down, as the shipped net's does.
 struct NetScene {
     engine::World world;
-    engine::NetSway* net = nullptr;
+    NetSway* net = nullptr;
     engine::Transform* ball = nullptr;
 
     NetScene() {
         engine::BoxCollider& volume = test_support::AddBox(world, "Net", {0, 5, 0}, {1, 1, 1}, {}, true);
         volume.Center({0, -0.45f, 0});
-        net = &volume.GetGameObject().AddComponent<engine::NetSway>();
+        net = &volume.GetGameObject().AddComponent<NetSway>();
         ball = &test_support::AddSphere(world, "Ball", {0, 9, 0}, 0.25f).GetTransform();
     }
 

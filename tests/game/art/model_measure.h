@@ -6,8 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "engine/render/meshes.h"
-#include "engine/render/models.h"
+#include "engine/graphics/meshes.h"
+#include "engine/graphics/model.h"
+#include "game/art/game_models.h"
 
 namespace model_measure {
 
@@ -21,9 +22,10 @@ struct Parts final : engine::render::PartSink {
     void Add(const ModelPart& part) override { parts.push_back(part); }
 };
 
-inline Parts Build(engine::MeshShape shape, const engine::render::ModelInput& input) {
+// A model sized by its object's scale, built from the input the renderer would hand it.
+inline Parts Build(GameModel model, const SizedModelInput& input) {
     Parts out;
-    engine::render::BuildModel(shape, input, out);
+    SizedBuilderOf(model)(input, out);
     return out;
 }
 

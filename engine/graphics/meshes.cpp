@@ -1,4 +1,4 @@
-#include "engine/render/meshes.h"
+#include "engine/graphics/meshes.h"
 
 #include <cmath>
 

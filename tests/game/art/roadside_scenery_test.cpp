@@ -8,10 +8,11 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/roadside_scenery.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/scene_loader.h"
+#include "game/art/game_models.h"
+#include "game/art/roadside_scenery.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,7 @@ struct Loaded {
     World world;
     explicit Loaded(const std::string& objects) {
         RegisterGraphicsComponents();
+        RegisterArtComponents();
         RegisterPhysicsComponents();
         SceneLoadResult result = LoadSceneText(world, R"({"objects": [)" + objects + "]}", "roadside.json");
         EXPECT_TRUE(result.Ok()) << result.error;

@@ -14,14 +14,12 @@
 #include "engine/core/fields_fwd.h"
 #include "engine/core/math.h"
 
-namespace engine {
-
-class RoadsideScenery final : public Component {
+class RoadsideScenery final : public engine::Component {
 public:
     // The object under which the trees and bushes are grown.
     static constexpr const char* kPlantedName = "Planted";
 
-    static void Reflect(Fields<RoadsideScenery>& fields);
+    static void Reflect(engine::Fields<RoadsideScenery>& fields);
 
 protected:
     // Grows the plants once: a copy of an object that already grew them brings its own copies along, so
@@ -29,26 +27,25 @@ protected:
     void Awake() override;
 
 private:
-    void PlantTrees(Transform& planted) const;
-    void PlantBushes(Transform& planted) const;
+    void PlantTrees(engine::Transform& planted) const;
+    void PlantBushes(engine::Transform& planted) const;
     // The index-th leaf colour, in turn; a plain green with none given.
-    Color Leaf(int index) const;
+    engine::Color Leaf(int index) const;
 
     int _seed = 1;
-    Vector2 _treeZ{4, 100};         // first and last row along Z
-    Vector2 _treeStep{13, 18};      // Z from one row to the next
+    engine::Vector2 _treeZ{4, 100};         // first and last row along Z
+    engine::Vector2 _treeStep{13, 18};      // Z from one row to the next
     float _treeJitter = 3;          // each tree off its row along Z, either way
-    Vector2 _treeX{10.5f, 17};      // distance from the road's middle, either side
-    Vector2 _trunkHeight{1.6f, 2.6f};
-    Vector2 _crownSize{2.2f, 3.2f};
-    Vector2 _clearZ{0, 0};          // beside the band on the right, trees keep clearX away
+    engine::Vector2 _treeX{10.5f, 17};      // distance from the road's middle, either side
+    engine::Vector2 _trunkHeight{1.6f, 2.6f};
+    engine::Vector2 _crownSize{2.2f, 3.2f};
+    engine::Vector2 _clearZ{0, 0};          // beside the band on the right, trees keep clearX away
     float _clearX = 12.5f;
-    Vector2 _bushZ{10, 100};
-    Vector2 _bushStep{9, 14};
-    Vector2 _bushX{-7.5f, -6.2f};   // left of the road
-    Vector2 _bushSize{1.0f, 1.6f};
-    Color _trunk{0.45f, 0.3f, 0.18f, 1};
-    std::vector<Color> _leaves{{0.22f, 0.55f, 0.22f, 1}};  // taken in turn, tree by tree and bush by bush
+    engine::Vector2 _bushZ{10, 100};
+    engine::Vector2 _bushStep{9, 14};
+    engine::Vector2 _bushX{-7.5f, -6.2f};   // left of the road
+    engine::Vector2 _bushSize{1.0f, 1.6f};
+    engine::Color _trunk{0.45f, 0.3f, 0.18f, 1};
+    std::vector<engine::Color> _leaves{{0.22f, 0.55f, 0.22f, 1}};  // taken in turn, tree by tree and bush by bush
 };
 
-}  // namespace engine

@@ -1,30 +1,23 @@
-#include "engine/render/models.h"
+// The road's models: the machine, the band's belt, the rack, the oil and the barriers.
+#include "game/art/road_models.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/shaders.h"
+#include "game/art/model_kit.h"
 
-namespace engine::render {
-// Named, not anonymous: unity builds put these files beside others with helpers of the same names.
-namespace model_parts {
+using engine::Color;
+using engine::render::Mat4;
+using engine::Quaternion;
+using engine::Vector3;
+using engine::render::Beam;
+using engine::render::BoxAt;
+using engine::render::PartSink;
+using engine::render::UnitShape;
 
-constexpr float kPi = 3.14159265f;
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kSteel{0.36f, 0.39f, 0.46f, 1};
-constexpr Color kDarkSteel{0.2f, 0.22f, 0.26f, 1};
-constexpr Color kPipe{0.78f, 0.8f, 0.84f, 1};
-constexpr Color kHole{0.04f, 0.04f, 0.05f, 1};
-constexpr Color kLineRed{0.9f, 0.28f, 0.1f, 1};
+namespace road_parts {
 
-void Add(PartSink& sink, const Mat4& local, UnitShape shape, Color color, int kind = kPlain) {
-    sink.Add({local, shape, color, kind});
-}
-
-// A cylinder of `diameter` whose axis runs along Y, `height` tall.
-Mat4 CylinderAt(Vector3 centre, float diameter, float height) {
-    return Mat4::Translation(centre) * Mat4::Scale({diameter, height * 0.5f, diameter});
-}
+using namespace model_kit;
 
 // A flat ellipse lying on the model's XZ plane.
 Mat4 EllipseAt(Vector3 centre, float width, float depth, float height, float turnDegrees = 0) {
@@ -32,78 +25,11 @@ Mat4 EllipseAt(Vector3 centre, float width, float depth, float height, float tur
            Mat4::Scale({width, height * 0.5f, depth});
 }
 
-// The rim: an orange torus level with its origin, and a short bracket back to the board (+Z), whose
-// front then stands 0.62 of the rim's diameter behind the rim's centre.
-void Hoop(const ModelInput& in, PartSink& sink) {
-    const Mat4 s = Mat4::Scale(in.scale);
-    Add(sink, s * Mat4::Scale(Vector3::One() * kHoopDiameter), UnitShape::Ring, in.color);
-    Add(sink, s * BoxAt({0, -0.015f, 0.545f}, {0.08f, 0.03f, 0.15f}), UnitShape::Box, in.color);
-    Add(sink, s * BoxAt({0, -0.01f, 0.615f}, {0.18f, 0.12f, 0.02f}), UnitShape::Box, in.color);
-}
-
-// The net hangs from the rim in a diamond mesh of strands; `sway` pulls its lower rows aside and
-// stretches them, the more the lower the row.
-void Net(const ModelInput& in, PartSink& sink) {
-    constexpr int kAround = 12, kRows = 3;
-    constexpr float kStrand = 0.024f;
-    const Mat4 s = Mat4::Scale(in.scale);
-    auto point = [&](int row, int i) {
-        const float t = static_cast<float>(row) / kRows;
-        const float angle = (static_cast<float>(i) + 0.5f * static_cast<float>(row)) * 2 * kPi / kAround;
-        const float radius = kNetTopRadius + (kNetBottomRadius - kNetTopRadius) * t;
-        const float give = t * std::sqrt(t);
-        return Vector3{std::cos(angle) * radius + in.sway.x * give, -kNetDepth * t + in.sway.y * t,
-                       std::sin(angle) * radius + in.sway.z * give};
-    };
-    for (int row = 0; row < kRows; ++row)
-        for (int i = 0; i < kAround; ++i) {
-            const Vector3 a = point(row, i);
-            Add(sink, s * Beam(a, point(row + 1, i), kStrand, UnitShape::Box), UnitShape::Box, in.color);
-            Add(sink, s * Beam(a, point(row + 1, i - 1), kStrand, UnitShape::Box), UnitShape::Box, in.color);
-        }
-}
-
-// A board of the scale's size, white, with a dark edge and the shooter's square over the rim; its
-// front faces -Z.
-void Backboard(const ModelInput& in, PartSink& sink) {
-    const Vector3 size = in.scale;
-    Add(sink, BoxAt({}, size), UnitShape::Box, in.color);
-    constexpr float kEdge = 0.08f;
-    const float front = -size.z * 0.5f - 0.004f;
-    const float depth = size.z + 0.02f;
-    Add(sink, BoxAt({0, size.y * 0.5f - kEdge * 0.5f, 0}, {size.x, kEdge, depth}), UnitShape::Box, kDarkSteel);
-    Add(sink, BoxAt({0, -size.y * 0.5f + kEdge * 0.5f, 0}, {size.x, kEdge, depth}), UnitShape::Box, kDarkSteel);
-    Add(sink, BoxAt({size.x * 0.5f - kEdge * 0.5f, 0, 0}, {kEdge, size.y, depth}), UnitShape::Box, kDarkSteel);
-    Add(sink, BoxAt({-size.x * 0.5f + kEdge * 0.5f, 0, 0}, {kEdge, size.y, depth}), UnitShape::Box, kDarkSteel);
-    // The square over the rim, its lower edge near the rim's height (a sixth of the board up).
-    constexpr float kLine = 0.08f;
-    const float kWidth = size.x * 0.45f, kHeight = size.y * 0.5f;
-    const float bottom = -size.y * 0.5f + size.y * 0.16f;
-    const Vector3 c{0, bottom + kHeight * 0.5f, front};
-    Add(sink, BoxAt(c + Vector3{0, kHeight * 0.5f, 0}, {kWidth, kLine, 0.01f}), UnitShape::Box, kLineRed);
-    Add(sink, BoxAt(c - Vector3{0, kHeight * 0.5f, 0}, {kWidth, kLine, 0.01f}), UnitShape::Box, kLineRed);
-    Add(sink, BoxAt(c + Vector3{kWidth * 0.5f, 0, 0}, {kLine, kHeight, 0.01f}), UnitShape::Box, kLineRed);
-    Add(sink, BoxAt(c - Vector3{kWidth * 0.5f, 0, 0}, {kLine, kHeight, 0.01f}), UnitShape::Box, kLineRed);
-}
-
-// A post rising from its origin (on the ground) to scale.y, an arm reaching scale.z forward (-Z) to
-// the back of the board at the top, a brace under the arm, a cap and a foot.
-void BasketPole(const ModelInput& in, PartSink& sink) {
-    const float height = in.scale.y, reach = in.scale.z, thick = 0.28f * in.scale.x;
-    Add(sink, CylinderAt({0, height * 0.5f, 0}, thick, height), UnitShape::Cylinder, in.color);
-    Add(sink, BoxAt({0, 0.12f, 0}, {thick * 3.5f, 0.24f, thick * 3.5f}), UnitShape::Box, kDarkSteel);
-    Add(sink, Beam({0, height - 0.1f, 0}, {0, height - 0.1f, -reach}, thick * 0.8f, UnitShape::Box), UnitShape::Box,
-        in.color);
-    Add(sink, Beam({0, height - 1.1f, 0}, {0, height - 0.3f, -reach}, thick * 0.5f, UnitShape::Box), UnitShape::Box,
-        in.color);
-    Add(sink, BoxAt({0, height, 0}, {thick * 1.2f, 0.12f, thick * 1.2f}), UnitShape::Box, kDarkSteel);
-}
-
 // A vacuum machine beside the road (road top at the origin, the road 10 wide, the land 2 below it): a
 // tower on the band's side (+X) and a housing with a rounded top in the material's colour reaching
 // from it over the road's right half, its wide dark intake mouth facing the runner (-Z). Over the
 // middle of the road it leaves the sky open. A pipe runs from the tower's back down to the band's start.
-void VacuumMachine(const ModelInput& in, PartSink& sink) {
+void VacuumMachine(const SizedModelInput& in, PartSink& sink) {
     const Mat4 s = Mat4::Scale(in.scale);
     constexpr float kTowerX = 6.3f, kHoodLeft = 1.3f, kHoodRight = 5.6f;
     constexpr float kHoodX = (kHoodLeft + kHoodRight) * 0.5f, kHoodWidth = kHoodRight - kHoodLeft;
@@ -143,7 +69,7 @@ void VacuumMachine(const ModelInput& in, PartSink& sink) {
 
 // A conveyor belt of the scale's size (width, thickness, length along Z): the dark belt, cross slats
 // that run towards +Z as the material's texture offset scrolls, side rails, end rollers and legs.
-void Belt(const ModelInput& in, PartSink& sink) {
+void Belt(const SizedModelInput& in, PartSink& sink) {
     const float width = in.scale.x, thick = in.scale.y, length = in.scale.z;
     if (length <= 0 || width <= 0) return;
     Add(sink, BoxAt({}, in.scale), UnitShape::Box, in.color);
@@ -179,7 +105,7 @@ void Belt(const ModelInput& in, PartSink& sink) {
 // The rack beside the band: a tray with a cup for each of its five places (0.6 apart along X, the
 // balls' centres 0.4 over the origin), a back panel in the material's colour and legs. An empty cup
 // shows its dark inside; a ball sits in it.
-void Rack(const ModelInput& in, PartSink& sink) {
+void Rack(const SizedModelInput& in, PartSink& sink) {
     const Mat4 s = Mat4::Scale(in.scale);
     Add(sink, s * BoxAt({0, 0.05f, 0}, {3.3f, 0.14f, 0.8f}), UnitShape::Box, kSteel);
     Add(sink, s * BoxAt({0, 0.45f, 0.38f}, {3.3f, 0.7f, 0.08f}), UnitShape::Box, in.color);
@@ -196,7 +122,7 @@ void Rack(const ModelInput& in, PartSink& sink) {
 
 // A puddle of oil of the scale's footprint (width X, depth Z, thickness Y): a dark blob with an
 // uneven edge, a few see-through sheens and drops around it, so it reads as wet rather than as a hole.
-void OilPuddle(const ModelInput& in, PartSink& sink) {
+void OilPuddle(const SizedModelInput& in, PartSink& sink) {
     const float w = in.scale.x, d = in.scale.z, h = std::max(in.scale.y, 0.01f);
     Add(sink, EllipseAt({}, w * 0.94f, d * 0.8f, h), UnitShape::Cylinder, in.color);
     const struct {
@@ -221,7 +147,7 @@ void OilPuddle(const ModelInput& in, PartSink& sink) {
 
 // A road barrier filling the scale's box: a red and white striped wall between two dark posts, with
 // feet and a top rail in the material's colour.
-void Barrier(const ModelInput& in, PartSink& sink) {
+void Barrier(const SizedModelInput& in, PartSink& sink) {
     const Vector3 size = in.scale;
     if (size.x <= 0) return;
     constexpr float kPost = 0.16f;
@@ -242,66 +168,10 @@ void Barrier(const ModelInput& in, PartSink& sink) {
     }
 }
 
-}  // namespace model_parts
+}  // namespace road_parts
 
-Mat4 BoxAt(Vector3 centre, Vector3 size) { return Mat4::Translation(centre) * Mat4::Scale(size); }
-
-Mat4 SphereAt(Vector3 centre, float diameter) {
-    return Mat4::Translation(centre) * Mat4::Scale({diameter, diameter, diameter});
-}
-
-Mat4 Beam(Vector3 a, Vector3 b, float thickness, UnitShape shape) {
-    const Vector3 d = b - a;
-    const float length = d.Magnitude();
-    if (length <= 1e-6f) return Mat4::Translation(a) * Mat4::Scale({0, 0, 0});
-    const Vector3 y = d / length;
-    const Vector3 helper = std::fabs(y.x) < 0.9f ? Vector3{1, 0, 0} : Vector3{0, 0, 1};
-    const Vector3 z = Vector3::Cross(helper, y).Normalized();
-    const Vector3 x = Vector3::Cross(y, z);
-    // The box is one unit along its axis; cylinders and capsules are two.
-    const float along = shape == UnitShape::Box ? length : length * 0.5f;
-    Mat4 m;
-    const Vector3 columns[3] = {x * thickness, y * along, z * thickness};
-    for (int c = 0; c < 3; ++c) {
-        m.At(0, c) = columns[c].x;
-        m.At(1, c) = columns[c].y;
-        m.At(2, c) = columns[c].z;
-    }
-    const Vector3 mid = (a + b) * 0.5f;
-    m.At(0, 3) = mid.x;
-    m.At(1, 3) = mid.y;
-    m.At(2, 3) = mid.z;
-    return m;
-}
-
-bool IsModel(MeshShape shape) {
-    switch (shape) {
-        case MeshShape::Hoop:
-        case MeshShape::Net:
-        case MeshShape::Backboard:
-        case MeshShape::BasketPole:
-        case MeshShape::VacuumMachine:
-        case MeshShape::Belt:
-        case MeshShape::Rack:
-        case MeshShape::OilPuddle:
-        case MeshShape::Barrier: return true;
-        default: return false;
-    }
-}
-
-void BuildModel(MeshShape shape, const ModelInput& input, PartSink& sink) {
-    switch (shape) {
-        case MeshShape::Hoop: model_parts::Hoop(input, sink); break;
-        case MeshShape::Net: model_parts::Net(input, sink); break;
-        case MeshShape::Backboard: model_parts::Backboard(input, sink); break;
-        case MeshShape::BasketPole: model_parts::BasketPole(input, sink); break;
-        case MeshShape::VacuumMachine: model_parts::VacuumMachine(input, sink); break;
-        case MeshShape::Belt: model_parts::Belt(input, sink); break;
-        case MeshShape::Rack: model_parts::Rack(input, sink); break;
-        case MeshShape::OilPuddle: model_parts::OilPuddle(input, sink); break;
-        case MeshShape::Barrier: model_parts::Barrier(input, sink); break;
-        default: break;
-    }
-}
-
-}  // namespace engine::render
+void BuildVacuumMachine(const SizedModelInput& input, PartSink& sink) { road_parts::VacuumMachine(input, sink); }
+void BuildBelt(const SizedModelInput& input, PartSink& sink) { road_parts::Belt(input, sink); }
+void BuildRack(const SizedModelInput& input, PartSink& sink) { road_parts::Rack(input, sink); }
+void BuildOilPuddle(const SizedModelInput& input, PartSink& sink) { road_parts::OilPuddle(input, sink); }
+void BuildBarrier(const SizedModelInput& input, PartSink& sink) { road_parts::Barrier(input, sink); }

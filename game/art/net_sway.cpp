@@ -1,4 +1,4 @@
-#include "engine/graphics/net_sway.h"
+#include "game/art/net_sway.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +8,21 @@
 #include "engine/core/world.h"
 #include "engine/physics/colliders.h"
 
-namespace engine {
-namespace {
+using engine::Collider;
+using engine::Fields;
+using engine::Vector3;
+using engine::Transform;
+using engine::World;
+
+namespace net_rest {
 
 // Below these (a tenth of a millimetre, a millimetre a second) the net is still to the eye and snaps to
 // rest, so a settled net draws exactly straight.
 constexpr float kRestOffset = 1e-4f, kRestSpeed = 1e-3f;
 
-}  // namespace
+}  // namespace net_rest
+
+using namespace net_rest;
 
 void NetSway::Reflect(Fields<NetSway>& fields) {
     fields.Add("_stiffness", &NetSway::_stiffness);
@@ -67,4 +74,3 @@ void NetSway::FixedUpdate() {
 
 void NetSway::OnDisable() { _offset = _velocity = _force = {}; }
 
-}  // namespace engine
