@@ -13,6 +13,7 @@
 #include "game/autoplay/level_recorder.h"
 #include "game/game_components.h"
 #include "game/game_scene_check.h"
+#include "game/replay/replay_store.h"
 
 class GameSession {
 public:
@@ -25,6 +26,7 @@ public:
         _options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
         _options.registerGame = [](engine::World&) { RegisterGameComponents(); };
         _options.checkGameScene = CheckGameScene;
+        _options.replayStore = ReplayStoreFor;
         _options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };
         if (_player) _options.autoplay = [this](engine::World& world) { _player->BeforeFrame(world); };
         if (_levels > 0) _options.goalReached = [this] { return _recorder.Wins() >= _levels; };

@@ -7,6 +7,7 @@
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
 #include "game/levels/levels_components.h"
+#include "game/replay/replay_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -22,4 +23,5 @@ void RegisterGameComponents() {
     RegisterBasketComponents();
     RegisterEndgameComponents();
     RegisterHudComponents();
+    RegisterReplayComponents();
 }

@@ -101,4 +101,10 @@ void SetPreferences(std::unique_ptr<PreferencesStore> store) {
     ProcessStore() = store ? std::move(store) : OpenMemoryStore();
 }
 
+std::unique_ptr<PreferencesStore> TakePreferences() {
+    std::unique_ptr<PreferencesStore> taken = std::move(ProcessStore());
+    ProcessStore() = OpenMemoryStore();
+    return taken;
+}
+
 }  // namespace engine

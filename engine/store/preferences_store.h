@@ -98,6 +98,8 @@ std::unique_ptr<PreferencesStore> OpenMemoryStore();
 PreferencesStore& Preferences();
 // Installs the process-wide store; null puts back a fresh in-memory one.
 void SetPreferences(std::unique_ptr<PreferencesStore> store);
+// Takes the process-wide store out (to put back later), leaving a fresh in-memory one in its place.
+std::unique_ptr<PreferencesStore> TakePreferences();
 
 // The data directory: cliDir if given, else $HOOPSTACK_DATA_DIR, else $XDG_DATA_HOME/hoopstack, else
 // $HOME/.local/share/hoopstack. Empty values are skipped, and so is a relative $XDG_DATA_HOME.
