@@ -404,7 +404,14 @@ def replay_row():
 
 def replay_keeper():
     return {"type": "ReplayKeeper", "_watchButton": "Canvas/WinPanel/WatchButton",
-            "_shareButton": "Canvas/WinPanel/ShareButton", "_shareLabel": "Canvas/WinPanel/ShareButton/Label"}
+            "_shareButton": "Canvas/WinPanel/ShareButton", "_shareLabel": "Canvas/WinPanel/ShareButton/Label",
+            "_replayBadge": "Canvas/ReplayBadge"}
+
+
+def replay_badge():
+    """Says that what plays is a replay, under the top row, while a replay's frames play."""
+    return obj("ReplayBadge", active=False, position=(0, 560, 0), components=[ui_element(300, 100), {"type": "Image", "_color": CHIP}],
+               children=[obj("Label", components=[ui_element(300, 100), text("Replay", 60)])])
 
 
 def canvas():
@@ -422,6 +429,7 @@ def canvas():
         replay_keeper(),
     ], children=[
         hud_panel,
+        replay_badge(),
         # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
         panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),

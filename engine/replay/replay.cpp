@@ -29,7 +29,9 @@ enum WholeFields : std::uint32_t {
     kScreenSize = 1u << 3,
     kSafeInsets = 1u << 4,
     kPixelsPerPoint = 1u << 5,
-    kAllFields = (1u << 6) - 1,
+    kPointerMoved = 1u << 6,   // the pointer position as a move in points (in place of kPointerPosition)
+    kTouchOnPointer = 1u << 7, // the first touch where the pointer now is (in place of kTouchPosition)
+    kAllFields = (1u << 8) - 1,
 };
 
 bool SameBits(float a, float b) { return BitsAs<std::uint32_t>(a) == BitsAs<std::uint32_t>(b); }
@@ -132,12 +134,12 @@ Cell CellOf(Vector2 position, float unit) {
     return c;
 }
 
-// What a motion op makes of the frame before: the pointer one step further plus the correction.
-bool Move(const InputState& before, Cell step, std::int64_t rx, std::int64_t ry, InputState& after) {
+// What a motion op makes of the frame before: the pointer moved by (rx, ry) points.
+bool Move(const InputState& before, std::int64_t rx, std::int64_t ry, InputState& after) {
     const float unit = before.pixelsPerPoint;
     const Cell from = CellOf(before.pointerPosition, unit);
     if (!from.valid) return false;
-    const std::int64_t x = from.x + step.x + rx, y = from.y + step.y + ry;
+    const std::int64_t x = from.x + rx, y = from.y + ry;
     if (!(std::abs(static_cast<double>(x)) < kMaxCell && std::abs(static_cast<double>(y)) < kMaxCell)) return false;
     after = before;
     after.pointerDown = after.pointerUp = false;
@@ -150,15 +152,6 @@ bool Move(const InputState& before, Cell step, std::int64_t rx, std::int64_t ry,
     return true;
 }
 
-// The pointer's step from one frame to the next, in points; none when either is off the grid.
-Cell StepBetween(const InputState& before, const InputState& after) {
-    if (!SameBits(before.pixelsPerPoint, after.pixelsPerPoint)) return {};
-    const Cell a = CellOf(before.pointerPosition, before.pixelsPerPoint);
-    const Cell b = CellOf(after.pointerPosition, after.pixelsPerPoint);
-    if (!a.valid || !b.valid) return {};
-    return {b.x - a.x, b.y - a.y, true};
-}
-
 std::uint8_t FlagsOf(const InputState& s) {
     return static_cast<std::uint8_t>((s.pointerDown ? 1 : 0) | (s.pointerHeld ? 2 : 0) | (s.pointerUp ? 4 : 0) |
                                      (s.touchSupported ? 8 : 0) | (static_cast<int>(s.firstTouchPhase) << 4));
@@ -167,8 +160,14 @@ std::uint8_t FlagsOf(const InputState& s) {
 void WriteWhole(Writer& w, const InputState& before, const InputState& s) {
     std::uint32_t mask = 0;
     if (s.touchCount != before.touchCount) mask |= kTouchCount;
-    if (!SameBits(s.pointerPosition, before.pointerPosition)) mask |= kPointerPosition;
-    if (!SameBits(s.firstTouchPosition, before.firstTouchPosition)) mask |= kTouchPosition;
+    // A press or a release moves by whole points as a motion does, when both ends lie on the grid.
+    const Cell from = CellOf(before.pointerPosition, before.pixelsPerPoint);
+    const Cell to = CellOf(s.pointerPosition, before.pixelsPerPoint);
+    const bool pointerMoved = !SameBits(s.pointerPosition, before.pointerPosition);
+    if (pointerMoved && from.valid && to.valid && SameBits(s.pixelsPerPoint, before.pixelsPerPoint)) mask |= kPointerMoved;
+    else if (pointerMoved) mask |= kPointerPosition;
+    if (!SameBits(s.firstTouchPosition, before.firstTouchPosition))
+        mask |= SameBits(s.firstTouchPosition, s.pointerPosition) ? kTouchOnPointer : kTouchPosition;
     if (!SameBits(s.screenSize, before.screenSize)) mask |= kScreenSize;
     if (!SameBits(s.safeInsets, before.safeInsets)) mask |= kSafeInsets;
     if (!SameBits(s.pixelsPerPoint, before.pixelsPerPoint)) mask |= kPixelsPerPoint;
@@ -177,6 +176,7 @@ void WriteWhole(Writer& w, const InputState& before, const InputState& s) {
     w.Byte(FlagsOf(s));
     if (mask & kTouchCount) w.Varint(static_cast<std::uint32_t>(s.touchCount));
     if (mask & kPointerPosition) w.Float(s.pointerPosition.x), w.Float(s.pointerPosition.y);
+    if (mask & kPointerMoved) w.Zigzag(to.x - from.x), w.Zigzag(to.y - from.y);
     if (mask & kTouchPosition) w.Float(s.firstTouchPosition.x), w.Float(s.firstTouchPosition.y);
     if (mask & kScreenSize) w.Float(s.screenSize.x), w.Float(s.screenSize.y);
     if (mask & kSafeInsets) w.Float(s.safeInsets.left), w.Float(s.safeInsets.top), w.Float(s.safeInsets.right), w.Float(s.safeInsets.bottom);
@@ -200,14 +200,25 @@ bool ReadWhole(Reader& r, const InputState& before, InputState& s) {
         if (!r.Varint(count) || count > 64) return false;
         s.touchCount = static_cast<int>(count);
     }
+    if ((mask & kPointerPosition) && (mask & kPointerMoved)) return false;
+    if ((mask & kTouchPosition) && (mask & kTouchOnPointer)) return false;
     bool ok = true;
     if (mask & kPointerPosition) ok = ok && r.Float(s.pointerPosition.x) && r.Float(s.pointerPosition.y);
+    if (mask & kPointerMoved) {
+        std::int64_t dx = 0, dy = 0;
+        const Cell from = CellOf(before.pointerPosition, before.pixelsPerPoint);
+        if (!from.valid || !r.Zigzag(dx) || !r.Zigzag(dy)) return false;
+        const double x = static_cast<double>(from.x) + static_cast<double>(dx), y = static_cast<double>(from.y) + static_cast<double>(dy);
+        if (!(std::abs(x) < kMaxCell && std::abs(y) < kMaxCell)) return false;
+        s.pointerPosition = {static_cast<float>(x) * before.pixelsPerPoint, static_cast<float>(y) * before.pixelsPerPoint};
+    }
     if (mask & kTouchPosition) ok = ok && r.Float(s.firstTouchPosition.x) && r.Float(s.firstTouchPosition.y);
     if (mask & kScreenSize) ok = ok && r.Float(s.screenSize.x) && r.Float(s.screenSize.y);
     if (mask & kSafeInsets)
         ok = ok && r.Float(s.safeInsets.left) && r.Float(s.safeInsets.top) && r.Float(s.safeInsets.right) &&
              r.Float(s.safeInsets.bottom);
     if (mask & kPixelsPerPoint) ok = ok && r.Float(s.pixelsPerPoint);
+    if (mask & kTouchOnPointer) s.firstTouchPosition = s.pointerPosition;
     return ok;
 }
 
@@ -304,7 +315,6 @@ std::string EncodeReplay(const Replay& replay) {
     }
 
     InputState before;
-    Cell step;
     std::string lastOp;
     std::uint64_t repeats = 0;
     auto flushRepeats = [&] {
@@ -320,10 +330,9 @@ std::string EncodeReplay(const Replay& replay) {
         const Cell from = CellOf(before.pointerPosition, before.pixelsPerPoint);
         bool moved = false;
         if (to.valid && from.valid) {
-            const Cell use = step.valid ? step : Cell{0, 0, true};
-            const std::int64_t rx = to.x - from.x - use.x, ry = to.y - from.y - use.y;
+            const std::int64_t rx = to.x - from.x, ry = to.y - from.y;
             InputState guess;
-            if (Move(before, use, rx, ry, guess) && SameInput(guess, now)) {
+            if (Move(before, rx, ry, guess) && SameInput(guess, now)) {
                 moved = true;
                 if (std::abs(rx) <= kNarrow && std::abs(ry) <= kNarrow) {
                     op.Byte(static_cast<std::uint8_t>((rx + kNarrow) * 15 + (ry + kNarrow)));
@@ -342,7 +351,6 @@ std::string EncodeReplay(const Replay& replay) {
             w.Append(op.Out());
             lastOp = moved ? op.Out() : std::string();
         }
-        step = StepBetween(before, now);
         before = now;
     }
     flushRepeats();
@@ -392,7 +400,6 @@ bool DecodeReplay(std::string_view bytes, Replay& replay, std::string& error) {
     }
 
     InputState before;
-    Cell step;
     std::int64_t lastRx = 0, lastRy = 0;
     bool lastWasMotion = false;
     std::uint64_t repeats = 0;
@@ -422,11 +429,10 @@ bool DecodeReplay(std::string_view bytes, Replay& replay, std::string& error) {
                 return fail("it holds an unknown op");
             }
         }
-        if (motion && !Move(before, step.valid ? step : Cell{0, 0, true}, rx, ry, now))
+        if (motion && !Move(before, rx, ry, now))
             return fail("a move starts off the grid");
         lastWasMotion = motion;
         lastRx = rx, lastRy = ry;
-        step = StepBetween(before, now);
         replay.frames[i].input = now;
         before = now;
     }
@@ -461,6 +467,29 @@ void SnapToPoints(InputState& input) {
     };
     input.pointerPosition = {snap(input.pointerPosition.x), snap(input.pointerPosition.y)};
     input.firstTouchPosition = {snap(input.firstTouchPosition.x), snap(input.firstTouchPosition.y)};
+}
+
+void LiveInputFilter::Apply(InputState& input) {
+    SnapToPoints(input);
+    const float band = kDeadbandPoints * input.pixelsPerPoint;
+    const auto hold = [band](Vector2 now, Vector2& kept) {
+        if (std::abs(now.x - kept.x) < band) now.x = kept.x;
+        if (std::abs(now.y - kept.y) < band) now.y = kept.y;
+        return kept = now;
+    };
+    if (input.pointerHeld && !input.pointerDown && _pointerKept) input.pointerPosition = hold(input.pointerPosition, _pointer);
+    else _pointer = input.pointerPosition;
+    _pointerKept = input.pointerHeld;
+    const bool touchHeld = input.touchCount > 0 && (input.firstTouchPhase == TouchPhase::Moved || input.firstTouchPhase == TouchPhase::Stationary);
+    if (touchHeld && _touchKept) {
+        const Vector2 before = _touch;
+        input.firstTouchPosition = hold(input.firstTouchPosition, _touch);
+        // Held still by the band: still, as far as the game can tell.
+        input.firstTouchPhase = input.firstTouchPosition == before ? TouchPhase::Stationary : TouchPhase::Moved;
+    } else {
+        _touch = input.firstTouchPosition;
+    }
+    _touchKept = input.touchCount > 0 && input.firstTouchPhase != TouchPhase::Ended && input.firstTouchPhase != TouchPhase::Canceled;
 }
 
 float FrameTimeGrid::Next(float measured) {

@@ -9,11 +9,11 @@
 //   level (zigzag), frame count
 //   frame times                 runs of (length, code): code n > 0 is GridFrameTime(n - 1), 0 a raw float
 //   input                       one op per frame, each from the frame before (the first from InputState{}):
-//     0..224    the pointer moved by the last frame's step plus (c / 15 - 7, c % 15 - 7) points, the
-//               first touch with it when it was on the pointer; press and release flags clear
-//     225       the same with the correction as two zigzag numbers
+//     0..224    the pointer moved by (c / 15 - 7, c % 15 - 7) points, the first touch with it when it
+//               was on the pointer; press and release flags clear
+//     225       the same with the move as two zigzag numbers
 //     226 k     the op before, k + 1 more times
-//     227 m     a whole frame: flags byte, then the fields m names, raw floats
+//     227 m     a whole frame: flags byte, then the fields m names (raw floats, or a move in points)
 // A motion is only written where it gives the recorded frame bit for bit; anything else is a whole frame,
 // so whatever the input, the decoded frames are the recorded ones.
 #pragma once
@@ -64,9 +64,23 @@ bool ParseReplayText(std::string_view text, Replay& replay, std::string& error);
 bool SameInput(const InputState& a, const InputState& b);
 bool SameFrame(const ReplayFrame& a, const ReplayFrame& b);
 
-// Live input's positions on whole points (pixelsPerPoint pixels): far finer than a finger, and what
+// Live input's positions on whole points (pixelsPerPoint pixels), far finer than a finger, and what
 // lets a replay write a move in a byte.
 void SnapToPoints(InputState& input);
+
+// What the runtime does to live input before the game sees it: positions on whole points, and a held
+// position that moves only once the finger has gone kDeadbandPoints from it along an axis, so a
+// sensor's jitter neither shakes the column nor fills a replay (a moving finger leads by under a
+// quarter of a millimetre). A press or a release takes the position as it is.
+class LiveInputFilter {
+public:
+    static constexpr float kDeadbandPoints = 1.5f;
+    void Apply(InputState& input);
+
+private:
+    Vector2 _pointer, _touch;
+    bool _pointerKept = false, _touchKept = false;
+};
 
 // Turns a platform's measured frame times into whole grid units, carrying what rounding left over into
 // the next frame so the game's clock keeps to the wall clock.

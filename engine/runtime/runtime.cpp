@@ -198,7 +198,7 @@ bool Runtime::Step() {
     ReplayFrame replayed;
     const bool replaying = _replays->NextFrame(replayed);
     if (replaying) _world->Input() = replayed.input;
-    else if (_options.platform) SnapToPoints(_world->Input());
+    else if (_options.platform) _liveInput.Apply(_world->Input());
     if (_options.beforeFrame) _options.beforeFrame(*_world);
     if (_options.autoplay && !replaying) _options.autoplay(*_world);
     // The platform's clock runs on with fixed frames too, so that letting go of them is one ordinary step.

@@ -148,6 +148,7 @@ private:
     int _framesSinceGoal = -1;  // -1 until the goal holds
     float _lastFrameTime = 0;
     FrameTimeGrid _frameGrid;
+    LiveInputFilter _liveInput;
     // The player's own store, set aside while a replay plays on one of its own.
     std::unique_ptr<PreferencesStore> _playerStore;
     Replays* _replays = nullptr;  // a system of the world

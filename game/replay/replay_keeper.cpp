@@ -11,6 +11,7 @@ void ReplayKeeper::Reflect(engine::Fields<ReplayKeeper>& fields) {
     fields.Add("_watchButton", &ReplayKeeper::_watchButton);
     fields.Add("_shareButton", &ReplayKeeper::_shareButton);
     fields.Add("_shareLabel", &ReplayKeeper::_shareLabel);
+    fields.Add("_replayBadge", &ReplayKeeper::_replayBadge);
 }
 
 void ReplayKeeper::Awake() {
@@ -25,6 +26,11 @@ void ReplayKeeper::Start() {
 }
 
 void ReplayKeeper::LateUpdate() {
+    if (engine::GameObject* badge = _replayBadge.Get()) {
+        const engine::Replays* replays = GetWorld().GetSystem<engine::Replays>();
+        const bool playing = replays && replays->Playing();
+        if (badge->ActiveSelf() != playing) badge->SetActive(playing);
+    }
     const GameManager* game = GameManager::Instance.Get();
     if (!_ended && game && game->GameState() != GameState::Null && game->GameState() != GameState::Playing) {
         _ended = true;

@@ -1,7 +1,8 @@
 // The win screen's replays. When a level is won by the player (not by a replay of it), the run is
 // offered to the level's kept best (ReplaySave); "Watch" plays the level's best run in place of the
 // game's input and comes back to its win screen, "Share" (where the platform can share: the page)
-// hands the run on as a link. Watch shows only when this build can play the kept run.
+// hands the run on as a link. Watch shows only when this build can play the kept run. While a replay's
+// frames play, a badge says so.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ private:
     engine::Ref<engine::GameObject> _watchButton;
     engine::Ref<engine::GameObject> _shareButton;
     engine::Ref<engine::Text> _shareLabel;
+    engine::Ref<engine::GameObject> _replayBadge;  // shown while a replay's frames play
 
     ReplaySave _save;
     std::int32_t _level = 0;

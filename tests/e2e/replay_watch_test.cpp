@@ -153,11 +153,16 @@ TEST_F(ReplayWatch, WatchingTheBestRunReplaysItToTheSameEndAndReturnsToTheWinScr
 
     ASSERT_TRUE(TapButton("btn_Watch")) << "no Watch button on the win screen";
     ASSERT_TRUE(StepUntil([&] { return replays->Playing(); }, 10)) << "tapping Watch started no replay";
+    ASSERT_TRUE(runtime->Step());
+    const engine::GameObject* badge = world.FindByPath("Canvas/ReplayBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->ActiveInHierarchy()) << "nothing says that a replay plays";
     ASSERT_TRUE(StepUntil([&] { return replays->Finished() == 1; }, 60 * 200));
     // Back where the replay ended: the level won, its win screen up, with Watch on it again.
     ASSERT_TRUE(StepUntil([&] { return ButtonCentre(world, "btn_Watch").has_value(); }, 120));
     ASSERT_NE(GameManager::Instance.Get(), nullptr);
     EXPECT_EQ(GameManager::Instance->GameState(), GameState::Won);
+    EXPECT_FALSE(world.FindByPath("Canvas/ReplayBadge")->ActiveInHierarchy());
 
     const std::vector<Json> ends = TraceEvents(dir.Path() / "trace.jsonl", "level_end");
     ASSERT_EQ(ends.size(), 2u);

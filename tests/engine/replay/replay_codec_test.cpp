@@ -121,7 +121,7 @@ TEST(ReplayCodecSize, SteadyLivePlayTakesAboutAByteAFrame) {
     Replay replay;
     replay.frames = Drag(3, 3600, engine::GridFrameTime(20));
     const std::size_t bytes = engine::EncodeReplay(replay).size();
-    EXPECT_LT(bytes, 3600u * 11 / 10) << "a minute of dragging took " << bytes << " bytes";
+    EXPECT_LT(bytes, 3600u * 5 / 4) << "a minute of dragging took " << bytes << " bytes";
     Replay still;
     still.frames.assign(3600, Frame(engine::GridFrameTime(20), InputState{}));
     EXPECT_LT(engine::EncodeReplay(still).size(), 64u);
