@@ -51,6 +51,7 @@ const std::vector<OptionRule>& Options() {
         {"--help", false, [](CommandLine& c, std::string_view, std::string&) { return c.help = true; }},
         {"--headless", false, [](CommandLine& c, std::string_view, std::string&) { return c.headless = true; }},
         {"--autoplay", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplay = true; }},
+        {"--autoplay-buys", false, [](CommandLine& c, std::string_view, std::string&) { return c.autoplayBuys = true; }},
         {"--dump-scene", false, [](CommandLine& c, std::string_view, std::string&) { return c.dumpScene = true; }},
         {"--watch", false, [](CommandLine& c, std::string_view, std::string&) { return c.watch = true; }},
         {"--skill", true,
@@ -100,6 +101,13 @@ const std::vector<OptionRule>& Options() {
              c.maxSeconds = seconds;
              return true;
          }},
+        {"--daily", true,
+         [](CommandLine& c, std::string_view v, std::string& e) {
+             std::string why;
+             c.daily = engine::ParseIsoDate(v, &why);
+             if (!c.daily) return e = BadValue("--daily", v, "a date YYYY-MM-DD, e.g. 2027-01-05: " + why), false;
+             return true;
+         }},
         {"--screen", true,
          [](CommandLine& c, std::string_view v, std::string& e) {
              std::size_t x = v.find('x');
@@ -146,6 +154,7 @@ bool ParseSaveArguments(const std::vector<std::string>& args, CommandLine& c, st
 
 std::string CheckCombinations(const CommandLine& c) {
     if (c.skill && !c.autoplay) return "--skill needs --autoplay";
+    if (c.autoplayBuys && !c.autoplay) return "--autoplay-buys needs --autoplay";
     if (c.autoplay && !c.script.empty()) return "--autoplay and --script cannot be combined";
     if (c.frames && c.screenshot.empty()) return "--frames needs --screenshot";
     if (!c.screenshot.empty() && c.headless) return "--screenshot cannot be combined with --headless (nothing is drawn)";
@@ -211,8 +220,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 const char* UsageText() {
     return "usage:\n"
            "  hoopstack                       play in a window; without a display, headless\n"
-           "  hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]\n"
+           "  hoopstack --headless [--autoplay [--skill S] [--autoplay-buys] | --script FILE] [--levels N]\n"
            "            [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]\n"
+           "            [--daily YYYY-MM-DD]\n"
            "  hoopstack --screenshot FILE [--frames N] [--script FILE]\n"
            "  hoopstack --watch [--autoplay [--skill S]] [--seed N] [--data-dir DIR]\n"
            "  hoopstack save dump|encode JSON|decode TEXT [--data-dir DIR]\n"
@@ -221,6 +231,7 @@ const char* UsageText() {
            "  --headless         run without a window, 60 frames per simulated second\n"
            "  --autoplay         let the computer play\n"
            "  --skill S          autoplay skill from 0 to 1\n"
+           "  --autoplay-buys    on each start screen the computer buys the cheapest look it can afford, and wears it\n"
            "  --script FILE      input events, one per line: TIME down X Y | TIME move X Y | TIME up;\n"
            "                     or a replay (\"hoopstack-replay 1 ...\", a won run kept in ReplaySave),\n"
            "                     which plays its level to the end (one level unless --levels says more)\n"
@@ -230,6 +241,7 @@ const char* UsageText() {
            "  --data-dir DIR     where the saved progress lives\n"
            "  --max-seconds T    stop after T simulated seconds (a window: T seconds), at least one frame (headless default: 5)\n"
            "  --screen WxH       screen size in pixels (default 1080x1920)\n"
+           "  --daily YYYY-MM-DD play that date's daily level, as if the device's clock said that day\n"
            "  --screenshot FILE  draw, save the picture to FILE and exit\n"
            "  --frames N         frames to run before the screenshot\n"
            "  --dump-scene       print the first scene as loaded and exit\n"

@@ -2,7 +2,7 @@
 //
 //   hoopstack                                   play in a window; without a display, headless
 //   hoopstack --headless [--autoplay [--skill S] | --script FILE] [--levels N]
-//             [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH]
+//             [--seed N] [--trace FILE] [--data-dir DIR] [--max-seconds T] [--screen WxH] [--daily YYYY-MM-DD]
 //   hoopstack --screenshot FILE [--frames N] [--script FILE]
 //   hoopstack --watch                           play in a window, reloading the scene when content changes
 //   hoopstack save dump|encode JSON|decode TEXT [--data-dir DIR]
@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
+
 struct ScreenSize {
     int width = 1080;
     int height = 1920;
@@ -25,6 +27,7 @@ struct CommandLine {
     bool headless = false;
     bool autoplay = false;
     std::optional<float> skill;  // 0..1
+    bool autoplayBuys = false;   // the computer player buys looks in the locker
     std::string script;
     std::optional<int> levels;
     std::optional<std::uint32_t> seed;
@@ -36,6 +39,8 @@ struct CommandLine {
     std::optional<int> frames;
     bool dumpScene = false;  // print the first scene as loaded, then exit
     bool watch = false;      // restart the scene when a file under the content folder changes
+    // Play that date's daily level, the game's day being that date.
+    std::optional<engine::CalendarDate> daily;
 
     bool save = false;
     std::vector<std::string> saveArgs;  // what follows "save", without --data-dir

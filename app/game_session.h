@@ -11,6 +11,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
+#include "game/flow/daily_level.h"
 #include "game/game_components.h"
 #include "game/game_scene_check.h"
 #include "game/replay/replay_store.h"
@@ -24,7 +25,11 @@ public:
         _options.tracePath = c.trace;
         _options.dataDir = c.dataDir;
         _options.screenSize = {static_cast<float>(c.screen.width), static_cast<float>(c.screen.height)};
-        _options.registerGame = [](engine::World&) { RegisterGameComponents(); };
+        _options.today = c.daily;
+        _options.registerGame = [daily = c.daily](engine::World& world) {
+            RegisterGameComponents();
+            if (daily) DailyLevel::Request(world, *daily);
+        };
         _options.checkGameScene = CheckGameScene;
         _options.replayStore = ReplayStoreFor;
         _options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };

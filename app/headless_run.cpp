@@ -71,7 +71,7 @@ int RunHeadless(const CommandLine& c, HeadlessRunEnd end) {
               << std::fixed << std::setprecision(3) << summary.seconds << " simulated seconds, " << summary.objects
               << " objects";
     if (levels > 0) std::cout << "; " << recorder.Wins() << " of " << levels << " levels won";
-    const bool saved = engine::Preferences().SaveError().empty();
+    const bool saved = engine::Preferences(runtime.GetServices()).SaveError().empty();
     if (!saved) std::cout << "; progress not saved";
     std::cout << "\n";
     // Levels won but not saved are no success; why was logged once, when the saves began to fail.

@@ -6,8 +6,8 @@
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
+#include "app/trace_check.h"
 #include "app/window_launch.h"
-#include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
@@ -47,15 +47,6 @@ int RunSave(const CommandLine& c) {
     return RunSaveCommand(c.saveArgs, *store, std::cout, std::cerr);
 }
 
-// A trace that lost lines (a full disk) fails the run, however the game went: whoever reads the trace
-// would otherwise take a cut one for the whole story.
-int CheckTrace(int exitCode) {
-    const std::string& error = engine::Trace::WriteError();
-    if (error.empty()) return exitCode;
-    std::cerr << "hoopstack: cannot write the trace file " << error << "\n";
-    return exitCode == EXIT_SUCCESS ? EXIT_FAILURE : exitCode;
-}
-
 // Level lines and the summary that did not reach the standard output (a full disk) fail the run too.
 int CheckOutput(int exitCode) {
     std::cout.flush();
@@ -69,7 +60,6 @@ int CheckOutput(int exitCode) {
 // the kept scene and the registries are then left to the end of the process instead of being taken
 // apart object by object, which costs milliseconds. Builds for leak checkers take everything apart.
 int LeaveHeadlessRun(int exitCode) {
-    engine::Trace::Close();
     exitCode = CheckOutput(CheckTrace(exitCode));
 #if !defined(HOOPSTACK_FULL_TEARDOWN) && !defined(__SANITIZE_ADDRESS__)
     std::_Exit(exitCode);
@@ -88,9 +78,9 @@ int main(int argc, char** argv) {
         return CheckOutput(EXIT_SUCCESS);
     }
     if (c.save) return RunSave(c);
-    if (!c.screenshot.empty()) return CheckTrace(RunInWindow(c, argv));
+    if (!c.screenshot.empty()) return RunInWindow(c, argv);
     if (c.watch && !DisplayPresent()) return UsageError("--watch needs a display: it reloads the game in the window");
     // Without a display there is nothing to show: the same game runs headless.
-    if (!c.headless && !c.dumpScene && DisplayPresent()) return CheckTrace(RunInWindow(c, argv));
+    if (!c.headless && !c.dumpScene && DisplayPresent()) return RunInWindow(c, argv);
     return RunHeadless(c, LeaveHeadlessRun);
 }

@@ -9,7 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/headless_run.h"
-#include "engine/core/trace.h"
+#include "app/trace_check.h"
 
 int main(int argc, char** argv) {
     CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -22,10 +22,5 @@ int main(int argc, char** argv) {
         std::cerr << "hoopstack_node: only headless runs (--headless) are built in\n";
         return kExitUsage;
     }
-    int status = RunHeadless(c);
-    if (const std::string& error = engine::Trace::WriteError(); !error.empty()) {
-        std::cerr << "hoopstack_node: cannot write the trace file " << error << "\n";
-        if (status == EXIT_SUCCESS) status = EXIT_FAILURE;
-    }
-    return status;
+    return RunHeadless(c, [](int exitCode) { return CheckTrace(exitCode, "hoopstack_node"); });
 }

@@ -4,7 +4,7 @@
 //   ?autoplay        the computer plays (game/autoplay), at a fixed 1/60 s per frame as headless runs do
 //   ?speed=N         with autoplay: N frames per frame drawn (1..16), for a quick look at a whole level
 //   ?levels=N        with autoplay: after N levels won the computer lets go, on the win screen
-//   ?seed=N ?skill=S as on the command line
+//   ?seed=N ?skill=S ?autoplay-buys as on the command line
 //   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
 //                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
 //   ?script=~PACKED  a shared replay (the win screen's Share): the page unpacks it and it plays as above,
@@ -47,6 +47,7 @@
 #include "engine/store/web_store.h"
 #include "engine/ui/ui.h"
 #include "engine/anim/anim.h"
+#include "game/art/game_models.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/settings_panel.h"
 #include "game/flow/turn_phone_screen.h"
@@ -331,16 +332,10 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads.
+    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them.
+    RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
-    engine::SetHapticsBackend(std::make_unique<engine::WebHapticsBackend>());
-    engine::SetShareHandler([](std::string_view text) { hoopstack_share_replay(std::string(text).c_str()); });
-    auto audio = std::make_unique<engine::WebAudioBackend>();
-    a.audio = audio.get();
-    engine::SetAudioBackend(std::move(audio));
 
-    // The content folder is packed into the page's file system (hoopstack.data).
-    engine::SetContentDir("/content");
     // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as
     // the headless program does.
     a.session = std::make_unique<GameSession>(c, c.autoplay, c.autoplay || a.replay ? c.levels.value_or(0) : 0);
@@ -358,7 +353,14 @@ int main(int argc, char** argv) {
         options.handOverAtGoal = true;
     }
     options.maxSeconds = c.maxSeconds.value_or(0);
+    // The content folder is packed into the page's file system (hoopstack.data).
+    options.contentDir = "/content";
     a.runtime = std::make_unique<engine::Runtime>(std::move(options));
+    engine::SetHapticsBackend(a.runtime->GetServices(), std::make_unique<engine::WebHapticsBackend>());
+    auto audio = std::make_unique<engine::WebAudioBackend>();
+    a.audio = audio.get();
+    engine::SetAudioBackend(a.runtime->GetServices(), std::move(audio));
+    engine::SetShareHandler([](std::string_view text) { hoopstack_share_replay(std::string(text).c_str()); });
     if (!a.runtime->Start(error)) return Fail("content", error);
     if (!a.renderer->Finish(error)) return Fail("graphics", error);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "app/game_session.h"
+#include "app/trace_check.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_registry.h"
 #include "engine/platform/haptics_backend.h"
@@ -17,8 +19,10 @@
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/font_atlas.h"
+#include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/game_models.h"
 
 namespace {
 
@@ -58,18 +62,27 @@ public:
     void BeginFrame(engine::World& world) override { _platform->BeginFrame(world); }
     float FrameTime() override { return _platform->FrameTime(); }
     bool Paused() const override { return _platform->Paused(); }
-    void EndFrame(engine::World& world) override { _platform->EndFrame(world); }
     void ResetClock() override { _platform->ResetClock(); }
 
 private:
     engine::Platform* _platform = nullptr;
 };
 
+void DrawWindow(engine::World& world, Window& window) {
+    const engine::Vector2 size = world.Input().screenSize;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
+    window.platform->Present();
+}
+
 }  // namespace
 
 int RunWindow(const CommandLine& c) {
+    // The renderer compiles a program per surface kind when it begins: the game's are registered first,
+    // here, before the scene's loader (which registers the rest of the game) runs beside it.
+    RegisterGameModels();
     // Haptics first: their SDL subsystem starts before video, on this thread, while nothing else runs.
-    engine::SetHapticsBackend(std::make_unique<engine::SdlHapticsBackend>());
+    auto haptics = std::make_unique<engine::SdlHapticsBackend>();
 
     // With --autoplay the computer plays in the window, touching the screen the way it does headless;
     // with --levels too it lets go on the win screen after that many wins.
@@ -81,17 +94,12 @@ int RunWindow(const CommandLine& c) {
     const engine::SdlWindowOptions windowOptions;
     options.screenSize = {static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height)};
     options.handOverAtGoal = true;
-    // The renderer draws at the end of each frame into the window as it is sized now.
-    engine::RenderPhase* render = nullptr;
-    options.beforeFrame = [observe = std::move(options.beforeFrame), &render](engine::World& world) {
-        observe(world);
-        const engine::Vector2 size = world.Input().screenSize;
-        render->Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
-    };
     options.watchContent = c.watch;
     Window window;
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
     engine::Runtime runtime(std::move(options));
+    engine::Services& services = runtime.GetServices();
+    engine::SetHapticsBackend(services, std::move(haptics));
 
     // The scene loads (and the store is read and written, which may wait for the disk) and the font's
     // distance field is made (no GL needed) while the window opens; the two meet before the first frame.
@@ -108,28 +116,33 @@ int RunWindow(const CommandLine& c) {
     loader.join();
     const bool opened = window.renderer && window.renderer->Finish(error, std::move(font));
     if (!opened || !started) {
-        engine::SetHapticsBackend(nullptr);
+        engine::SetHapticsBackend(services, nullptr);
         return Fail(opened ? startError : error);
     }
     platform.Use(*window.platform);
     // The sound device opens on its own thread (the game's sounds are registered by now), so the first
     // frame does not wait for it either.
-    engine::SetAudioBackend(engine::SdlAudio::Start(engine::RegisteredSounds()));
-    render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
+    engine::SetAudioBackend(services, engine::SdlAudio::Start(engine::RegisteredSounds()));
     window.platform->ResetClock();
     // --max-seconds counts the window's own seconds from here.
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> limit(c.maxSeconds.value_or(0));
+    std::int64_t drawn = 0;
     while (runtime.Step()) {
+        // Each frame that ran is drawn into the window as the frame sized it; a paused one shows nothing new.
+        if (runtime.Summary().frames != drawn) {
+            drawn = runtime.Summary().frames;
+            DrawWindow(runtime.GetWorld(), window);
+        }
         if (c.maxSeconds && std::chrono::steady_clock::now() - start >= limit) {
             runtime.GetWorld().ApplicationQuit();
             break;
         }
     }
-    engine::SetHapticsBackend(nullptr);
-    engine::SetAudioBackend(nullptr);
+    engine::SetHapticsBackend(services, nullptr);
+    engine::SetAudioBackend(services, nullptr);
     // Progress that could not be saved makes the run a failure; why was logged once, when it began.
-    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return CheckTrace(engine::Preferences(services).SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 int RunScreenshot(const CommandLine& c) {
@@ -143,6 +156,7 @@ int RunScreenshot(const CommandLine& c) {
         !conflict.empty())
         return Fail("refusing to write the screenshot to " + c.screenshot + ": " + conflict);
 
+    RegisterGameModels();  // before the renderer compiles its surface kinds
     engine::SdlWindowOptions windowOptions;
     windowOptions.width = width;
     windowOptions.height = height;
@@ -159,22 +173,26 @@ int RunScreenshot(const CommandLine& c) {
     GameSession session(c, c.autoplay, 0);
     engine::RuntimeOptions& options = session.Options();
     options.scriptPath = c.script;
-    const int frames = c.frames.value_or(kDefaultScreenshotFrames);
-    options.maxFrames = frames;
+    const std::int64_t frames = c.frames.value_or(kDefaultScreenshotFrames);
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return Fail(error);
     engine::World& world = runtime.GetWorld();
 
-    // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
-    if (frames == 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
-    while (runtime.Step()) {
-        if (runtime.Summary().frames == frames - 1)
-            engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
+    // The renderer keeps nothing from frame to frame, so only the last frame is drawn, as it stands after
+    // it ran; then the game quits as a run of that many frames does.
+    bool running = true;
+    while (runtime.Summary().frames < frames && (running = runtime.Step())) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+    window.renderer->Draw(world, width, height);
+    if (running) {
+        world.ApplicationQuit();
+        runtime.Step();
     }
     std::vector<std::uint8_t> pixels;
     engine::ReadPixels(target->Framebuffer(), width, height, pixels);
     if (!engine::WritePng(c.screenshot, width, height, pixels, error)) return Fail(error);
     std::cout << "hoopstack: wrote " << c.screenshot << " (" << width << "x" << height << ") after " << frames
               << " frames\n";
-    return engine::Preferences().SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return CheckTrace(engine::Preferences(runtime.GetServices()).SaveError().empty() ? EXIT_SUCCESS : EXIT_FAILURE);
 }

@@ -25,10 +25,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bench_programs.h"
 
 extern char** environ;
 
@@ -38,17 +39,6 @@ namespace fs = std::filesystem;
 
 constexpr int kStarts = 7;
 constexpr int kTimeoutMs = 10000;
-
-std::vector<std::string> Programs() {
-    std::vector<std::string> programs;
-    if (const char* list = std::getenv("HOOPSTACK_BENCH_PROGRAMS"); list && *list) {
-        std::stringstream in(list);
-        for (std::string p; std::getline(in, p, ':');)
-            if (!p.empty()) programs.push_back(p);
-    }
-    if (programs.empty()) programs.push_back(HOOPSTACK_PROGRAM);
-    return programs;
-}
 
 long long NowNs() {
     timespec now{};

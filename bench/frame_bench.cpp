@@ -9,7 +9,7 @@ namespace {
 
 void BM_BusyFrame(benchmark::State& state) {
     engine::World world;
-    engine::testing::BuildBusyScene(world, static_cast<int>(state.range(0)));
+    test_support::BuildBusyScene(world, static_cast<int>(state.range(0)));
     engine::HeadlessPlatform platform({1080, 1920});
     auto frame = [&] {
         platform.BeginFrame(world);

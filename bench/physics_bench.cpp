@@ -3,64 +3,39 @@
 // sweeps along the road. The same scene is stepped with the sort-and-sweep broad phase and with the
 // all-pairs one, so the ratio of the two shows what the broad phase is worth; the program prints that
 // ratio for each road after the table, from the times of the same run.
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "engine/core/world.h"
-#include "engine/physics/physics.h"
-#include "engine/physics/physics_system.h"
+#include "bench/physics_road.h"
 
 namespace {
 
 using namespace engine;
+using bench::Place;
 
 constexpr float kRoadLength = 2000;
+constexpr float kRunnerStep = 0.12f;
 
-struct Road {
-    World world;
-    PhysicsSystem* physics = nullptr;
-    std::vector<Transform*> runner;
-};
-
-GameObject& Place(World& world, const char* name, Vector3 position) {
-    GameObject& object = world.CreateGameObject(name);
-    object.GetTransform().Position(position);
-    return object;
-}
-
-void BuildRoad(Road& road, int colliders) {
+void BuildRoad(bench::Road& road, int colliders) {
     World& world = road.world;
-    InstallPhysics(world);
-    road.physics = world.GetSystem<PhysicsSystem>();
+    bench::LayRoad(road, kRoadLength);
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> across(-4, 4), along(0, kRoadLength), unit(0, 1);
-
-    // Floor in 100-unit pieces.
-    for (float z = 0; z < kRoadLength; z += 100)
-        Place(world, "Floor", {0, -0.5f, z + 50}).AddComponent<BoxCollider>().Size({10, 1, 100});
 
     const int runnerColliders = 10;
     for (int i = 0; i < runnerColliders; ++i) {
         GameObject& slot = Place(world, "Slot", {0, 0.5f, static_cast<float>(i) * 1.1f});
-        auto& sphere = slot.AddComponent<SphereCollider>();
-        sphere.IsTrigger(true);
-        sphere.Radius(0.5f);
+        bench::TriggerBall(slot);
         road.runner.push_back(&slot.GetTransform());
     }
     for (int i = 20 + runnerColliders; i < colliders; ++i) {
         float pick = unit(random);
         Vector3 at{across(random), 0.5f, along(random)};
         if (pick < 0.45f) {  // loose balls
-            auto& ball = Place(world, "Loose", at).AddComponent<SphereCollider>();
-            ball.IsTrigger(true);
-            ball.Radius(0.5f);
+            bench::TriggerBall(Place(world, "Loose", at));
         } else if (pick < 0.9f) {  // obstacles
             GameObject& block = Place(world, "Obstacle", at);
             block.GetTransform().EulerAngles({0, across(random) * 20, 0});
@@ -77,28 +52,12 @@ void BuildRoad(Road& road, int colliders) {
     }
 }
 
-void MoveRunner(Road& road) {
-    for (Transform* t : road.runner) {
-        Vector3 p = t->Position();
-        p.z += 0.12f;
-        if (p.z > kRoadLength) p.z -= kRoadLength;
-        t->Position(p);
-    }
-}
-
 void BM_PhysicsStep(benchmark::State& state) {
-    Road road;
+    bench::Road road;
     BuildRoad(road, static_cast<int>(state.range(0)));
     auto kind = state.range(1) == 0 ? BroadPhaseKind::SortAndSweep : BroadPhaseKind::AllPairs;
     road.physics->BroadPhase(kind);
-    for (int i = 0; i < 20; ++i) {  // containers reach their steady size
-        MoveRunner(road);
-        road.physics->Step(road.world, World::kFixedDeltaTime);
-    }
-    for (auto _ : state) {
-        MoveRunner(road);
-        road.physics->Step(road.world, World::kFixedDeltaTime);
-    }
+    bench::MeasureSteps(state, road, kRunnerStep);
     state.SetLabel(kind == BroadPhaseKind::SortAndSweep ? "sort-and-sweep" : "all-pairs");
     state.counters["colliders"] = static_cast<double>(road.physics->ColliderCount());
     state.counters["box pairs"] = static_cast<double>(road.physics->CandidatePairCount());
@@ -114,7 +73,7 @@ BENCHMARK(BM_PhysicsStep)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast(benchmark::State& state) {
-    Road road;
+    bench::Road road;
     BuildRoad(road, static_cast<int>(state.range(0)));
     road.physics->Step(road.world, World::kFixedDeltaTime);
     float z = 0;
@@ -127,47 +86,28 @@ void BM_Raycast(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The console output, then all pairs over sort-and-sweep for each road measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const std::string name = run.benchmark_name();
-            const std::string sweep = "BM_PhysicsStep/colliders:", allPairs = "/allpairs:";
-            const auto at = name.find(allPairs);
-            if (name.rfind(sweep, 0) != 0 || at == std::string::npos) continue;
-            const std::string colliders = name.substr(sweep.size(), at - sweep.size());
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto& [sortAndSweep, allPairsTime] = _steps[std::stoi(colliders)];
-            (name.substr(at + allPairs.size()) == "0" ? sortAndSweep : allPairsTime) = seconds;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [colliders, times] : _steps) {
-            if (times.first <= 0 || times.second <= 0) continue;
-            char line[160];
-            std::snprintf(line, sizeof line, "physics step, %d colliders: all pairs %.1f us / sort-and-sweep %.1f us = %.1fx\n",
-                          colliders, times.second * 1e6, times.first * 1e6, times.second / times.first);
-            GetOutputStream() << line;
-        }
-    }
-
-private:
-    std::map<int, std::pair<double, double>> _steps;  // colliders -> (sort-and-sweep, all pairs) seconds
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    std::map<int, std::pair<double, double>> steps;  // colliders -> (sort-and-sweep, all pairs) seconds
+    bench::SummaryReporter reporter(
+        [&](const std::string& name, double seconds) {
+            const std::string sweep = "BM_PhysicsStep/colliders:", allPairs = "/allpairs:";
+            const auto at = name.find(allPairs);
+            if (name.rfind(sweep, 0) != 0 || at == std::string::npos) return;
+            auto& [sortAndSweep, allPairsTime] = steps[std::stoi(name.substr(sweep.size(), at - sweep.size()))];
+            (name.substr(at + allPairs.size()) == "0" ? sortAndSweep : allPairsTime) = seconds;
+        },
+        [&] {
+            std::string lines;
+            for (const auto& [colliders, times] : steps) {
+                if (times.first <= 0 || times.second <= 0) continue;
+                char line[160];
+                std::snprintf(line, sizeof line, "physics step, %d colliders: all pairs %.1f us / sort-and-sweep %.1f us = %.1fx\n",
+                              colliders, times.second * 1e6, times.first * 1e6, times.second / times.first);
+                lines += line;
+            }
+            return lines;
+        });
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

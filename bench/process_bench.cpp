@@ -26,10 +26,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "bench_programs.h"
 
 extern char** environ;
 
@@ -44,17 +45,6 @@ struct Run {
     bool ok = false;
     std::string error;
 };
-
-std::vector<std::string> Programs() {
-    std::vector<std::string> programs;
-    if (const char* list = std::getenv("HOOPSTACK_BENCH_PROGRAMS"); list && *list) {
-        std::stringstream in(list);
-        for (std::string p; std::getline(in, p, ':');)
-            if (!p.empty()) programs.push_back(p);
-    }
-    if (programs.empty()) programs.push_back(HOOPSTACK_PROGRAM);
-    return programs;
-}
 
 // The program's environment: no display (so it stays headless), the repository's content.
 std::vector<std::string> ChildEnvironment() {

@@ -1,5 +1,6 @@
 #include "game/game_components.h"
 
+#include "game/art/game_models.h"
 #include "game/art/game_sounds.h"
 #include "game/basket/basket_components.h"
 #include "game/endgame/endgame_components.h"
@@ -7,6 +8,7 @@
 #include "game/hud/hud_components.h"
 #include "game/input/input_components.h"
 #include "game/levels/levels_components.h"
+#include "game/locker/locker_components.h"
 #include "game/replay/replay_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
@@ -14,9 +16,12 @@
 
 void RegisterGameComponents() {
     RegisterGameSounds();
+    RegisterGameModels();
+    RegisterArtComponents();
     RegisterSaveComponents();
     RegisterServiceComponents();
     RegisterFlowComponents();
+    RegisterLockerComponents();
     RegisterInputComponents();
     RegisterRunnerComponents();
     RegisterLevelsComponents();

@@ -9,6 +9,7 @@
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
 #include "game/input/user_input.h"
+#include "game/locker/locker_screen.h"
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_controller.h"
 #include "game/save/save_manager.h"
@@ -114,6 +115,11 @@ std::string CheckGameScene(const std::vector<engine::GameObject*>& roots) {
     if (!stack) return "a scene of the game needs an active object with an enabled StackController, and has none";
     if (stack->StackObjects().empty())
         return AtField(*stack, "StackController", "_stackObjects", "lists no slot; the stack needs at least one");
+    if (const LockerScreen* locker = FirstLive<LockerScreen>(roots)) {
+        // Prices are content: a bad catalog is refused with the scene, as a bad controller is.
+        LockerCatalogLoad load = LoadLockerCatalog(locker->CatalogFile());
+        if (!load.catalog) return AtField(*locker, "LockerScreen", "_catalogFile", load.error);
+    }
     WarnOfEmptyColliders(roots);
     return {};
 }

@@ -2,11 +2,14 @@
 """Checks that includes point down the layers: engine/ includes nothing of game/, and each folder of
 game/ includes only itself and the folders its library links in game/CMakeLists.txt (and what those
 link in turn). The linker already refuses an upward call into a .cpp; this also catches one through an
-inline member or a template in a header, which links without a trace.
+inline member or a template in a header, which links without a trace. It also checks that engine/ names
+nothing of the game: none of the game's words (whole words, any case) and none of the names of the
+models game/art registers (whole words, as spelled there).
 
     tools/check_layers.py [--root DIR]
 
-Prints one line per include that points up and exits 1 if there is any; exits 0 when all point down.
+Prints one line per include that points up and per game word in the engine, and exits 1 if there is
+any; exits 0 when all point down.
 """
 import argparse
 import re
@@ -18,6 +21,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"(game/[^"]+)"', re.MULTILINE)
 # Made by the build from the build's settings: every folder may read it.
 SHARED_HEADERS = {"game/build_settings.h"}
 SOURCE_SUFFIXES = {".h", ".cpp"}
+# Words of the game's own world, which the engine's code and comments do without.
+GAME_WORDS = ("basket", "basketball", "hoop", "rim", "rack", "vacuum", "belt", "oil", "finale", "multiplier",
+              "juggler")
+# The game's model names, as game/art registers them.
+MODEL_TABLE = Path("game") / "art" / "game_models.cpp"
+MODEL_NAMES = re.compile(r"kModelNames\s*=\s*\{([^}]*)\}")
 
 
 def folder_links(cmake_text):
@@ -69,6 +78,29 @@ def upward_includes(root):
     return found
 
 
+def model_names(root):
+    """The names game/art registers its models by (none if the table is not there)."""
+    table = root / MODEL_TABLE
+    if not table.is_file():
+        return []
+    found = MODEL_NAMES.search(table.read_text(errors="replace"))
+    return re.findall(r'"(\w+)"', found.group(1)) if found else []
+
+
+def game_words_in_engine(root):
+    """(file, line number, word) for every word of the game in engine/."""
+    words = re.compile(r"\b(" + "|".join(GAME_WORDS) + r")\b", re.IGNORECASE)
+    names = model_names(root)
+    named = re.compile(r"\b(" + "|".join(names) + r")\b") if names else None
+    found = []
+    for path in sources(root / "engine"):
+        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            for pattern in (words, named):
+                if pattern:
+                    found.extend((path, number, m.group(1)) for m in pattern.finditer(line))
+    return found
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=Path, default=Path(__file__).resolve().parent.parent,
@@ -77,10 +109,16 @@ def main(argv):
     found = upward_includes(args.root)
     for path, header, why in found:
         print(f"{path.relative_to(args.root)}: includes \"{header}\": {why}")
+    words = game_words_in_engine(args.root)
+    for path, number, word in words:
+        print(f"{path.relative_to(args.root)}:{number}: names the game's \"{word}\": the engine knows no game word")
     if found:
         print(f"{len(found)} include(s) point up the layers", file=sys.stderr)
+    if words:
+        print(f"{len(words)} game word(s) in the engine", file=sys.stderr)
+    if found or words:
         return 1
-    print("every include points down the layers")
+    print("every include points down the layers and the engine names nothing of the game")
     return 0
 
 

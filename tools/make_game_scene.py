@@ -50,6 +50,8 @@ SHOT_SPARES = 5
 
 WHITE = [1, 1, 1, 1]
 ORANGE = [0.95, 0.45, 0.1, 1]
+# Untinted: the balls and the runner wear the shown looks (game/art/looks.h), which a bought look replaces.
+LOOK = [1, 1, 1, 1]
 GROUND_Y = 0.5  # the land beside the road, under the band that runs at X 6
 
 # The look of each pair of layouts (1-2, 3-4, 5-6; the cycle past the last repeats them): the sky and
@@ -387,6 +389,34 @@ def star_row(path, position):
     ], children=stars + [caption])
 
 
+COIN_FACE = [1, 0.78, 0.2, 1]
+COIN_INNER = [0.93, 0.62, 0.1, 1]
+
+
+def coin_icon(name, x, y, diameter):
+    """A coin: a gold disc on a dark rim with a deeper gold middle."""
+    return obj(name, position=(x, y, 0), components=[ui_element(diameter, diameter)], children=[
+        rect("Edge", 0, 0, diameter, diameter, OUTLINE, "Disc"),
+        rect("Face", 0, 0, diameter * 0.86, diameter * 0.86, COIN_FACE, "Disc"),
+        rect("Middle", 0, 0, diameter * 0.5, diameter * 0.5, COIN_INNER, "Disc")])
+
+
+def coin_chip(name, y, width, height=100, extra=()):
+    """The coin total on a small card: the coin, then the number (its Text is the child "Count")."""
+    return card(name, y, width, height, GOLD, [coin_icon("Coin", -width / 2 + 20 + height * 0.4, 0, height * 0.72),
+                                               obj("Count", position=(30, 0, 0),
+                                                   components=[ui_element(width - 160, height - 10),
+                                                               text("", round(height * 0.64), GOLD)])] + list(extra))
+
+
+def outcome_coins(path, y):
+    """An outcome screen's coin chip: the total rolling to what the level paid, and the payment beside it."""
+    chip = coin_chip(path.split("/")[-1], y, 460, 80, [obj("Gain", position=(165, 0, 0),
+                                                          components=[ui_element(130, 70), text("", 48, SOFT_WHITE)])])
+    chip["components"].append({"type": "CoinRoll", "_countText": path + "/Count", "_gainText": path + "/Gain"})
+    return chip
+
+
 def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
@@ -448,6 +478,8 @@ def canvas():
                 obj("Best", position=(0, -60, 0), components=[ui_element(860, 90), text("", 58)]),
                 star_row("Canvas/WinPanel/Card/Stars", (0, -290, 0)),
             ]),
+            # The coins the level paid roll onto the total under the card.
+            outcome_coins("Canvas/WinPanel/Coins", -400),
             obj("NextButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
@@ -467,6 +499,7 @@ def canvas():
                     obj("Reason", position=(0, -70, 0), components=[ui_element(860, 110), text("No basket made", 56, SOFT_WHITE)]),
                 ]),
             ]),
+            outcome_coins("Canvas/LosePanel/Coins", -300),
             obj("RetryButton", position=(0, -560, 0),
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_RED},
                             {"type": "Button", "_onClick": "btn_Retry"}],
@@ -569,6 +602,138 @@ def turn_canvas():
     ])
 
 
+
+# ---------------------------------------------------------------- the locker
+
+LOCKER_TILES = 9         # a tab's tiles: the most looks a list of content/locker.json holds (kMostLooksPerList)
+LOCKER_COLUMNS = 3
+LOCKER_SKIN = [0.96, 0.76, 0.6, 1]
+
+
+def flat_ball(name, x, y, diameter):
+    """A look's ball drawn flat (LockerScreen colours it): the ball, the right half's colour for halves
+    and the two lines across and down."""
+    return obj(name, position=(x, y, 0), components=[ui_element(diameter, diameter)], children=[
+        rect("Base", 0, 0, diameter, diameter, ORANGE, "Disc"),
+        rect("Accent", diameter / 4, 0, diameter / 2, diameter, WHITE, "Disc"),
+        rect("LineA", 0, 0, diameter, diameter * 0.08, WHITE),
+        rect("LineB", 0, 0, diameter * 0.08, diameter, WHITE),
+    ])
+
+
+def flat_runner(name, x, y, height):
+    """A look's runner drawn flat from behind, as the camera sees him (LockerScreen colours the hair,
+    the shirt with its number and the shorts)."""
+    u = height / 10
+    shirt = obj("Shirt", position=(0, 1.2 * u, 0), components=[ui_element(4 * u, 3.6 * u), {"type": "Image", "_color": WHITE}],
+                children=[obj("Number", components=[ui_element(4 * u, 3 * u), text("", 2.2 * u)])])
+    return obj(name, position=(x, y, 0), components=[ui_element(5 * u, height)], children=[
+        rect("ArmL", -2.5 * u, 1.1 * u, 1 * u, 3.4 * u, LOCKER_SKIN),
+        rect("ArmR", 2.5 * u, 1.1 * u, 1 * u, 3.4 * u, LOCKER_SKIN),
+        rect("LegL", -0.9 * u, -3.6 * u, 1.2 * u, 2.8 * u, LOCKER_SKIN),
+        rect("LegR", 0.9 * u, -3.6 * u, 1.2 * u, 2.8 * u, LOCKER_SKIN),
+        rect("Shorts", 0, -1.6 * u, 4 * u, 1.6 * u, WHITE),
+        shirt,
+        rect("Neck", 0, 3.2 * u, 1 * u, 0.8 * u, LOCKER_SKIN),
+        rect("Hair", 0, 4.2 * u, 2.4 * u, 2.2 * u, WHITE, "Disc"),
+    ])
+
+
+def lock_icon(name, x, y, size):
+    """A padlock: a shackle over a body with a keyhole."""
+    dark = [0.1, 0.1, 0.14, 1]
+    light = [0.85, 0.86, 0.92, 1]
+    return obj(name, position=(x, y, 0), components=[ui_element(size, size)], children=[
+        rect("Shackle", 0, size * 0.22, size * 0.56, size * 0.56, light, "Disc"),
+        rect("Hole", 0, size * 0.22, size * 0.32, size * 0.32, dark, "Disc"),
+        rect("Body", 0, -size * 0.14, size * 0.8, size * 0.56, light),
+        rect("Key", 0, -size * 0.14, size * 0.14, size * 0.26, dark),
+    ])
+
+
+def locker_tile(i, x, y, width, height):
+    return obj(f"Tile{i}", position=(x, y, 0),
+               components=[ui_element(width, height), {"type": "Button", "_onClick": f"btn_LockerTile{i}", "_cornerRadius": 24}],
+               children=[
+                   rect("Frame", 0, 0, width, height, [0.16, 0.18, 0.3, 1]),
+                   rect("Face", 0, 0, width - 16, height - 16, [0.07, 0.08, 0.16, 1]),
+                   flat_ball("Ball", 0, 22, 110),
+                   flat_runner("Runner", 0, 22, 126),
+                   lock_icon("Lock", width / 2 - 40, height / 2 - 40, 50),
+                   obj("Price", position=(0, -height / 2 + 32, 0), components=[ui_element(width - 20, 56), text("", 44, GOLD)]),
+               ])
+
+
+def locker_start_button():
+    """The start screen's way into the locker, beside the daily level's button."""
+    return obj("LockerButton", position=(200, -760, 0),
+               components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                           {"type": "Button", "_onClick": "btn_Locker"}],
+               children=[obj("Label", components=[ui_element(380, 150), text("Locker", 60)])])
+
+
+def locker_canvas():
+    """The locker, on a canvas of its own over the game's (the settings one stays over it): a card with
+    the coin total, a tab of balls and one of runners, the selected look large with its name and price,
+    a grid of the tab's looks and the button that buys or wears the selected one. Its backdrop takes
+    every tap beside the card."""
+    root = "LockerCanvas"
+    card_path = root + "/Panel/Card"
+    tile_w, tile_h = 290, 200
+    tiles = []
+    for i in range(LOCKER_TILES):
+        row, col = divmod(i, LOCKER_COLUMNS)
+        tiles.append(locker_tile(i, (col - 1) * (tile_w + 20), -row * (tile_h + 14), tile_w, tile_h))
+    tab = lambda name, x, label, handler: obj(name, position=(x, 450, 0), components=[
+        ui_element(420, 140), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
+        children=[obj("Label", components=[ui_element(420, 140), text(label, 60)])])
+    # Clear of the settings button in the top right corner.
+    card_ = obj("Card", position=(0, 20, 0), components=[
+        ui_element(994, 1494), {"type": "Image", "_color": GOLD}, {"type": "Button", "_onClick": ""}], children=[
+        rect("Face", 0, 0, 980, 1480, CARD),
+        obj("Title", position=(0, 660, 0), components=[ui_element(600, 120), text("Locker", 88)]),
+        obj("Coins", position=(0, 560, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
+            rect("Coin", -130, 0, 64, 64, GOLD, "Disc"),
+            obj("Count", position=(30, 0, 0), components=[ui_element(260, 90), text("", 60, GOLD)])]),
+        tab("BallsTab", -225, "Balls", "btn_LockerBalls"),
+        tab("RunnersTab", 225, "Runner", "btn_LockerRunners"),
+        obj("Preview", position=(0, 250, 0), children=[
+            rect("Stage", -250, 0, 300, 280, [0.05, 0.06, 0.12, 1]),
+            flat_ball("Ball", -250, 0, 220),
+            flat_runner("Runner", -250, 0, 250),
+            obj("Name", position=(150, 50, 0), components=[ui_element(540, 100), text("", 72)]),
+            obj("State", position=(150, -50, 0), components=[ui_element(540, 80), text("", 48)]),
+        ]),
+        obj("Tiles", children=tiles),
+    ] + [
+        obj("Action", position=(-150, -640, 0), components=[
+            ui_element(560, 140), {"type": "Image", "_color": BUTTON_GREEN}, {"type": "Button", "_onClick": "btn_LockerAction"}],
+            children=[obj("Label", components=[ui_element(560, 140), text("", 64)])]),
+        obj("Close", position=(300, -640, 0), components=[
+            ui_element(300, 140), {"type": "Image", "_color": [0.36, 0.37, 0.44, 1]},
+            {"type": "Button", "_onClick": "btn_LockerClose"}],
+            children=[obj("Label", components=[ui_element(300, 140), text("Close", 60)])]),
+    ])
+    return obj(root, components=[
+        {"type": "Canvas"},
+        {"type": "LockerScreen", "_catalogFile": "locker.json", "_panel": root + "/Panel",
+         "_coinsText": card_path + "/Coins/Count", "_startCoinsText": "Runner/Character/StartPanel/Coins/Count",
+         "_ballsTab": card_path + "/BallsTab", "_runnersTab": card_path + "/RunnersTab",
+         "_ballPreview": card_path + "/Preview/Ball", "_runnerPreview": card_path + "/Preview/Runner",
+         "_nameText": card_path + "/Preview/Name", "_stateText": card_path + "/Preview/State",
+         "_actionButton": card_path + "/Action", "_actionLabel": card_path + "/Action/Label",
+         "_tiles": [card_path + f"/Tiles/Tile{i}" for i in range(LOCKER_TILES)],
+         "_tabOnColor": BUTTON_ORANGE, "_tabOffColor": [0.22, 0.24, 0.34, 1], "_tileSelectedColor": GOLD,
+         "_buyColor": BUTTON_GREEN, "_useColor": BUTTON_BLUE},
+    ], children=[
+        obj("Panel", active=False, children=[
+            obj("Backdrop", components=[ui_element(4000, 4000), {"type": "Image", "_color": [0, 0, 0, 0.6]},
+                                        {"type": "Button", "_onClick": ""}]),
+            card_,
+        ]),
+    ])
+
+
 def slot_path(i):
     return f"Runner/Stack/Slot{i}"
 
@@ -583,11 +748,27 @@ def stack_ball(name, path, *, tag="Ball", position=(0, 0, 0), player_view=False)
     return obj(name, tag=tag, position=position,
                components=[{"type": "SphereCollider", "_isTrigger": True, "_radius": 0.5}, fields],
                children=[
-                   obj("Visual", components=[mesh("Basketball", ORANGE, _castShadow=True),
+                   obj("Visual", components=[mesh("Basketball", LOOK, _castShadow=True),
                                              {"type": "Animator", "_controller": "ball.json"}]),
                    obj("Blow", active=False, components=[ball_blow(),
                                                          {"type": "Destroy", "lifetime": 2}]),
                ])
+
+
+BUTTON_BLUE = [0.16, 0.3, 0.72, 1]
+
+
+def daily_start_items(path):
+    """The start screen's coin total, the daily level's note (written only on the daily level) and the
+    button that leads to the day's level and back."""
+    return [
+        obj("DailyNote", position=(0, 345, 0), components=[ui_element(960, 80), text("", 52, SOFT_WHITE)]),
+        coin_chip("Coins", 235, 340),
+        obj("DailyButton", position=(-200, -760, 0),
+            components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                        {"type": "Button", "_onClick": "btn_Daily"}],
+            children=[obj("Label", components=[ui_element(380, 150), text("Daily", 60)])]),
+    ]
 
 
 def runner():
@@ -606,18 +787,22 @@ def runner():
                         "RemoveSingle": True, "ObjectsLocalPosition": [0, 3, 0]},
         "_stackObjects": [slot_path(i) for i in range(SLOT_COUNT)],
     }], children=slots)
+    start_path = "Runner/Character/StartPanel"
     # The start screen hangs on the character's own canvas: it shows while the character waits in its
     # ready pose, and the run's first animation takes it away.
     start_panel = panel("StartPanel", ["Ready"], [
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
+    ] + daily_start_items(start_path) + [
         obj("StartButton", position=(0, -500, 0),
             components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
-    ])
+        locker_start_button(),
+    ], components=[{"type": "StartScreenView", "_coinsText": start_path + "/Coins/Count",
+                    "_dailyNote": start_path + "/DailyNote", "_dailyLabel": start_path + "/DailyButton/Label"}])
     character = obj("Character", components=[
-        mesh("Character", [0.25, 0.45, 0.9, 1], _castShadow=True),
+        mesh("Character", LOOK, _castShadow=True),
         {"type": "Canvas"},
         {"type": "Animator", "_controller": "player.json"},
         {"type": "AnimationEventHandler"},
@@ -627,7 +812,7 @@ def runner():
     ], children=[
         # Where a throw starts; the ball itself is drawn in the figure's hands.
         obj("HandBall", position=(0.45, 1.8, 0.5), scale=(0.5, 0.5, 0.5),
-            components=[mesh("HeldBall", ORANGE), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
+            components=[mesh("HeldBall", LOOK), {"type": "PlayerBallOnHand", "_rotationSpeed": 250}]),
         start_panel,
     ])
     return obj("Runner", tag="Player", position=(0, ROAD_TOP, 0), components=[
@@ -639,7 +824,7 @@ def runner():
 
 
 def pools():
-    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)])
+    rack_balls = [obj(f"Ball{i}", active=False, scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)])
                   for i in range(RACK_SPARES)]
     shot_balls = [shot_ball(f"Ball{i}", f"Pools/ShotBalls/Ball{i}", active=False) for i in range(SHOT_SPARES)]
     return [
@@ -650,7 +835,7 @@ def pools():
                                           "_pooledGOList": []}], children=shot_balls),
         ]),
         obj("Templates", active=False, position=(0, -60, 0), children=[
-            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", ORANGE)]),
+            obj("RackBall", scale=(0.44, 0.44, 0.44), components=[mesh("Basketball", LOOK)]),
             shot_ball("ShotBall", "Templates/ShotBall"),
         ]),
     ]
@@ -658,7 +843,7 @@ def pools():
 
 def shot_ball(name, path, active=True):
     return obj(name, tag="Ball", active=active, scale=(0.5, 0.5, 0.5), components=[
-        mesh("Basketball", ORANGE, _castShadow=True),
+        mesh("Basketball", LOOK, _castShadow=True),
         {"type": "SphereCollider", "_radius": 0.5, "_bounciness": 0.5},
         {"type": "Rigidbody", "_isKinematic": True, "_mass": 1, "_useGravity": True},
         {"type": "BasketBallEndGame", "_moveTime": {"Min": 0.55, "Max": 0.7}, "_fireTrailObject": path + "/Fire"},
@@ -834,7 +1019,11 @@ def level_tuning(number):
     the bar fills faster; finale taps add less and a lifted finger drains more, so the same slot asks
     for more taps. The star marks are the shares of the best score that earn one, two and three stars;
     the first one passes the level."""
-    d = difficulty(number)
+    return tuning_for(difficulty(number))
+
+
+def tuning_for(d):
+    """level_tuning's values for a difficulty of `d`."""
     return {"FillBarUpSpeed": round(0.9 + 0.6 * d, 3), "SuccesThreshold": round(0.168 - 0.15 * d, 3),
             "TapFillValue": round(0.15 - 0.06 * d, 3), "FillDownValue": round(0.025 + 0.02 * d, 3),
             # Any basket passes the first level; from the fourth on a star asks for half of what the
@@ -1034,7 +1223,7 @@ class Level:
         # On the podiums beside the road and on top of the right stand: none bounces where the runner goes.
         for i, (x, y) in enumerate(((-9, ROAD_TOP + 1), (12.5 + 2.4, GROUND_Y + 3.2 + 1), (9, ROAD_TOP + 1))):
             self.objects.append(obj(f"Juggler{i}", position=(x, y, self.basket_z + 6),
-                                    components=[mesh("Basketball", ORANGE, _castShadow=True),
+                                    components=[mesh("Basketball", LOOK, _castShadow=True),
                                                 {"type": "Animator", "_controller": "juggler.json"},
                                                 {"type": "RandomJumper"}]))
 
@@ -1139,17 +1328,36 @@ def generated_level(number, run_end):
         generator(number, run_end, frame=f"LevelFrames/Frame{k}")])
 
 
+# The daily level draws on every piece the generated levels have (the last, the wall, comes at 22),
+# at a difficulty of its own: a fair challenge for a bonus, about that of level 13.
+DAILY_PIECES_AS = 22
+DAILY_DIFFICULTY = 0.5
+
+
+def daily_level(k, run_end):
+    """One of the daily level's layouts, one per look (the date picks it); its generator lays the road
+    from the date."""
+    gen = generator(DAILY_PIECES_AS, run_end, frame=f"LevelFrames/Frame{k}")
+    gen.update({"_daily": True, "_difficulty": DAILY_DIFFICULTY})
+    return obj(f"Daily{k}", active=False, components=[
+        dict({"type": "LevelTuning"}, **tuning_for(DAILY_DIFFICULTY)),
+        dict({"type": "Environment"}, **PALETTES[k]["environment"]), gen])
+
+
 def scene():
     hand = [Level(i) for i in range(HAND_LAYOUTS)]
     layouts = [level.build() for level in hand]
     frames, frame_run_end = level_frames()
     layouts += [generated_level(n, frame_run_end) for n in range(HAND_LAYOUTS + 1, LEVEL_COUNT + 1)]
+    layouts += [daily_level(k, frame_run_end) for k in range(len(PALETTES))]
     objects = managers()
     objects.append(obj("Game", components=[{"type": "GameManager", "levelOffset": LEVEL_OFFSET, "playForStakes": True,
-                                            "levels": [f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)]}]))
+                                            "levels": [f"Levels/Level{n}" for n in range(1, LEVEL_COUNT + 1)],
+                                            "dailyLevels": [f"Levels/Daily{k}" for k in range(len(PALETTES))]}]))
     objects.append(camera())
     objects.append(canvas())
     objects.append(runner())
+    objects.append(locker_canvas())
     objects.append(settings_canvas())
     objects.append(turn_canvas())
     objects.extend(pools())

@@ -95,8 +95,8 @@ public:
     const std::string& TraceAs() const { return _traceAs; }
     void TraceAs(std::string_view value) { _traceAs = value; }
 
-    // The current clip's value for a joint of the drawn character figure; false when the clip has no
-    // curve for it (the figure then uses its built-in pose).
+    // The current clip's value for a joint of a drawn figure; false when the clip has no curve for it
+    // (the joint then stays at rest).
     bool PoseValue(PoseChannel channel, float& value) const;
     bool HasPose() const {
         SampleShown();

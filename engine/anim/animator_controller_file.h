@@ -35,7 +35,8 @@ struct AnimatorControllerLoad {
 // Parses a controller; `sourceName` names it in errors.
 AnimatorControllerLoad ParseAnimatorController(const Json& json, std::string_view sourceName);
 AnimatorControllerLoad ParseAnimatorControllerText(std::string_view text, std::string_view sourceName);
-// Reads ContentDir()/"anim"/fileName once per process; later calls give the same controller (or error).
+// Reads ContentDir()/"anim"/fileName once per run (the current world's services); later calls give the
+// same controller (or error).
 AnimatorControllerLoad LoadAnimatorController(std::string_view fileName);
 // Reads and parses one controller file, keeping nothing (a changed file checked before a reload).
 AnimatorControllerLoad ReadAnimatorController(const std::filesystem::path& file, std::string_view sourceName);

@@ -14,6 +14,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/json_text.h"
 #include "engine/core/quote.h"
+#include "engine/core/services.h"
 #include "engine/core/text_file.h"
 
 namespace engine {
@@ -386,15 +387,12 @@ private:
     std::string _stateName;  // the state whose clip is being read, for messages
 };
 
-struct ControllerCache {
+struct ControllerCache final : Services::Part {
     std::mutex mutex;
     std::map<std::string, AnimatorControllerLoad, std::less<>> byPath;
 };
 
-ControllerCache& Cache() {
-    static ControllerCache cache;
-    return cache;
-}
+ControllerCache& Cache() { return Services::Current().Of<ControllerCache>(); }
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 //                axes; keys are eased per angle, so 0 to 360 is one whole turn
 //   scale        multiplies the local scale, axis by axis (1 is no change)
 //   fieldOfView  degrees added to a camera's field of view
-//   pose.NAME    a joint value of the drawn character figure (see PoseChannel), used in place of its
-//                built-in pose while the clip plays
+//   pose.NAME    a joint value of a drawn figure (see PoseChannel), which the figure's model reads while
+//                the clip plays (a joint the clip names no curve for stays at rest)
 // The offsets are drawn, not written into the scene: colliders, ray casts and game code see the pose
 // the game set.
 #pragma once

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/services.h"
+
 namespace engine {
 namespace {
 
-std::unique_ptr<AudioBackend>& Installed() {
-    static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
-    return backend;
-}
+struct InstalledAudio final : Services::Part {
+    std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudioBackend>();
+};
+
+std::unique_ptr<AudioBackend>& Installed(Services& services) { return services.Of<InstalledAudio>().backend; }
 
 }  // namespace
 
@@ -20,10 +23,12 @@ PlayRequest Held(PlayRequest request) {
     return request;
 }
 
-void SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
-    Installed() = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+void SetAudioBackend(Services& services, std::unique_ptr<AudioBackend> backend) {
+    Installed(services) = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
 }
 
-AudioBackend& Audio() { return *Installed(); }
+void SetAudioBackend(std::unique_ptr<AudioBackend> backend) { SetAudioBackend(Services::Current(), std::move(backend)); }
+
+AudioBackend& Audio() { return *Installed(Services::Current()); }
 
 }  // namespace engine

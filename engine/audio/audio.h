@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Services;
+
 // A registered sound: its index in the registry.
 using SoundId = int;
 inline constexpr SoundId kNoSound = -1;
@@ -42,8 +44,10 @@ public:
     void Music(SoundId) override {}
 };
 
-// Installs the backend that plays every later request; null puts the silent one back.
+// Installs the backend that plays every later request of the current world's services; null puts the
+// silent one back.
 void SetAudioBackend(std::unique_ptr<AudioBackend> backend);
+void SetAudioBackend(Services& services, std::unique_ptr<AudioBackend> backend);
 AudioBackend& Audio();
 
 }  // namespace engine

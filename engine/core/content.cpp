@@ -3,21 +3,22 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/services.h"
+
 namespace engine {
 namespace {
 
-std::filesystem::path& Dir() {
-    static std::filesystem::path dir = [] {
+struct ContentFolder final : Services::Part {
+    std::filesystem::path dir = [] {
         const char* env = std::getenv("HOOPSTACK_CONTENT_DIR");
         return std::filesystem::path(env && *env ? env : HOOPSTACK_CONTENT_DIR);
     }();
-    return dir;
-}
+};
 
 }  // namespace
 
-const std::filesystem::path& ContentDir() { return Dir(); }
-void SetContentDir(std::filesystem::path dir) { Dir() = std::move(dir); }
+const std::filesystem::path& ContentDir() { return Services::Current().Of<ContentFolder>().dir; }
+void SetContentDir(std::filesystem::path dir) { Services::Current().Of<ContentFolder>().dir = std::move(dir); }
 
 bool StaysInsideFolder(const std::filesystem::path& name) {
     if (name.empty() || name.has_root_path()) return false;

@@ -6,7 +6,7 @@
 namespace engine {
 
 // $HOOPSTACK_CONTENT_DIR when set, else the content folder of the source tree this was built from,
-// unless SetContentDir chose another.
+// unless SetContentDir chose another; both of the current world's services.
 const std::filesystem::path& ContentDir();
 void SetContentDir(std::filesystem::path dir);
 

@@ -1,5 +1,7 @@
 #include "engine/core/game_object.h"
 
+#include <cassert>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -19,6 +21,12 @@ void GameObject::SetActive(bool value) {
     bool wasActive = _activeInHierarchy;
     _activeSelf = value;
     HierarchyActivityMayHaveChanged(wasActive);
+}
+
+void GameObject::DeferChildren(std::unique_ptr<DeferredChildren> children) {
+    assert(!_activeInHierarchy && _transform._children.empty() && "DeferChildren: only an inactive, childless object");
+    _deferredChildren = std::move(children);
+    _transform._childrenDeferred = _deferredChildren != nullptr;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/deferred_children.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -95,6 +96,11 @@ public:
     std::uint32_t Deactivations() const { return _deactivations; }
     bool IsDestroyed() const { return _destroyed; }
 
+    // Children to be built when first needed instead of now; the object must be inactive in the
+    // hierarchy and have no children yet.
+    void DeferChildren(std::unique_ptr<DeferredChildren> children);
+    bool HasDeferredChildren() const { return _deferredChildren != nullptr; }
+
 private:
     friend class World;
     friend class Transform;
@@ -112,7 +118,9 @@ private:
     bool _keepAcrossLoads = false;
     bool _destroyed = false;
     std::uint32_t _deactivations = 0;
+    std::uint64_t _creationSerial = 0;  // the world's objects stay in this order
     Transform _transform;
+    std::unique_ptr<DeferredChildren> _deferredChildren;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
-#include <vector>
 
+#include "engine/core/log_sinks.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 
 namespace engine {
-namespace {
-
-std::vector<LogSink*>& Sinks() {
-    static std::vector<LogSink*> sinks;
-    return sinks;
-}
-
-bool toStderr = true;
-
-}  // namespace
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
@@ -28,26 +18,41 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-void Log(LogLevel level, std::string_view message) {
-    // A window's start logs from two threads: the one loading the scene and the one opening the window.
-    static std::recursive_mutex one;
-    const std::lock_guard<std::recursive_mutex> lock(one);
-    if (toStderr) {
+void Log(LogLevel level, std::string_view message) { Services::Current().Logging().Write(level, message); }
+
+void LogSinks::Write(LogLevel level, std::string_view message) {
+    const std::lock_guard<std::recursive_mutex> lock(_one);
+    if (_toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
     }
-    if (Trace::Enabled()) {
-        Trace::Event("log").Field("level", LogLevelName(level)).Field("message", message);
+    if (_trace.Enabled()) {
+        _trace.Event("log").Field("level", LogLevelName(level)).Field("message", message);
     }
-    for (LogSink* sink : Sinks()) sink->Write(level, message);
+    for (LogSink* sink : _sinks) sink->Write(level, message);
 }
 
-LogSink::LogSink() { Sinks().push_back(this); }
+LogSinks::~LogSinks() {
+    for (LogSink* sink : _sinks) sink->_services = nullptr;
+}
+
+void LogSinks::Add(LogSink& sink) {
+    const std::lock_guard<std::recursive_mutex> lock(_one);
+    _sinks.push_back(&sink);
+}
+
+void LogSinks::Remove(LogSink& sink) {
+    const std::lock_guard<std::recursive_mutex> lock(_one);
+    _sinks.erase(std::remove(_sinks.begin(), _sinks.end(), &sink), _sinks.end());
+}
+
+LogSink::LogSink() : LogSink(Services::Current()) {}
+
+LogSink::LogSink(Services& services) : _services(&services) { services.Logging().Add(*this); }
 
 LogSink::~LogSink() {
-    auto& sinks = Sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), this), sinks.end());
+    if (_services) _services->Logging().Remove(*this);
 }
 
-void SetLogToStderr(bool enabled) { toStderr = enabled; }
+void SetLogToStderr(bool enabled) { Services::Current().Logging().ToStderr(enabled); }
 
 }  // namespace engine

@@ -6,33 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/utf8.h"
 
 namespace engine {
 namespace {
-
-struct TraceState {
-    std::FILE* file = nullptr;
-    std::string path;
-    std::string writeError;  // the first failed write of the open file; nothing is written after it
-    std::string* memory = nullptr;
-    std::string line;  // reused: no allocation per line once warm
-    std::int64_t frame = 0;
-    double time = 0;
-};
-
-TraceState& State() {
-    static TraceState state;
-    return state;
-}
-
-// A failed write (a full disk, /dev/full) is kept for the end of the run, not logged: the log goes to
-// the trace, and the rest of the run should not stop for it.
-void WriteFailed(TraceState& state, int errorNumber) {
-    if (state.writeError.empty())
-        state.writeError = state.path + ": " + (errorNumber != 0 ? std::strerror(errorNumber) : "the write failed");
-}
 
 void AppendNumber(std::string& out, double value) {
     if (!std::isfinite(value)) {
@@ -80,106 +58,116 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-bool Trace::Open(const std::string& path, std::string& error) {
+namespace {
+
+TraceWriter& Writer() { return Services::Current().Tracing(); }
+
+}  // namespace
+
+bool Trace::Open(const std::string& path, std::string& error) { return Writer().Open(path, error); }
+void Trace::OpenInMemory(std::string* sink) { Writer().OpenInMemory(sink); }
+void Trace::Close() { Writer().Close(); }
+bool Trace::Enabled() { return Writer().Enabled(); }
+const std::string& Trace::WriteError() { return Writer().WriteError(); }
+void Trace::SetClock(std::int64_t frame, double time) { Writer().SetClock(frame, time); }
+Trace::Line Trace::Event(std::string_view name) { return Writer().Event(name); }
+
+TraceWriter::~TraceWriter() { Close(); }
+
+// A failed write (a full disk, /dev/full) is kept for the end of the run, not logged: the log goes to
+// the trace, and the rest of the run should not stop for it.
+void TraceWriter::WriteFailed(int errorNumber) {
+    if (_writeError.empty())
+        _writeError = _path + ": " + (errorNumber != 0 ? std::strerror(errorNumber) : "the write failed");
+}
+
+bool TraceWriter::Open(const std::string& path, std::string& error) {
     Close();
-    State().writeError.clear();
+    _writeError.clear();
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    State().file = file;
-    State().path = path;
+    _file = file;
+    _path = path;
     return true;
 }
 
-void Trace::OpenInMemory(std::string* sink) {
+void TraceWriter::OpenInMemory(std::string* sink) {
     Close();
-    State().memory = sink;
+    _memory = sink;
 }
 
-void Trace::Close() {
-    auto& state = State();
-    if (state.file != nullptr && std::fclose(state.file) != 0) WriteFailed(state, errno);
-    state.file = nullptr;
-    state.memory = nullptr;
+void TraceWriter::Close() {
+    if (_file != nullptr && std::fclose(_file) != 0) WriteFailed(errno);
+    _file = nullptr;
+    _memory = nullptr;
 }
 
-const std::string& Trace::WriteError() { return State().writeError; }
-
-bool Trace::Enabled() {
-    auto& state = State();
-    return state.file != nullptr || state.memory != nullptr;
-}
-
-void Trace::SetClock(std::int64_t frame, double time) {
-    State().frame = frame;
-    State().time = time;
-}
-
-Trace::Line Trace::Event(std::string_view name) {
-    if (!Enabled()) return Line(false);
-    auto& state = State();
-    state.line.clear();
+Trace::Line TraceWriter::Event(std::string_view name) {
+    if (!Enabled()) return Trace::Line(nullptr);
+    _line.clear();
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "{\"frame\":%" PRId64 ",\"time\":%.4f,\"event\":", state.frame, state.time);
-    state.line.append(buffer, static_cast<std::size_t>(n));
-    AppendJsonString(state.line, name);
-    return Line(true);
+    int n = std::snprintf(buffer, sizeof buffer, "{\"frame\":%" PRId64 ",\"time\":%.4f,\"event\":", _frame, _time);
+    _line.append(buffer, static_cast<std::size_t>(n));
+    AppendJsonString(_line, name);
+    return Trace::Line(this);
+}
+
+void TraceWriter::EndLine() {
+    _line += "}\n";
+    if (_file != nullptr && _writeError.empty()) {
+        // Flushed per line: a run that ends abruptly still leaves whole lines.
+        if (std::fwrite(_line.data(), 1, _line.size(), _file) != _line.size() || std::fflush(_file) != 0)
+            WriteFailed(errno);
+    }
+    if (_memory != nullptr) *_memory += _line;
 }
 
 void Trace::Line::Key(std::string_view key) {
-    auto& line = State().line;
+    std::string& line = _writer->_line;
     line.push_back(',');
     AppendJsonString(line, key);
     line.push_back(':');
 }
 
 Trace::Line& Trace::Line::Field(std::string_view key, std::string_view value) {
-    if (_active) {
+    if (_writer) {
         Key(key);
-        AppendJsonString(State().line, value);
+        AppendJsonString(_writer->_line, value);
     }
     return *this;
 }
 
 Trace::Line& Trace::Line::Field(std::string_view key, std::int64_t value) {
-    if (_active) {
+    if (_writer) {
         Key(key);
         char buffer[24];
         int n = std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
-        State().line.append(buffer, static_cast<std::size_t>(n));
+        _writer->_line.append(buffer, static_cast<std::size_t>(n));
     }
     return *this;
 }
 
 Trace::Line& Trace::Line::Field(std::string_view key, double value) {
-    if (_active) {
+    if (_writer) {
         Key(key);
-        AppendNumber(State().line, value);
+        AppendNumber(_writer->_line, value);
     }
     return *this;
 }
 
 Trace::Line& Trace::Line::Field(std::string_view key, bool value) {
-    if (_active) {
+    if (_writer) {
         Key(key);
-        State().line += value ? "true" : "false";
+        _writer->_line += value ? "true" : "false";
     }
     return *this;
 }
 
 Trace::Line::~Line() {
-    if (!_active) return;
-    auto& state = State();
-    state.line += "}\n";
-    if (state.file != nullptr && state.writeError.empty()) {
-        // Flushed per line: a run that ends abruptly still leaves whole lines.
-        if (std::fwrite(state.line.data(), 1, state.line.size(), state.file) != state.line.size() ||
-            std::fflush(state.file) != 0)
-            WriteFailed(state, errno);
-    }
-    if (state.memory != nullptr) *state.memory += state.line;
+    if (_writer) _writer->EndLine();
 }
 
 }  // namespace engine

@@ -1,12 +1,18 @@
 // The trace: one JSON object per line, {"frame":N,"time":T,"event":"NAME",...}, written only when a
 // trace file is open. Check Enabled() before building fields so that a closed trace costs nothing.
+// Each run's services hold its own writer (TraceWriter); the static calls of Trace write to the
+// current world's.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+class Services;
+class TraceWriter;
 
 class Trace {
 public:
@@ -44,11 +50,44 @@ public:
         Line& operator=(const Line&) = delete;
 
     private:
-        friend class Trace;
-        explicit Line(bool active) : _active(active) {}
+        friend class TraceWriter;
+        explicit Line(TraceWriter* writer) : _writer(writer) {}
         void Key(std::string_view key);
-        bool _active;
+        TraceWriter* _writer;  // null: the trace is closed and the line writes nothing
     };
+};
+
+// One run's trace: what Trace's static calls do, on the writer of the current world's services.
+class TraceWriter {
+public:
+    TraceWriter() = default;
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    void OpenInMemory(std::string* sink);
+    void Close();
+    bool Enabled() const { return _file != nullptr || _memory != nullptr; }
+    const std::string& WriteError() const { return _writeError; }
+    void SetClock(std::int64_t frame, double time) {
+        _frame = frame;
+        _time = time;
+    }
+    Trace::Line Event(std::string_view name);
+
+private:
+    friend class Trace::Line;
+    void WriteFailed(int errorNumber);
+    void EndLine();
+
+    std::FILE* _file = nullptr;
+    std::string _path;
+    std::string _writeError;  // the first failed write of the open file; nothing is written after it
+    std::string* _memory = nullptr;
+    std::string _line;  // reused: no allocation per line once warm
+    std::int64_t _frame = 0;
+    double _time = 0;
 };
 
 // Appends `text` to `out` as a JSON string literal (with quotes and escapes).

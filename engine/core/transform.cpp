@@ -64,6 +64,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     assert((!parent || !parent->IsChildOf(*this)) && "SetParent: a transform cannot become its own descendant");
+    if (parent) parent->BuildChildren();  // after the children its file gives it
     if (parent && parent->IsChildOf(*this)) return;
     Vector3 position = Position();
     Quaternion rotation = Rotation();
@@ -128,13 +129,15 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
+void Transform::BuildDeferredChildren() const { _owner->GetWorld().BuildDeferredChildren(*_owner); }
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     while (!path.empty()) {
         std::size_t slash = path.find('/');
         std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (const Transform* child : current->_children)
+        for (const Transform* child : current->Children())
             if (child->_owner->Name() == name) { next = child; break; }
         if (!next) return nullptr;
         current = next;

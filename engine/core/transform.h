@@ -58,11 +58,21 @@ public:
     // Keeps the world pose when worldPositionStays, else keeps the local values. A parent inside this
     // transform's own subtree is refused (asserts).
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int ChildCount() const { return static_cast<int>(_children.size()); }
+    // The children asked for are built first if the scene file left them unbuilt (deferred_children.h).
+    int ChildCount() const {
+        BuildChildren();
+        return static_cast<int>(_children.size());
+    }
     // Room for `count` children in all, so that parenting that many in play does not grow the list.
     void ReserveChildren(std::size_t count) { _children.reserve(count); }
-    Transform* GetChild(int index) const { return _children[static_cast<std::size_t>(index)]; }
-    const std::vector<Transform*>& Children() const { return _children; }
+    Transform* GetChild(int index) const {
+        BuildChildren();
+        return _children[static_cast<std::size_t>(index)];
+    }
+    const std::vector<Transform*>& Children() const {
+        BuildChildren();
+        return _children;
+    }
     int GetSiblingIndex() const;
     // A descendant by a '/'-separated path of names, first match at each level; nullptr if none.
     Transform* Find(std::string_view path) const;
@@ -88,6 +98,7 @@ public:
 
 private:
     friend class World;
+    friend class GameObject;
     void DetachFromParent();
     void AttachTo(Transform* parent);
     void MarkChanged() {
@@ -98,6 +109,10 @@ private:
         }
     }
     void PushMoved(std::uint64_t stamp);
+    void BuildChildren() const {
+        if (_childrenDeferred) BuildDeferredChildren();
+    }
+    void BuildDeferredChildren() const;
 
     static inline std::uint64_t s_changes = 0;
     static inline std::uint64_t s_lastPlaced = 0;
@@ -110,6 +125,7 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::vector<Transform*> _children;
+    bool _childrenDeferred = false;  // the owner holds children its scene file has not built yet
     // Watches, after what composing world values reads.
     std::uint64_t _movedAt = 0;      // while watched: a change stamp on the chain since the last placing
     std::uint64_t _pushedAt = 0;     // this transform's last push down

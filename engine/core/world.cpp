@@ -7,6 +7,7 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 
 namespace engine {
@@ -28,20 +29,104 @@ private:
 
 }  // namespace
 
-World::World() : _random(std::make_unique<engine::Random>()), _previousCurrent(s_current) { s_current = this; }
+namespace {
+
+// Live worlds, oldest first: when the current one goes, the newest left becomes current.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+
+bool IsLive(const World* world) {
+    const std::vector<World*>& live = LiveWorlds();
+    return std::find(live.begin(), live.end(), world) != live.end();
+}
+
+std::vector<detail::PerWorldHandle>& PerWorldHandles() {
+    static std::vector<detail::PerWorldHandle> handles;
+    return handles;
+}
+
+}  // namespace
+
+void detail::KeepPerWorld(PerWorldHandle handle) { PerWorldHandles().push_back(handle); }
+
+void World::Switch(World* next, bool keepOutgoing) {
+    if (s_current == next) return;
+    const std::vector<detail::PerWorldHandle>& handles = PerWorldHandles();
+    if (s_current != nullptr && keepOutgoing) {
+        s_current->_instances.resize(handles.size());
+        for (std::size_t i = 0; i < handles.size(); ++i) s_current->_instances[i] = handles[i].read(handles[i].variable);
+    }
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        const bool kept = next != nullptr && i < next->_instances.size();
+        handles[i].write(handles[i].variable, kept ? next->_instances[i] : detail::RawHandle{});
+    }
+    s_current = next;
+}
+
+World::World() : World(Services::Current()) {}
+
+World::World(Services& services) : _random(std::make_unique<engine::Random>()), _services(&services) {
+    LiveWorlds().push_back(this);
+    Switch(this, true);
+}
 
 World::~World() {
     // No callbacks on teardown: the world and everything in it simply go away.
     _components.clear();
     _objects.clear();
-    if (s_current == this) s_current = _previousCurrent;
+    std::vector<World*>& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (s_current == this) Switch(live.empty() ? nullptr : live.back(), false);
+}
+
+World::Scope::Scope(World& world) : _previous(s_current) { Switch(&world, true); }
+
+World::Scope::~Scope() {
+    if (_previous == nullptr || IsLive(_previous)) Switch(_previous, true);
 }
 
 // ---------------------------------------------------------------- objects
 
+std::uint64_t World::NextObjectSerial() {
+    if (_creatingIn.empty()) return _nextObjectSerial++;
+    SerialBlock& block = _creatingIn.back();
+    assert(block.object < block.objectEnd && "more objects built than were set aside");
+    return block.object++;
+}
+
+std::uint64_t World::NextComponentSerial() {
+    if (_creatingIn.empty()) return _nextCreationSerial++;
+    SerialBlock& block = _creatingIn.back();
+    assert(block.component < block.componentEnd && "more components built than were set aside");
+    return block.component++;
+}
+
+namespace {
+
+// Keeps `list` in serial order: an item with a serial set aside goes where it would have been made.
+template <typename List, typename Item, typename SerialOf>
+void InsertBySerial(List& list, Item item, std::uint64_t serial, SerialOf serialOf) {
+    if (list.empty() || serialOf(list.back()) < serial) {
+        list.push_back(std::move(item));
+        return;
+    }
+    auto at = std::upper_bound(list.begin(), list.end(), serial,
+                               [&](std::uint64_t s, const auto& entry) { return s < serialOf(entry); });
+    list.insert(at, std::move(item));
+}
+
+}  // namespace
+
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
-    _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& object = *_objects.back();
+    // A new child comes after the ones the parent's file gives it, as it would had they been built.
+    if (parent) parent->BuildChildren();
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& object = *owned;
+    object._creationSerial = NextObjectSerial();
+    InsertBySerial(_objects, std::move(owned), object._creationSerial,
+                   [](const std::unique_ptr<GameObject>& o) { return o->_creationSerial; });
     ++_hierarchyVersion;
     if (parent) {
         object._transform._parent = parent;
@@ -53,9 +138,9 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void World::ComponentAdded(Component& component) {
-    _components.push_back(&component);
+    component._creationSerial = NextComponentSerial();
+    InsertBySerial(_components, &component, component._creationSerial, [](const Component* c) { return c->_creationSerial; });
     ++_hierarchyVersion;
-    component._creationSerial = _nextCreationSerial++;
     // The walk lists never hold more than all components: grown with that list, they allocate only when it does.
     for (Walk& walk : _walks)
         if (walk.items.capacity() < _components.capacity()) walk.items.reserve(_components.capacity());
@@ -117,6 +202,67 @@ void World::DiscardUnawakened(GameObject& root) {
     RemoveDestroyed();
 }
 
+World::SerialBlock World::ReserveSerials(std::size_t objects, std::size_t components) {
+    SerialBlock block;
+    if (_creatingIn.empty()) {
+        block.object = _nextObjectSerial;
+        block.component = _nextCreationSerial;
+        _nextObjectSerial += objects;
+        _nextCreationSerial += components;
+    } else {
+        SerialBlock& outer = _creatingIn.back();
+        block.object = outer.object;
+        block.component = outer.component;
+        outer.object += objects;
+        outer.component += components;
+        assert(outer.object <= outer.objectEnd && outer.component <= outer.componentEnd && "set aside more than the block holds");
+    }
+    block.objectEnd = block.object + objects;
+    block.componentEnd = block.component + components;
+    return block;
+}
+
+void World::BeginCreatingIn(SerialBlock block) { _creatingIn.push_back(block); }
+
+void World::EndCreatingIn() {
+    assert(!_creatingIn.empty());
+    _creatingIn.pop_back();
+}
+
+void World::BuildDeferredChildren(GameObject& object) {
+    if (!object._deferredChildren) return;
+    // Taken first: a path looked up while they build must not start the same build again.
+    std::unique_ptr<DeferredChildren> children = std::move(object._deferredChildren);
+    object._transform._childrenDeferred = false;
+    children->Build(*this, object);
+}
+
+void World::BuildDeferredBelow(GameObject& root) {
+    auto& subtree = BorrowScratch();
+    subtree.push_back(&root);
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        BuildDeferredChildren(*subtree[i]);
+        for (Transform* child : subtree[i]->_transform._children) subtree.push_back(&child->GetGameObject());
+    }
+    ReturnScratch();
+}
+
+void World::BuildAllDeferred() {
+    // By index: a build inserts its objects after their parent, where this walk still comes.
+    for (std::size_t i = 0; i < _objects.size(); ++i) BuildDeferredChildren(*_objects[i]);
+}
+
+void World::BuildBeforeActivation(GameObject& root) {
+    auto& subtree = BorrowScratch();
+    subtree.push_back(&root);
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        BuildDeferredChildren(*subtree[i]);
+        for (Transform* child : subtree[i]->_transform._children)
+            if (child->GetGameObject()._activeSelf) subtree.push_back(&child->GetGameObject());
+    }
+    ReturnScratch();
+}
+
 void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     std::size_t begin = out.size();
     out.push_back(&root);
@@ -135,6 +281,7 @@ std::vector<GameObject*>& World::BorrowScratch() {
 void World::ReturnScratch() { --_scratchDepth; }
 
 void World::ChangeActivity(GameObject& root, bool active) {
+    if (active) BuildBeforeActivation(root);
     auto& changed = BorrowScratch();
     changed.push_back(&root);
     root._activeInHierarchy = active;
@@ -197,6 +344,8 @@ void World::DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* World::Find(std::string_view name) const {
+    // Logically const: the deferred children exist in the scene, they are only made now.
+    const_cast<World*>(this)->BuildAllDeferred();
     for (const auto& o : _objects)
         if (!o->_destroyed && o->_name == name) return o.get();
     return nullptr;
@@ -205,9 +354,11 @@ GameObject* World::Find(std::string_view name) const {
 GameObject* World::FindByPath(std::string_view path) const {
     std::size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
-    for (const auto& o : _objects) {
+    // By index: looking down the path may build deferred children into the list.
+    for (std::size_t i = 0; i < _objects.size(); ++i) {
+        GameObject* o = _objects[i].get();
         if (o->_destroyed || o->_transform._parent || o->_name != rootName) continue;
-        if (slash == std::string_view::npos) return o.get();
+        if (slash == std::string_view::npos) return o;
         if (Transform* t = o->_transform.Find(path.substr(slash + 1))) return &t->GetGameObject();
     }
     return nullptr;
@@ -225,6 +376,8 @@ GameObject& World::Instantiate(const GameObject& original) {
 }
 
 GameObject& World::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation) {
+    // A copy has all of the original; the original itself is the same before and after.
+    BuildDeferredBelow(const_cast<GameObject&>(original));
     MapRemap remap;
     struct Pair {
         const Component* original;
@@ -475,7 +628,7 @@ void World::Frame(float frameTime) {
     _deltaTime = dt;
     _time += dt;
     _timeSinceLevelLoad += dt;
-    Trace::SetClock(_frameCount, _time);
+    _services->Tracing().SetClock(_frameCount, _time);
 
     // 2. Start
     RunStarts();
@@ -500,14 +653,13 @@ void World::Frame(float frameTime) {
     // 8. LateUpdate
     WalkOver(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
-    // 9. End of frame: destroys, a requested scene load, drawing
+    // 9. End of frame: destroys, a requested scene load (the host draws the frame after it)
     FlushDestroys();
     if (_requestedScene >= 0) {
         int scene = _requestedScene;
         _requestedScene = -1;
         ReloadScene(scene);
     }
-    RunSystems(SystemPhase::Render, dt);
 }
 
 void World::ApplicationPause(bool paused) {

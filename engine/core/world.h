@@ -6,7 +6,8 @@
 //   2. Start of components that became live and have not started, in creation order
 //   3. fixed steps of 0.02 s for the accumulated frame time: FixedUpdate, then the physics system
 //   4. Update          5. timed routines       6. tweens       7. animators, then effects
-//   8. LateUpdate      9. end of frame: due destroys, a requested scene load, then rendering
+//   8. LateUpdate      9. end of frame: due destroys, a requested scene load
+// The host draws the world as it stands after the frame (after Runtime::Step).
 // Loops visit only what existed when they began; creations and destroys during a loop are deferred.
 #pragma once
 
@@ -18,13 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_ref.h"
 
 namespace engine {
 
 class Random;
+class Services;
 
 // A phase hook run by the frame: the engine modules (physics, routines, tweens, ...) plug in here so
 // that the core depends on none of them.
@@ -37,7 +41,7 @@ public:
     virtual void SceneBuilt(World& /*world*/) {}
 };
 
-enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
+enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects };
 
 struct Scene {
     int buildIndex = -1;
@@ -49,17 +53,36 @@ public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaxFrameTime = 1.0f / 3.0f;
 
+    // Plays with the services current when it is made (the standby ones outside any runtime).
     World();
+    // Plays with `services`, which outlive it (a runtime's own).
+    explicit World(Services& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code talks to; the most recently created live one.
+    // The world game code talks to: the one a Scope made current, else the most recently created live one.
     static World& Current() {
         assert(s_current && "no current World");
         return *s_current;
     }
     static bool HasCurrent() { return s_current != nullptr; }
+
+    // Makes a world the current one while it lives (a runtime's frame), then puts back the one before
+    // if that still lives. Each switch also swaps the values of the program's InstanceRefs.
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* _previous;
+    };
+
+    // The trace, log, store, backends and registries this world plays with.
+    Services& GetServices() const { return *_services; }
 
     // ---- objects
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -74,7 +97,8 @@ public:
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
     void DontDestroyOnLoad(GameObject& object);
-    // First live object with that name (roots and children, creation order).
+    // First live object with that name (roots and children, creation order). Builds every deferred
+    // child first (see deferred_children.h), so not to be called while walking Objects().
     GameObject* Find(std::string_view name) const;
     // An object by its path from a root ("Runner/Stack/Slot1").
     GameObject* FindByPath(std::string_view path) const;
@@ -94,6 +118,23 @@ public:
     void EndDeferAwake();
     // Removes objects created in a deferral that failed, without any callback.
     void DiscardUnawakened(GameObject& object);
+
+    // Creation serials set aside for objects and components made later (children a scene file defers),
+    // so that they take the places in creation order that building them now would have given them.
+    struct SerialBlock {
+        std::uint64_t object = 0, objectEnd = 0;
+        std::uint64_t component = 0, componentEnd = 0;
+    };
+    // Taken from the block being created in, if any, else from the world's counters.
+    SerialBlock ReserveSerials(std::size_t objects, std::size_t components);
+    // Objects and components created until EndCreatingIn take their serials from `block`, in order.
+    void BeginCreatingIn(SerialBlock block);
+    void EndCreatingIn();
+    // Builds what `object` defers, if anything: the children it would have had from the start.
+    void BuildDeferredChildren(GameObject& object);
+    // Everything deferred under `root`, or in the whole world.
+    void BuildDeferredBelow(GameObject& root);
+    void BuildAllDeferred();
 
     // ---- scenes
     using SceneBuilder = std::function<bool(World&, int buildIndex)>;
@@ -137,8 +178,17 @@ public:
     }
     template <typename T>
     T* GetSystem() const {
-        for (const auto& entry : _systems)
-            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
+        // Asked for every frame by some (the sounds' state): a pointer compare per system instead of a
+        // dynamic_cast each, which compares type names. Systems are never removed.
+        static const char key = 0;
+        for (const KnownSystem& known : _knownSystems)
+            if (known.key == &key) return static_cast<T*>(known.system);
+        for (const auto& entry : _systems) {
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) {
+                _knownSystems.push_back({&key, t});
+                return t;
+            }
+        }
         return nullptr;
     }
 
@@ -159,6 +209,9 @@ public:
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     InputState& Input() { return _input; }
     const InputState& Input() const { return _input; }
+    // The device's date, as the runtime last read it from the platform.
+    CalendarDate Today() const { return _today; }
+    void Today(CalendarDate date) { _today = date; }
 
 private:
     friend class GameObject;
@@ -186,6 +239,10 @@ private:
     };
 
     void ComponentAdded(Component& component);
+    std::uint64_t NextObjectSerial();
+    std::uint64_t NextComponentSerial();
+    // Before a subtree turns active: what it defers exists, still inactive, so that it wakes as it would have.
+    void BuildBeforeActivation(GameObject& root);
     void Awaken(Component& component);
     // Sets the cached hierarchy activity of `root`'s subtree, then runs Awake/OnEnable or OnDisable
     // for what changed, parents first.
@@ -215,6 +272,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components;  // creation order
     std::uint64_t _nextCreationSerial = 0;
+    std::uint64_t _nextObjectSerial = 0;
+    std::vector<SerialBlock> _creatingIn;  // innermost last
     Walk _walks[kWalkListCount];
     bool _listsChanged = false;  // a listed component went off, was removed, or lacks a hook
     std::uint64_t _hierarchyVersion = 0;
@@ -229,6 +288,11 @@ private:
     std::size_t _scratchDepth = 0;
 
     std::vector<SystemEntry> _systems;
+    struct KnownSystem {
+        const void* key;  // one per type asked for
+        void* system;
+    };
+    mutable std::vector<KnownSystem> _knownSystems;
     SceneBuilder _sceneBuilder;
     std::vector<std::string> _sceneNames;
     Scene _activeScene;
@@ -246,7 +310,12 @@ private:
     bool _quit = false;
     std::unique_ptr<engine::Random> _random;  // behind a pointer: <random> stays out of every component
     InputState _input;
-    World* _previousCurrent = nullptr;
+    Services* _services;
+    // The InstanceRefs' values while another world is current (instance_ref.h).
+    std::vector<detail::RawHandle> _instances;
+    // Makes `next` current; the outgoing world's InstanceRef values are put aside unless it is ending.
+    static void Switch(World* next, bool keepOutgoing);
+    CalendarDate _today;
     // Read by every DeltaTime() and Destroy() of game code: inline, not a call.
     static inline World* s_current = nullptr;
 };

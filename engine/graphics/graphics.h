@@ -1,8 +1,8 @@
-// What the renderer draws, as scene data: a mesh renderer names a generated shape and its material.
+// What the renderer draws, as scene data: a mesh renderer names a unit shape or a registered model and
+// its material.
 // The renderer reads these; game code only toggles them, tints them and scrolls texture offsets.
 #pragma once
 
-#include <array>
 #include <span>
 
 #include "engine/core/component.h"
@@ -11,21 +11,16 @@
 
 namespace engine {
 
-// The unit shapes, then the game's models: each model is drawn as a few unit shapes composed by the
-// renderer (engine/render/models.h), sized by the object's scale where its comment there says so.
-enum class MeshShape {
-    Sphere, Box, Cylinder, Capsule, Ring, Plane, Basketball, Character,
-    Hoop, Net, Backboard, BasketPole, VacuumMachine, Belt, Rack, OilPuddle, Barrier, HeldBall
-};
+// The unit shapes, drawn as they are; a game's models take the values after them as it registers
+// them by name (model_registry.h), and a scene file names either kind.
+enum class MeshShape : int { Sphere, Box, Cylinder, Capsule, Ring, Plane };
+inline constexpr int kUnitMeshShapeCount = 6;
+
+std::span<const char* const> MeshShapeNames();
 
 template <>
 struct EnumNames<MeshShape> {
-    static std::span<const char* const> Get() {
-        static constexpr std::array<const char*, 18> names{
-            "Sphere", "Box",  "Cylinder",   "Capsule",       "Ring", "Plane", "Basketball", "Character", "Hoop",
-            "Net",    "Backboard", "BasketPole", "VacuumMachine", "Belt", "Rack",  "OilPuddle",  "Barrier",   "HeldBall"};
-        return names;
-    }
+    static std::span<const char* const> Get() { return MeshShapeNames(); }
 };
 
 // A material: a base colour and a texture offset (the road scrolls by moving it).

@@ -1,16 +1,12 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/fields.h"
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/net_sway.h"
-#include "engine/graphics/roadside_scenery.h"
 
 namespace engine {
 
 void RegisterGraphicsComponents() {
     ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Instance().Register<Environment>("Environment");
-    ComponentRegistry::Instance().Register<NetSway>("NetSway");
-    ComponentRegistry::Instance().Register<RoadsideScenery>("RoadsideScenery");
 }
 
 void Material::Reflect(Fields<Material>& fields) {

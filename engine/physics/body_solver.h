@@ -2,7 +2,7 @@
 //
 // Velocities take the pending forces, gravity and drag; positions follow in sub-steps short enough that
 // no body moves more than a fraction of its own thickness at a time, so a fast ball cannot pass through
-// a thin rim. After each sub-step every contact between a dynamic body and a solid collider (or another
+// a thin ring. After each sub-step every contact between a dynamic body and a solid collider (or another
 // dynamic body) is resolved once, in pair-key order: an impulse along the normal stops the approach and
 // bounces when the approach is faster than the bounce threshold, a friction impulse up to friction times
 // that impulse slows the sliding (and spins a sphere, which makes it roll), and the overlap is pushed

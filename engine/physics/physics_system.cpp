@@ -55,6 +55,7 @@ void PhysicsSystem::Remove(Collider& collider) {
     std::uint32_t index = collider._proxy;
     collider.GetTransform().Unwatch();
     _proxies[index] = detail::Proxy{};
+    _triggers.Wake(index);
     _freeProxies.push_back(index);
     _broadPhase.Remove(index);
     collider._serial = 0;
@@ -124,18 +125,22 @@ void PhysicsSystem::SceneBuilt(World& world) {
     _broadPhase.Reserve(colliders);
     _bodies.reserve(bodies);
     _solver.Reserve(bodies, proxies);
+    _triggers.Reserve(proxies);
 }
 
 // ---------------------------------------------------------------- the step
 
 void PhysicsSystem::Step(World& world, float deltaTime) {
-    for (detail::Proxy& proxy : _proxies) {
+    for (std::size_t i = 0; i < _proxies.size(); ++i) {
+        detail::Proxy& proxy = _proxies[i];
         if (!proxy.collider) continue;
+        const bool wasSteady = proxy.steady;
         RefreshProxy(proxy);
         proxy.stepped = true;
+        if (wasSteady && !proxy.steady) _triggers.Wake(static_cast<std::uint32_t>(i));
     }
-    // Before anything moves or leaves: the last step's trigger pairs of two proxies still steady.
-    _triggers.CarrySteady(_proxies);
+    // Before anything moves or leaves: pairs of two proxies still steady rest, the others are found.
+    _triggers.Settle(_proxies);
     _solver.Begin(_bodies, _proxies, _gravity, deltaTime);
     _broadPhase.FindPairs(_proxies, _broadPhaseKind, _pairs);
     SplitPairs();

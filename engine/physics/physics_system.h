@@ -61,6 +61,7 @@ public:
     std::size_t CandidatePairCount() const { return _pairs.size(); }
     // Trigger pairs overlapping after the last step, and how many of them entered in it.
     std::size_t TriggerPairCount() const { return _triggers.Count(); }
+    std::size_t RestingPairCount() const { return _triggers.RestingCount(); }
     std::size_t EnteredPairCount() const { return _triggers.EnteringCount(); }
     int LastSubsteps() const { return _solver.LastSubsteps(); }
     // Enabled cameras in enable order.

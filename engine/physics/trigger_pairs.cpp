@@ -45,22 +45,44 @@ void DeliverPair(const std::vector<Proxy>& proxies, const TriggerPair& pair, Mes
 
 }  // namespace
 
-void TriggerPairs::CarrySteady(const std::vector<Proxy>& proxies) {
-    auto steady = [&](std::uint32_t proxy, std::uint32_t serial) {
-        return StillThere(proxies, proxy, serial) && proxies[proxy].steady;
+void TriggerPairs::Settle(const std::vector<Proxy>& proxies) {
+    auto steady = [&](const TriggerPair& pair) {
+        return StillThere(proxies, pair.first, pair.firstSerial) && proxies[pair.first].steady &&
+               StillThere(proxies, pair.second, pair.secondSerial) && proxies[pair.second].steady;
     };
-    _carried.clear();
-    for (const TriggerPair& pair : _current)
-        if (steady(pair.first, pair.firstSerial) && steady(pair.second, pair.secondSerial)) _carried.push_back(pair);
+    _wokenKeys.clear();
+    if (!_woken.empty()) {
+        _woken.clear();
+        std::size_t kept = 0;
+        for (const TriggerPair& pair : _resting) {
+            if (steady(pair)) _resting[kept++] = pair;
+            else _wokenKeys.push_back(pair.key);
+        }
+        if (kept != _resting.size()) {
+            _resting.resize(kept);
+            _heardVersion = 0;
+        }
+    }
+    // The last step's found pairs: those of two proxies steady now lie down; the others may be found again.
+    _laid.clear();
+    _lastKeys.clear();
+    for (const TriggerPair& pair : _current) {
+        if (steady(pair)) _laid.push_back(pair);
+        else _lastKeys.push_back(pair.key);
+    }
+    _previous.resize(_lastKeys.size() + _wokenKeys.size());
+    std::merge(_lastKeys.begin(), _lastKeys.end(), _wokenKeys.begin(), _wokenKeys.end(), _previous.begin());
+    if (!_laid.empty()) {
+        _sortScratch.resize(_resting.size() + _laid.size());
+        std::merge(_resting.begin(), _resting.end(), _laid.begin(), _laid.end(), _sortScratch.begin(),
+                   [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+        _resting.swap(_sortScratch);
+        _heardVersion = 0;
+    }
 }
 
 void TriggerPairs::Update() {
     RadixSortByKey(_current, _sortScratch);
-    // Found and carried pairs never share a key: a found one has a proxy that is not steady.
-    _sortScratch.resize(_current.size() + _carried.size());
-    std::merge(_carried.begin(), _carried.end(), _current.begin(), _current.end(), _sortScratch.begin(),
-               [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
-    _current.swap(_sortScratch);
     _entering.clear();
     _staying.clear();
     std::size_t p = 0;
@@ -70,8 +92,6 @@ void TriggerPairs::Update() {
         if (p < _previous.size() && _previous[p] == key) _staying.push_back(static_cast<std::uint32_t>(i));
         else _entering.push_back(static_cast<std::uint32_t>(i));
     }
-    _previous.clear();
-    for (const TriggerPair& pair : _current) _previous.push_back(pair.key);
 }
 
 bool TriggerPairs::HearsNoStay(const std::vector<Proxy>& proxies, std::uint32_t proxy, std::uint64_t version) {
@@ -84,19 +104,57 @@ bool TriggerPairs::HearsNoStay(const std::vector<Proxy>& proxies, std::uint32_t 
     return true;
 }
 
+void TriggerPairs::ListHeard(const std::vector<Proxy>& proxies, std::uint64_t version, std::uint64_t afterKey) {
+    _heard.clear();
+    auto from = std::upper_bound(_resting.begin(), _resting.end(), afterKey,
+                                 [](std::uint64_t key, const TriggerPair& pair) { return key < pair.key; });
+    for (auto it = from; it != _resting.end(); ++it) {
+        const TriggerPair& pair = *it;
+        if (!StillThere(proxies, pair.first, pair.firstSerial) || !StillThere(proxies, pair.second, pair.secondSerial))
+            continue;
+        if (HearsNoStay(proxies, pair.first, version) && HearsNoStay(proxies, pair.second, version)) continue;
+        _heard.push_back(pair);
+    }
+    _heardVersion = version;
+}
+
 void TriggerPairs::Deliver(const std::vector<Proxy>& proxies, const World& world) {
     // Grows with the proxy table, which grows at scene loads, not in steady play.
     if (_silence.size() < proxies.size()) _silence.resize(proxies.size());
     for (std::uint32_t i : _entering) DeliverPair(proxies, _current[i], Message::Enter);
-    for (std::uint32_t i : _staying) {
-        const TriggerPair& pair = _current[i];
+    // Stays in key order: the found staying pairs beside the resting ones that may hear one. Pair keys
+    // are never 0 (a serial is at least 1), so 0 stands for "from the first".
+    std::uint64_t version = world.HierarchyVersion() + 1;
+    if (_heardVersion != version) ListHeard(proxies, version, 0);
+    bool listedInPart = false;
+    std::uint64_t lastKey = 0;
+    // The heard list is kept in place as it is walked: a pair whose objects turn out silent at their
+    // first stay (a component is known to lack the hook once called) is dropped from it.
+    std::size_t s = 0, r = 0, kept = 0;
+    while (s < _staying.size() || r < _heard.size()) {
+        version = world.HierarchyVersion() + 1;  // read again: a handler may add components
+        if (version != _heardVersion) {
+            // Silent objects may hear now: the resting pairs still to come are looked at again.
+            ListHeard(proxies, version, lastKey);
+            listedInPart = true;
+            r = kept = 0;
+            continue;
+        }
+        const bool found = r >= _heard.size() || (s < _staying.size() && _current[_staying[s]].key < _heard[r].key);
+        const TriggerPair pair = found ? _current[_staying[s++]] : _heard[r++];
+        lastKey = pair.key;
         // A pair already gone gets nothing either way; a silent one would only be walked through.
         if (!StillThere(proxies, pair.first, pair.firstSerial) || !StillThere(proxies, pair.second, pair.secondSerial))
             continue;
-        const std::uint64_t version = world.HierarchyVersion() + 1;  // read again: a handler may add components
-        if (HearsNoStay(proxies, pair.first, version) && HearsNoStay(proxies, pair.second, version)) continue;
+        if (found && HearsNoStay(proxies, pair.first, version) && HearsNoStay(proxies, pair.second, version)) continue;
         DeliverPair(proxies, pair, Message::Stay);
+        if (found) continue;
+        const std::uint64_t after = world.HierarchyVersion() + 1;
+        if (after != _heardVersion || !HearsNoStay(proxies, pair.first, after) || !HearsNoStay(proxies, pair.second, after))
+            _heard[kept++] = pair;
     }
+    if (listedInPart) _heardVersion = 0;
+    else _heard.resize(kept);
 }
 
 }  // namespace engine::detail

@@ -16,6 +16,11 @@
 // both objects for every pair in every step. An object found silent is remembered with the world's
 // hierarchy version (which every added component moves on), and a staying pair of two silent objects
 // is passed over.
+//
+// A pair of two steady proxies (see proxy.h) overlaps as it did and is not found again: it rests in a
+// list of its own that a step leaves alone until one of its proxies wakes (stops being steady, or
+// leaves). So the pairs of a crowd lying still cost nothing per step; of the resting pairs only those
+// with an object that hears a stay are walked, a list made again when the world's hierarchy changes.
 #pragma once
 
 #include <cstdint>
@@ -39,17 +44,24 @@ struct TriggerPair {
 
 class TriggerPairs {
 public:
-    // Keeps the last step's pairs whose two proxies are both still steady (call before Current).
-    void CarrySteady(const std::vector<Proxy>& proxies);
-    // The overlapping pairs this step found, filled by the caller (any order) before Update; after
-    // it, all of this step's pairs.
+    // A proxy that was steady and is not any more, or left the physics world (its slot may be taken
+    // again): its resting pairs go back to being found. Before Settle.
+    void Wake(std::uint32_t proxy) { _woken.push_back(proxy); }
+    // Room for a step in which every proxy wakes and as many leave.
+    void Reserve(std::size_t proxies) { _woken.reserve(2 * proxies); }
+    // With this step's proxies refreshed and before Current is filled: the pairs of woken proxies stop
+    // resting, and the last step's found pairs whose proxies are both steady now lie down to rest.
+    void Settle(const std::vector<Proxy>& proxies);
+    // The overlapping pairs this step found (at least one proxy not steady), filled by the caller in any
+    // order before Update; sorted after it.
     std::vector<TriggerPair>& Current() { return _current; }
-    // Sorts the found pairs in among the carried ones, and all of them into entering and staying ones.
+    // Sorts the found pairs and tells entering ones from staying ones.
     void Update();
     // `proxies` is the live table: handlers may add and remove colliders while messages go out.
     void Deliver(const std::vector<Proxy>& proxies, const World& world);
 
-    std::size_t Count() const { return _current.size(); }
+    std::size_t Count() const { return _current.size() + _resting.size(); }
+    std::size_t RestingCount() const { return _resting.size(); }
     std::size_t EnteringCount() const { return _entering.size(); }
 
 private:
@@ -60,14 +72,22 @@ private:
         std::uint64_t version = 0;
     };
     bool HearsNoStay(const std::vector<Proxy>& proxies, std::uint32_t proxy, std::uint64_t version);
+    // The resting pairs after `afterKey` with an object that may hear a stay, as of `version`.
+    void ListHeard(const std::vector<Proxy>& proxies, std::uint64_t version, std::uint64_t afterKey);
 
     std::vector<Silence> _silence;  // by proxy
     std::vector<TriggerPair> _current;
-    std::vector<TriggerPair> _carried;  // sorted
+    std::vector<TriggerPair> _resting;  // sorted
+    std::vector<TriggerPair> _laid;     // found last step, resting from this one; sorted
     std::vector<TriggerPair> _sortScratch;
-    std::vector<std::uint64_t> _previous;  // the keys of the last step's pairs, sorted
-    std::vector<std::uint32_t> _entering;  // indices into _current
+    std::vector<std::uint32_t> _woken;
+    std::vector<std::uint64_t> _wokenKeys;  // of the pairs that stopped resting this step, sorted
+    std::vector<std::uint64_t> _lastKeys;   // of the last step's found pairs, sorted
+    std::vector<std::uint64_t> _previous;   // every pair of the last step that is not resting now, sorted
+    std::vector<std::uint32_t> _entering;   // indices into _current
     std::vector<std::uint32_t> _staying;
+    std::vector<TriggerPair> _heard;        // resting pairs that may hear a stay
+    std::uint64_t _heardVersion = 0;        // 0: to be listed again
 };
 
 }  // namespace engine::detail

@@ -1,19 +1,17 @@
 #include "engine/platform/haptics_backend.h"
 
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 
 namespace engine {
 namespace {
 
-std::unique_ptr<HapticsBackend>& Installed() {
-    static std::unique_ptr<HapticsBackend> backend = std::make_unique<TraceHapticsBackend>();
-    return backend;
-}
+struct InstalledHaptics final : Services::Part {
+    std::unique_ptr<HapticsBackend> backend = std::make_unique<TraceHapticsBackend>();
+    VibrationSwitch isVibrationOn = nullptr;
+};
 
-VibrationSwitch& InstalledSwitch() {
-    static VibrationSwitch isVibrationOn = nullptr;
-    return isVibrationOn;
-}
+InstalledHaptics& Installed() { return Services::Current().Of<InstalledHaptics>(); }
 
 }  // namespace
 
@@ -21,10 +19,10 @@ void TraceHapticsBackend::Pulse(std::string_view operationName, HapticPreset /*p
     if (Trace::Enabled()) Trace::Event("haptic").Field("name", operationName);
 }
 
-void SetVibrationSwitch(VibrationSwitch isVibrationOn) { InstalledSwitch() = isVibrationOn; }
+void SetVibrationSwitch(VibrationSwitch isVibrationOn) { Installed().isVibrationOn = isVibrationOn; }
 
 bool VibrationOn() {
-    const VibrationSwitch isVibrationOn = InstalledSwitch();
+    const VibrationSwitch isVibrationOn = Installed().isVibrationOn;
     return !isVibrationOn || isVibrationOn();
 }
 
@@ -33,10 +31,12 @@ void DeviceHapticsBackend::Pulse(std::string_view operationName, HapticPreset pr
     if (VibrationOn()) Play(preset);
 }
 
-void SetHapticsBackend(std::unique_ptr<HapticsBackend> backend) {
-    Installed() = backend ? std::move(backend) : std::make_unique<TraceHapticsBackend>();
+void SetHapticsBackend(Services& services, std::unique_ptr<HapticsBackend> backend) {
+    services.Of<InstalledHaptics>().backend = backend ? std::move(backend) : std::make_unique<TraceHapticsBackend>();
 }
 
-HapticsBackend& Haptics() { return *Installed(); }
+void SetHapticsBackend(std::unique_ptr<HapticsBackend> backend) { SetHapticsBackend(Services::Current(), std::move(backend)); }
+
+HapticsBackend& Haptics() { return *Installed().backend; }
 
 }  // namespace engine

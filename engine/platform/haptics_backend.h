@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Services;
+
 // The preset patterns of the haptics library, by their library numbers.
 enum class HapticPreset : int {
     None = -1,
@@ -56,8 +58,10 @@ private:
     TraceHapticsBackend _trace;
 };
 
-// Installs the backend that plays every later pulse; null puts the trace backend back.
+// Installs the backend that plays every later pulse of the current world's services; null puts the
+// trace backend back. The vibration switch is kept with it.
 void SetHapticsBackend(std::unique_ptr<HapticsBackend> backend);
+void SetHapticsBackend(Services& services, std::unique_ptr<HapticsBackend> backend);
 HapticsBackend& Haptics();
 
 }  // namespace engine

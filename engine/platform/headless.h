@@ -44,6 +44,8 @@ bool CheckInputScriptFits(const InputScript& script, std::string_view sourceName
 class HeadlessPlatform final : public Platform {
 public:
     static constexpr float kFrameTime = 1.0f / 60.0f;
+    // Every headless run lives on the same day, so that what depends on the date plays the same anywhere.
+    static constexpr CalendarDate kFixedDate{2027, 1, 5};
 
     // With touch on (the default), script events are a finger (which touch screens also report as
     // pointer button 0); with it off, the mouse.
@@ -53,6 +55,7 @@ public:
     // which fills the world's input.
     void BeginFrame(World& world) override;
     float FrameTime() override { return kFrameTime; }
+    CalendarDate Today() const override { return kFixedDate; }
     // Whether every scripted event has reached the game.
     bool ScriptDone() const { return _next >= _script.events.size() && !_input.Pending(); }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/anim/anim.h"
-#include "engine/render/render_math.h"
+#include "engine/graphics/render_math.h"
 #include "engine/ui/ui.h"
 
 namespace engine {

@@ -15,7 +15,7 @@ namespace engine::render {
 namespace {
 
 constexpr Color kPlainButton{0.95f, 0.95f, 0.95f, 1};
-// Rim points of a disc: smooth at icon sizes, and each quad of the fan covers two of them.
+// Edge points of a disc: smooth at icon sizes, and each quad of the fan covers two of them.
 constexpr int kDiscSegments = 32;
 
 // How a button looks, in canvas units: it stands on a soft shadow; held down it sinks towards it,
@@ -51,15 +51,15 @@ void DrawText(Renderer::State& s, const Layout& layout, const Rect& box, const T
     }
 }
 
-// The ellipse inscribed in `box`, as a fan of quads (centre and three rim points each).
+// The ellipse inscribed in `box`, as a fan of quads (centre and three edge points each).
 void DrawDisc(Renderer::State& s, const Rect& box, Color color) {
     const Vector2 c = box.Center(), r = box.Size() * 0.5f;
-    auto rim = [&](int i) {
+    auto edge = [&](int i) {
         const float a = 6.2831853f * static_cast<float>(i) / kDiscSegments;
         return Vector3{c.x + r.x * std::cos(a), c.y + r.y * std::sin(a), 0};
     };
     for (int i = 0; i < kDiscSegments; i += 2) {
-        const Vector3 corners[4] = {{c.x, c.y, 0}, rim(i), rim(i + 1), rim(i + 2)};
+        const Vector3 corners[4] = {{c.x, c.y, 0}, edge(i), edge(i + 1), edge(i + 2)};
         s.sprites.Quad(corners, 0, 0, 1, 1, color, kFlat);
     }
     ++s.stats.hudQuads;

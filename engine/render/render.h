@@ -3,13 +3,15 @@
 // context (the web platform's).
 //
 //   auto renderer = engine::Renderer::Create(error);     // after the context exists
-//   engine::RenderPhase& phase = engine::InstallRenderer(world, *renderer);
-//   phase.Target(0, width, height);                      // the window, or an OffscreenTarget's framebuffer
-//   world.Frame(dt);                                     // draws at the end of the frame
+//   while (runtime.Step()) {                             // every host draws after the frame
+//       glBindFramebuffer(GL_FRAMEBUFFER, 0);            // the window, or an OffscreenTarget's framebuffer
+//       renderer->Draw(runtime.GetWorld(), width, height);
+//       platform.Present();
+//   }
 //
-// What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform
-// (Character is a primitive figure posed by the Animator on its object) unless it lies wholly outside the
-// view, lit by one key light and a sky-to-ground ambient; a soft shadow blob under those that cast one, on
+// What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform,
+// or as the parts its registered model's builder composes (engine/graphics/model_registry.h), unless it
+// lies wholly outside the view, lit by one key light and a sky-to-ground ambient; a soft shadow blob under those that cast one, on
 // the highest upright box or plane below them; the first active Environment's sky where no shape is (the
 // camera's background colour without one); live particles as camera-facing dots, Text3D labels, and then
 // every canvas's active elements: images (with their fill), buttons and texts; last, over all of it, the
@@ -79,22 +81,6 @@ private:
     bool Finish(std::string& error, render::FontField* font);
     std::unique_ptr<State> _state;
 };
-
-// The render phase of a world: draws with the renderer into the target set last.
-class RenderPhase final : public WorldSystem {
-public:
-    explicit RenderPhase(Renderer& renderer) : _renderer(&renderer) {}
-    // `framebuffer` 0 is the window.
-    void Target(unsigned framebuffer, int width, int height);
-    void Step(World& world, float deltaTime) override;
-
-private:
-    Renderer* _renderer;
-    unsigned _framebuffer = 0;
-    int _width = 1, _height = 1;
-};
-
-RenderPhase& InstallRenderer(World& world, Renderer& renderer);
 
 // A colour and depth framebuffer of its own, for pictures taken without showing a window.
 class OffscreenTarget {

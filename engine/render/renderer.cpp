@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,15 +16,51 @@ namespace {
 
 // Every program is asked for before any is waited on, so the driver can compile them together (and,
 // in a browser, while the page does other work until Finish).
+// The surface kinds registered by now, each with its program; solids are drawn by the kinds' order.
+void TakeSurfaceKinds(Renderer::State& s) {
+    s.surfaceCount = SurfaceCount();
+    s.solidOrderCount = 0;
+    for (SurfaceKind kind = 0; kind < s.surfaceCount; ++kind)
+        if (kind != kShadowBlobSurface && kind != kSkySurface) s.solidOrder[s.solidOrderCount++] = kind;
+    std::stable_sort(s.solidOrder, s.solidOrder + s.solidOrderCount, [](SurfaceKind a, SurfaceKind b) {
+        return SurfaceOf(a)->drawOrder < SurfaceOf(b)->drawOrder;
+    });
+}
+
+MeshProgram MeshProgramOf(GLuint p) {
+    return {p,
+            {glGetUniformLocation(p, "uModel"), glGetUniformLocation(p, "uViewProjection"),
+             glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
+             glGetUniformLocation(p, "uTextureOffset"), glGetUniformLocation(p, "uTextureScale"),
+             glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
+             glGetUniformLocation(p, "uAmbientSky"), glGetUniformLocation(p, "uAmbientGround"),
+             glGetUniformLocation(p, "uSkyTop"), glGetUniformLocation(p, "uHorizon"), glGetUniformLocation(p, "uFog"),
+             glGetUniformLocation(p, "uAccent")}};
+}
+
+// Kinds registered after the programs were made (a program should register its own first): made now,
+// at once, so that their parts are not drawn plain.
+void AddLateSurfaces(Renderer::State& s) {
+    const int from = s.surfaceCount;
+    TakeSurfaceKinds(s);
+    for (int kind = from; kind < s.surfaceCount; ++kind) {
+        std::string error;
+        const GLuint p = BuildProgram(MeshShaders(kind), kBuildDialect, error);
+        if (!p) LogError(error);  // its parts then draw nothing
+        s.meshPrograms[kind] = p ? MeshProgramOf(p) : MeshProgram{};
+    }
+    s.meshKindInUse = -1;
+}
+
 void StartPrograms(Renderer::State& s) {
-    for (int kind = 0; kind < kMeshKindCount; ++kind)
-        s.pendingPrograms[kind] = StartProgram(MeshShaders(static_cast<MeshKind>(kind)), kBuildDialect);
-    s.pendingPrograms[kMeshKindCount] = StartProgram(SpriteShaders(), kBuildDialect);
+    TakeSurfaceKinds(s);
+    for (int kind = 0; kind < s.surfaceCount; ++kind) s.pendingPrograms[kind] = StartProgram(MeshShaders(kind), kBuildDialect);
+    s.pendingPrograms[s.surfaceCount] = StartProgram(SpriteShaders(), kBuildDialect);
     s.programsPending = true;
 }
 
 void DropPendingPrograms(Renderer::State& s, int from) {
-    for (int rest = from; rest <= kMeshKindCount; ++rest) {
+    for (int rest = from; rest <= s.surfaceCount; ++rest) {
         glDeleteShader(s.pendingPrograms[rest].vertex);
         glDeleteShader(s.pendingPrograms[rest].fragment);
         glDeleteProgram(s.pendingPrograms[rest].program);
@@ -35,23 +72,16 @@ void DropPendingPrograms(Renderer::State& s, int from) {
 // has run (the font's field from `font` when one was made beforehand); false with the reason.
 bool FinishGpuResources(Renderer::State& s, std::string& error, FontField* font = nullptr) {
     PendingProgram* pending = s.pendingPrograms;
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        const GLuint p = FinishProgram(pending[kind], MeshShaders(static_cast<MeshKind>(kind)), error);
+    for (int kind = 0; kind < s.surfaceCount; ++kind) {
+        const GLuint p = FinishProgram(pending[kind], MeshShaders(kind), error);
         if (!p) {
             DropPendingPrograms(s, kind + 1);
             return false;
         }
-        s.meshPrograms[kind] = {p,
-                                {glGetUniformLocation(p, "uModel"), glGetUniformLocation(p, "uViewProjection"),
-                                 glGetUniformLocation(p, "uNormalMatrix"), glGetUniformLocation(p, "uColor"),
-                                 glGetUniformLocation(p, "uTextureOffset"), glGetUniformLocation(p, "uTextureScale"),
-                                 glGetUniformLocation(p, "uLightDirection"), glGetUniformLocation(p, "uLightColor"),
-                                 glGetUniformLocation(p, "uAmbientSky"), glGetUniformLocation(p, "uAmbientGround"),
-                                 glGetUniformLocation(p, "uSkyTop"), glGetUniformLocation(p, "uHorizon"),
-                                 glGetUniformLocation(p, "uFog")}};
+        s.meshPrograms[kind] = MeshProgramOf(p);
     }
     s.programsPending = false;
-    s.spriteProgram = FinishProgram(pending[kMeshKindCount], SpriteShaders(), error);
+    s.spriteProgram = FinishProgram(pending[s.surfaceCount], SpriteShaders(), error);
     if (!s.spriteProgram) return false;
 
     if (s.shapes.vertices.empty()) s.shapes = BuildUnitShapes();
@@ -188,6 +218,7 @@ void Renderer::Draw(World& world, int width, int height) {
     State& s = *_state;
     s.stats = {};
     if (!Drawing()) return;
+    if (SurfaceCount() > s.surfaceCount) AddLateSurfaces(s);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     if (!DrawScene(s, world, width, height)) {
@@ -203,24 +234,5 @@ void Renderer::Draw(World& world, int width, int height) {
 }
 
 void Renderer::Overlay(std::string_view text) { _state->overlay = text; }
-
-void RenderPhase::Target(unsigned framebuffer, int width, int height) {
-    _framebuffer = framebuffer;
-    _width = width > 0 ? width : 1;
-    _height = height > 0 ? height : 1;
-}
-
-void RenderPhase::Step(World& world, float /*deltaTime*/) {
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    _renderer->Draw(world, _width, _height);
-}
-
-RenderPhase& InstallRenderer(World& world, Renderer& renderer) {
-    if (RenderPhase* existing = world.GetSystem<RenderPhase>()) return *existing;
-    auto phase = std::make_unique<RenderPhase>(renderer);
-    RenderPhase& result = *phase;
-    world.AddSystem(SystemPhase::Render, std::move(phase));
-    return result;
-}
 
 }  // namespace engine

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/meshes.h"
+#include "engine/graphics/render_math.h"
+#include "engine/graphics/surface_kinds.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl.h"
-#include "engine/render/meshes.h"
 #include "engine/render/render.h"
-#include "engine/render/render_math.h"
 #include "engine/render/shaders.h"
 #include "engine/render/sprite_batch.h"
 
@@ -29,7 +30,7 @@ struct FrustumPlane {
 struct MeshUniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, textureOffset = -1, textureScale = -1,
           lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1, skyTop = -1, horizon = -1,
-          fog = -1;
+          fog = -1, accent = -1;
 };
 
 // One mesh program per surface kind (shaders.h), with its uniforms.
@@ -56,23 +57,28 @@ struct PendingMesh {
     Mat4 model;
     UnitShape shape;
     Color color;
-    int kind;
+    SurfaceKind kind;
     Vector2 textureOffset, textureScale;
+    Color accent;
 };
 
 }  // namespace render
 
 struct Renderer::State {
-    render::MeshProgram meshPrograms[render::kMeshKindCount];
+    render::MeshProgram meshPrograms[render::kMaxSurfaceKinds];
+    // The surface kinds registered when the programs were asked for, and the order solids are drawn in.
+    int surfaceCount = 0;
+    render::SurfaceKind solidOrder[render::kMaxSurfaceKinds] = {};
+    int solidOrderCount = 0;
     GLuint spriteProgram = 0;
     // Asked for by Begin, waited on by Finish: the mesh kinds', then the sprite program.
-    render::PendingProgram pendingPrograms[render::kMeshKindCount + 1];
+    render::PendingProgram pendingPrograms[render::kMaxSurfaceKinds + 1];
     bool programsPending = false;
     bool unfinished = false;  // between Begin and Finish: nothing is drawn
     int meshKindInUse = -1;  // whose program is bound, -1 none
     bool frontFaceMirrored = false;  // the front face is turned round for a mirroring model
     // Solid shapes of this frame by kind, drawn one kind after another (one program switch per kind).
-    std::vector<render::PendingMesh> solids[render::kMeshKindCount];
+    std::vector<render::PendingMesh> solids[render::kMaxSurfaceKinds];
     GLuint meshVao = 0, meshVbo = 0, meshIbo = 0;
     render::MeshData shapes;
     render::SpriteBatch sprites;
@@ -96,8 +102,8 @@ struct Renderer::State {
 
 namespace render {
 
-void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind,
-              Vector2 textureOffset = {0, 0}, Vector2 textureScale = {1, 1});
+void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, SurfaceKind kind,
+              Vector2 textureOffset = {0, 0}, Vector2 textureScale = {1, 1}, Color accent = {0, 0, 0, 1});
 // The 3D scene seen by the main camera; false when there is no camera (only the HUD is drawn then).
 bool DrawScene(Renderer::State& s, World& world, int width, int height);
 void DrawHud(Renderer::State& s, World& world, int width, int height);

@@ -6,12 +6,9 @@
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/net_sway.h"
+#include "engine/graphics/model_registry.h"
 #include "engine/physics/physics.h"
 #include "engine/render/animated_pose.h"
-#include "engine/render/character_pose.h"
-#include "engine/render/figure_model.h"
-#include "engine/render/models.h"
 #include "engine/render/particle_pass.h"
 #include "engine/render/renderer_state.h"
 #include "engine/render/shaders.h"
@@ -23,7 +20,6 @@ namespace engine::render {
 namespace {
 
 const Vector3 kTowardLight = Vector3{0.35f, 1.0f, -0.55f}.Normalized();
-constexpr Color kBasketballOrange{0.93f, 0.42f, 0.12f, 1};
 
 // Normals go through the cofactor matrix of the model's 3x3 part (the inverse transpose up to a scale,
 // which the shader's normalize removes). True when the model mirrors (its triangles turn round).
@@ -46,65 +42,60 @@ bool SeeThrough(Color c) { return c.a < 0.999f; }
 
 UnitShape ShapeOf(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Sphere:
-        case MeshShape::Basketball: return UnitShape::Sphere;
+        case MeshShape::Sphere: return UnitShape::Sphere;
         case MeshShape::Box: return UnitShape::Box;
         case MeshShape::Cylinder: return UnitShape::Cylinder;
         case MeshShape::Capsule: return UnitShape::Capsule;
         case MeshShape::Ring: return UnitShape::Ring;
         case MeshShape::Plane: return UnitShape::Plane;
-        default: return UnitShape::Box;
     }
     return UnitShape::Box;
 }
 
 // Queued for this frame: solid shapes by kind, see-through ones after them.
-void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 offset = {0, 0},
-            Vector2 scale = {1, 1}) {
-    const bool valid = kind >= 0 && kind < kMeshKindCount;
-    if (SeeThrough(color) || !valid) s.seeThrough.push_back({model, shape, color, valid ? kind : kPlain, offset, scale});
-    else s.solids[kind].push_back({model, shape, color, kind, offset, scale});
+void Submit(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, SurfaceKind kind, Vector2 offset = {0, 0},
+            Vector2 scale = {1, 1}, Color accent = {0, 0, 0, 1}) {
+    const bool valid = kind >= 0 && kind < s.surfaceCount;
+    if (SeeThrough(color) || !valid)
+        s.seeThrough.push_back({model, shape, color, valid ? kind : kPlainSurface, offset, scale, accent});
+    else s.solids[kind].push_back({model, shape, color, kind, offset, scale, accent});
 }
 
-// Hands each model part to Submit, under the object's pose.
+// Hands each model part to Submit, under the object's pose (none for a model placed in the world).
 class SubmitParts final : public PartSink {
 public:
-    SubmitParts(Renderer::State& s, const Mat4& base) : _s(s), _base(base) {}
+    SubmitParts(Renderer::State& s, const Mat4* base) : _s(s), _base(base) {}
     void Add(const ModelPart& part) override {
-        Submit(_s, _base * part.local, part.shape, part.color, part.kind);
+        Submit(_s, _base ? *_base * part.local : part.local, part.shape, part.color, part.kind, {0, 0}, {1, 1},
+               part.accent);
         ++_s.stats.meshes;
     }
 
 private:
     Renderer::State& _s;
-    const Mat4& _base;
+    const Mat4* _base;
 };
 
-void DrawCharacter(Renderer::State& s, const Mat4& base, const MeshRenderer& renderer) {
-    SubmitParts sink(s, base);
-    BuildFigure(FigureFor(renderer.GetGameObject()), renderer.GetMaterial().color, sink);
-}
+// What a builder reads of the object it draws, as shown this frame.
+class ShownInput final : public ModelInput {
+public:
+    ShownInput(const Renderer::State& s, const MeshRenderer& renderer, const Mat4& shown, Vector3 scale)
+        : _s(s), _renderer(renderer), _shown(shown), _scale(scale) {}
+    const MeshRenderer& Renderer() const override { return _renderer; }
+    const Mat4& Shown() const override { return _shown; }
+    Mat4 ShownOf(const Transform& transform) const override { return ShownModel(_s.animated, transform); }
+    Vector3 Scale() const override { return _scale; }
 
-// The ball in the figure's hands: drawn where the parent figure's pose puts the hands, turned and
-// sized by its own transform. Without a figure above it, it is an ordinary basketball.
-void DrawHeldBall(Renderer::State& s, const MeshRenderer& renderer, const Mat4& own, Color color) {
-    Mat4 model = own;
-    const Transform& t = renderer.GetTransform();
-    if (const Transform* parent = t.Parent()) {
-        const auto* figure = parent->GetGameObject().GetComponent<MeshRenderer>();
-        if (figure && figure->Shape() == MeshShape::Character) {
-            const Mat4 base = ShownModel(s.animated, *parent);
-            model = Mat4::Translation(base.TransformPoint(HeldBallCentre(FigureFor(parent->GetGameObject())))) *
-                    Mat4::Rotation(t.Rotation()) * Mat4::Scale(t.LossyScale());
-        }
-    }
-    Submit(s, model, UnitShape::Sphere, color, kBasketball);
-}
+private:
+    const Renderer::State& _s;
+    const MeshRenderer& _renderer;
+    const Mat4& _shown;
+    Vector3 _scale;
+};
 
-// A model is built at the shown scale and placed by the shown pose without it; a model shrunk to
+// A sized model is built at the shown scale and placed by the shown pose without it; a model shrunk to
 // nothing along an axis is not drawn.
-void DrawModel(Renderer::State& s, const Mat4& shown, const MeshRenderer& renderer) {
-    ModelInput input;
+void DrawSized(Renderer::State& s, const Mat4& shown, const MeshRenderer& renderer, const ModelDefinition& model) {
     Mat4 base = shown;
     float scale[3];
     for (int c = 0; c < 3; ++c) {
@@ -112,28 +103,21 @@ void DrawModel(Renderer::State& s, const Mat4& shown, const MeshRenderer& render
         if (scale[c] < 1e-6f) return;
         for (int r = 0; r < 3; ++r) base.At(r, c) /= scale[c];
     }
-    input.scale = {scale[0], scale[1], scale[2]};
-    input.color = renderer.GetMaterial().color;
-    input.textureOffset = renderer.GetMaterial().textureOffset;
-    if (const auto* sway = renderer.GetGameObject().GetComponent<NetSway>()) input.sway = sway->Offset();
-    SubmitParts sink(s, base);
-    BuildModel(renderer.Shape(), input, sink);
+    SubmitParts sink(s, &base);
+    model.build(ShownInput(s, renderer, shown, {scale[0], scale[1], scale[2]}), sink);
 }
 
 // How far a unit shape reaches from its origin, for the view test.
 float UnitRadius(MeshShape shape) {
     switch (shape) {
         case MeshShape::Sphere:
-        case MeshShape::Basketball:
         case MeshShape::Ring: return 0.51f;
         case MeshShape::Box: return 0.867f;
         case MeshShape::Cylinder: return 1.119f;
         case MeshShape::Capsule: return 1.0f;
         case MeshShape::Plane: return 0.708f;
-        case MeshShape::Character: return 1.4f;  // around its middle, arms raised included
-        case MeshShape::HeldBall: return 2.5f;   // drawn in the figure's hands, away from its own place
-        default: return 3.0f;
     }
+    return 3.0f;
 }
 
 // False when a sphere lies wholly outside the view.
@@ -174,10 +158,9 @@ void NoteReceiver(Renderer::State& s, const Mat4& model, MeshShape shape, const 
     s.shadowReceivers.push_back({centre, x * (1 / width), z * (1 / depth), width * 0.5f, depth * 0.5f, top});
 }
 
-void QueueShadow(Renderer::State& s, const Mat4& model, MeshShape shape) {
+void QueueShadow(Renderer::State& s, const Mat4& model, bool standing) {
     const Vector3 position = Column(model, 3);
     // A figure stands on its origin; a shape is centred on it.
-    const bool standing = shape == MeshShape::Character;
     const float bottom = standing ? 0.0f : Column(model, 1).Magnitude() * 0.5f;
     // Wider than the caster: seen from above and behind, the blob shows around it.
     const float size =
@@ -206,7 +189,7 @@ void PlaceShadows(Renderer::State& s) {
                          caster.base.z - kTowardLight.z * size * 0.18f};
         if (!InView(s, at, size * 0.5f)) continue;
         s.shadows.push_back({Mat4::Translation(at) * Mat4::Scale({size, 1, size}), UnitShape::Disc,
-                             Color{0, 0, 0, 0.5f * near}, kShadowBlob, {0, 0}, {1, 1}});
+                             Color{0, 0, 0, 0.5f * near}, kShadowBlobSurface, {0, 0}, {1, 1}, {0, 0, 0, 1}});
     }
 }
 
@@ -214,31 +197,26 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Transform& t = renderer.GetTransform();
     const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
+    const ModelDefinition* definition = ModelOf(renderer.Shape());
     NoteReceiver(s, model, renderer.Shape(), renderer);
-    if (renderer.CastsShadow()) QueueShadow(s, model, renderer.Shape());
-    // An untinted ball is a basketball's orange; a tint replaces it.
-    const Color white{1, 1, 1, 1};
-    const Color ballColor = material.color == white ? kBasketballOrange : material.color;
-    if (IsModel(renderer.Shape())) {
-        DrawModel(s, model, renderer);
+    if (renderer.CastsShadow()) QueueShadow(s, model, definition && definition->standsOnOrigin);
+    if (definition && definition->placement == ModelPlacement::Sized) {
+        DrawSized(s, model, renderer, *definition);
         return;
     }
     const float reach = std::max({Column(model, 0).Magnitude(), Column(model, 1).Magnitude(), Column(model, 2).Magnitude()});
-    const Vector3 middle =
-        model.TransformPoint(renderer.Shape() == MeshShape::Character ? Vector3{0, 0.9f, 0} : Vector3{0, 0, 0});
-    if (!InView(s, middle, UnitRadius(renderer.Shape()) * reach)) return;
-    switch (renderer.Shape()) {
-        case MeshShape::Character: DrawCharacter(s, model, renderer); return;
-        case MeshShape::Basketball: Submit(s, model, UnitShape::Sphere, ballColor, kBasketball); break;
-        case MeshShape::HeldBall: DrawHeldBall(s, renderer, model, ballColor); break;
-        default:
-            Submit(s, model, ShapeOf(renderer.Shape()), material.color,
-                   material.striped  ? kStriped
-                   : material.banded ? kBanded
-                                     : kPlain,
-                   material.textureOffset, material.textureScale);
-            break;
+    const Vector3 middle = model.TransformPoint(definition ? definition->viewCentre : Vector3{0, 0, 0});
+    if (!InView(s, middle, (definition ? definition->viewRadius : UnitRadius(renderer.Shape())) * reach)) return;
+    if (definition) {
+        SubmitParts sink(s, definition->placement == ModelPlacement::World ? nullptr : &model);
+        definition->build(ShownInput(s, renderer, model, Vector3::One()), sink);
+        return;
     }
+    Submit(s, model, ShapeOf(renderer.Shape()), material.color,
+           material.striped  ? kStripedSurface
+           : material.banded ? kBandedSurface
+                             : kPlainSurface,
+           material.textureOffset, material.textureScale);
     ++s.stats.meshes;
 }
 
@@ -263,7 +241,7 @@ void UseKind(Renderer::State& s, int kind) {
 
 // The frame's view and light, into every mesh program.
 void SetFrameUniforms(Renderer::State& s, const Mat4& viewProjection, const Environment* environment) {
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+    for (int kind = 0; kind < s.surfaceCount; ++kind) {
         UseKind(s, kind);
         const MeshUniforms& u = s.meshPrograms[kind].uniforms;
         glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.Data());
@@ -296,18 +274,15 @@ void DrawSky(Renderer::State& s, Vector3 right, Vector3 up, Vector3 forward, flo
         rays[c * 3 + 1] = columns[c].y;
         rays[c * 3 + 2] = columns[c].z;
     }
-    UseKind(s, kSky);
+    UseKind(s, kSkySurface);
     glDepthMask(GL_FALSE);
-    glUniformMatrix3fv(s.meshPrograms[kSky].uniforms.normalMatrix, 1, GL_FALSE, rays);
+    glUniformMatrix3fv(s.meshPrograms[kSkySurface].uniforms.normalMatrix, 1, GL_FALSE, rays);
     const MeshRange& range = s.shapes.Range(UnitShape::Plane);
     s.stats.triangles += static_cast<int>(range.indexCount / 3);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::size_t>(range.firstIndex) * sizeof(std::uint32_t)));
     glDepthMask(GL_TRUE);
 }
-
-// Small shapes first, so that the large surfaces under them skip the pixels they cover.
-constexpr int kSolidOrder[] = {kBasketball, kBanded, kPlain, kStriped};
 
 // Solid shapes are closed, so their far sides are never seen and are not drawn. The view keeps the
 // engine's axes (X right, Y up, Z ahead), which turns the shapes' counter-clockwise triangles clockwise
@@ -317,9 +292,10 @@ void DrawSolids(Renderer::State& s) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     s.frontFaceMirrored = false;
-    for (const int kind : kSolidOrder) {
+    for (int i = 0; i < s.solidOrderCount; ++i) {
+        const SurfaceKind kind = s.solidOrder[i];
         for (const PendingMesh& m : s.solids[kind])
-            DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
+            DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale, m.accent);
         s.solids[kind].clear();
     }
     glDisable(GL_CULL_FACE);
@@ -329,20 +305,21 @@ void DrawSolids(Renderer::State& s) {
 
 }  // namespace
 
-void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, int kind, Vector2 textureOffset,
-              Vector2 textureScale) {
+void DrawMesh(Renderer::State& s, const Mat4& model, UnitShape shape, Color color, SurfaceKind kind, Vector2 textureOffset,
+              Vector2 textureScale, Color accent) {
     float normal[9];
     const bool mirrored = NormalMatrix(model, normal);
     if (mirrored != s.frontFaceMirrored) {
         glFrontFace(mirrored ? GL_CCW : GL_CW);
         s.frontFaceMirrored = mirrored;
     }
-    if (kind < 0 || kind >= kMeshKindCount) kind = kPlain;
+    if (kind < 0 || kind >= s.surfaceCount) kind = kPlainSurface;
     UseKind(s, kind);
     const MeshUniforms& u = s.meshPrograms[kind].uniforms;
     glUniformMatrix4fv(u.model, 1, GL_FALSE, model.Data());
     glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal);
     glUniform4f(u.color, color.r, color.g, color.b, color.a);
+    if (u.accent >= 0) glUniform4f(u.accent, accent.r, accent.g, accent.b, accent.a);
     glUniform2f(u.textureOffset, textureOffset.x, textureOffset.y);
     glUniform2f(u.textureScale, textureScale.x, textureScale.y);
     const MeshRange& range = s.shapes.Range(shape);
@@ -403,9 +380,10 @@ bool DrawScene(Renderer::State& s, World& world, int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(s.meshVao);
-    for (const PendingMesh& m : s.shadows) DrawMesh(s, m.model, m.shape, m.color, m.kind);
+    for (const PendingMesh& m : s.shadows) DrawMesh(s, m.model, m.shape, m.color, m.kind, {0, 0}, {1, 1}, m.accent);
     s.stats.shadows = static_cast<int>(s.shadows.size());
-    for (const PendingMesh& m : s.seeThrough) DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale);
+    for (const PendingMesh& m : s.seeThrough)
+        DrawMesh(s, m.model, m.shape, m.color, m.kind, m.textureOffset, m.textureScale, m.accent);
     glBindVertexArray(0);
     s.sprites.Flush(s.spriteProgram, viewProjection, s.font.Texture());
     FlushSceneParticles(s, viewProjection);

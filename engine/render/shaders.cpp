@@ -1,5 +1,7 @@
 #include "engine/render/shaders.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/render/font_atlas.h"
@@ -7,10 +9,10 @@
 namespace engine::render {
 namespace {
 
-// Each surface kind is its own program (KIND is defined ahead of the text), so a pixel runs only the
-// work of its own kind. The sky (KIND 4) turns the plane's corners into the screen's corners at the far
-// plane; its uNormalMatrix carries the camera's axes scaled to the view's extent, so each corner gets the
-// world direction it looks along.
+// Each surface kind is its own program (its text put into the fragment shader's main), so a pixel runs
+// only the work of its own kind. The sky (SKY defined ahead of the text) turns the plane's corners into
+// the screen's corners at the far plane; its uNormalMatrix carries the camera's axes scaled to the view's
+// extent, so each corner gets the world direction it looks along.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,7 +31,7 @@ out float vDepth;
 void main() {
     vUv = aUv;
     vLocalNormal = aNormal;
-#if KIND == 4
+#ifdef SKY
     vec2 corner = aPosition.xz * 2.0;
     vLight = uNormalMatrix * vec3(corner, 1.0);
     vDepth = 0.0;
@@ -46,12 +48,13 @@ void main() {
 
 // One key light plus a sky-to-ground ambient (from the vertices), faded into the horizon's colour with
 // distance. For the sky, vLight is the direction looked along.
-constexpr const char* kMeshFragment = R"(
+constexpr const char* kMeshFragmentHead = R"(
 in vec3 vLight;
 in vec3 vLocalNormal;
 in vec2 vUv;
 in float vDepth;
 uniform vec4 uColor;
+uniform vec4 uAccent;
 uniform vec2 uTextureOffset;
 uniform vec2 uTextureScale;
 uniform vec3 uSkyTop;
@@ -65,30 +68,18 @@ float seam(float distanceToLine, float width) {
 
 void main() {
     vec4 color = uColor;
-#if KIND == 3
+#if defined(SHADOW)
     // A solid core under the caster, fading out softly over the outer part of the disc.
     float r = length(vUv - vec2(0.5)) * 2.0;
     fragColor = vec4(0.0, 0.0, 0.0, color.a * (1.0 - smoothstep(0.4, 1.0, r)));
-#elif KIND == 4
+#elif defined(SKY)
     float up = normalize(vLight).y;
     fragColor = vec4(mix(uHorizon, uSkyTop, sqrt(clamp(up * 2.5, 0.0, 1.0))), 1.0);
 #else
-#if KIND == 1
-    vec3 n = normalize(vLocalNormal);
-    float lines = max(seam(n.x, 0.05), seam(n.y, 0.05));
-    lines = max(lines, seam(abs(n.z) - 0.72 - 0.2 * n.y * n.y, 0.06));
-    color.rgb = mix(color.rgb, vec3(0.08, 0.04, 0.02), lines);
-#elif KIND == 2
-    vec2 uv = vUv * uTextureScale + uTextureOffset;
-    float bands = step(0.5, fract(uv.y * 4.0));
-    color.rgb *= mix(0.94, 1.0, bands);
-    float edge = max(seam(vUv.x - 0.03, 0.02), seam(vUv.x - 0.97, 0.02));
-    float dash = step(0.5, fract(uv.y * 8.0)) * max(seam(vUv.x - 0.3333, 0.012), seam(vUv.x - 0.6667, 0.012));
-    color.rgb = mix(color.rgb, vec3(0.96, 0.96, 0.9), max(edge, dash));
-#elif KIND == 5
-    vec2 uv = vUv * uTextureScale + uTextureOffset;
-    color.rgb = mix(color.rgb, vec3(0.95, 0.95, 0.93), step(0.5, fract(uv.y)));
-#endif
+)";
+
+// After the kind's own text: lit, then faded into the horizon with distance.
+constexpr const char* kMeshFragmentTail = R"(
     float fog = smoothstep(uFog.x, uFog.y, vDepth);
     fragColor = vec4(mix(color.rgb * vLight, uHorizon, fog), color.a);
 #endif
@@ -174,16 +165,23 @@ bool Compiled(GLuint shader, GLenum stage, const char* programName, std::string&
 
 }  // namespace
 
-const ShaderPair& MeshShaders(MeshKind kind) {
-    static const ShaderPair pairs[kMeshKindCount] = {
-        {"mesh (plain)", kMeshVertex, kMeshFragment, "#define KIND 0\n"},
-        {"mesh (basketball)", kMeshVertex, kMeshFragment, "#define KIND 1\n"},
-        {"mesh (striped)", kMeshVertex, kMeshFragment, "#define KIND 2\n"},
-        {"mesh (shadow)", kMeshVertex, kMeshFragment, "#define KIND 3\n"},
-        {"mesh (sky)", kMeshVertex, kMeshFragment, "#define KIND 4\n"},
-        {"mesh (banded)", kMeshVertex, kMeshFragment, "#define KIND 5\n"},
+const ShaderPair& MeshShaders(SurfaceKind kind) {
+    struct Made {
+        std::string name, fragment, prelude;
+        ShaderPair pair;
     };
-    return pairs[kind >= 0 && kind < kMeshKindCount ? kind : kPlain];
+    static std::array<Made, kMaxSurfaceKinds> made;
+    const SurfaceDefinition* surface = SurfaceOf(kind);
+    if (!surface || kind >= kMaxSurfaceKinds) {
+        kind = kPlainSurface;
+        surface = SurfaceOf(kind);
+    }
+    Made& m = made[static_cast<std::size_t>(kind)];
+    m.name = "mesh (" + surface->name + ")";
+    m.prelude = kind == kShadowBlobSurface ? "#define SHADOW\n" : kind == kSkySurface ? "#define SKY\n" : "";
+    m.fragment = std::string(kMeshFragmentHead) + surface->shader + kMeshFragmentTail;
+    m.pair = {m.name.c_str(), kMeshVertex, m.fragment.c_str(), m.prelude.c_str()};
+    return m.pair;
 }
 
 const ShaderPair& SpriteShaders() {

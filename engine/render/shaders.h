@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/graphics/surface_kinds.h"
 #include "engine/render/gl.h"
 
 namespace engine::render {
@@ -25,13 +26,9 @@ struct ShaderPair {
     const char* prelude = "";  // put after the version line in both stages
 };
 
-// Surface kinds of the mesh shader: plain colour, basketball, striped road, shadow blob, the sky behind
-// everything, and bands of the colour and white (kerbs).
-enum MeshKind : int { kPlain = 0, kBasketball = 1, kStriped = 2, kShadowBlob = 3, kSky = 4, kBanded = 5 };
-inline constexpr int kMeshKindCount = 6;
-
-// The lit mesh program of one kind.
-const ShaderPair& MeshShaders(MeshKind kind);
+// The lit mesh program of one surface kind (engine/graphics/surface_kinds.h), made from the kind's
+// registered text; a kind that names none is drawn plain.
+const ShaderPair& MeshShaders(SurfaceKind kind);
 // Coloured quads: flat, glyph layers from the atlas, soft particles, thin rings, rounded boxes.
 const ShaderPair& SpriteShaders();
 

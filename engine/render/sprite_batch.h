@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/graphics/render_math.h"
 #include "engine/render/gl.h"
-#include "engine/render/render_math.h"
 
 namespace engine::render {
 

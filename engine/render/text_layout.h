@@ -11,10 +11,10 @@
 
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
+#include "engine/graphics/render_math.h"
 #include "engine/physics/camera.h"
 #include "engine/render/animated_pose.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/render_math.h"
 #include "engine/ui/ui.h"
 
 namespace engine::render {

@@ -7,6 +7,7 @@
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
@@ -37,13 +38,10 @@ void InstallEngine(World& world) {
     InstallUi(world);
 }
 
-Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)) {}
+Runtime::Runtime(RuntimeOptions options) : _options(std::move(options)), _services(std::make_unique<Services>()) {}
 
-Runtime::~Runtime() {
-    _world.reset();
-    if (_traceOpened) Trace::Close();
-    if (_started) SetPreferences(nullptr);
-}
+// The world goes first: its objects may still reach the services as they go.
+Runtime::~Runtime() { _world.reset(); }
 
 namespace {
 
@@ -114,7 +112,11 @@ bool Runtime::Start(std::string& error) {
         _platform = _options.platform;
     }
 
-    _contentDir = _options.contentDir.empty() ? ContentDir() : _options.contentDir;
+    // The world first, so that everything from here on (the store's warnings, the registries the game
+    // fills) lands in this runtime's services.
+    _world = std::make_unique<World>(*_services);
+    if (!_options.contentDir.empty()) SetContentDir(_options.contentDir);
+    _contentDir = ContentDir();
     const std::filesystem::path& contentDir = _contentDir;
     SceneListResult scenes = ReadSceneList(contentDir / "scenes.json");
     if (!scenes.Ok()) return error = scenes.error, false;
@@ -129,25 +131,25 @@ bool Runtime::Start(std::string& error) {
     }
     std::unique_ptr<PreferencesStore> store = _options.openStore ? _options.openStore() : OpenStore(dataDir, error);
     if (!store) return false;
-    SetPreferences(std::move(store));
+    SetPreferences(*_services, std::move(store));
 
+    TraceWriter& trace = _services->Tracing();
     if (!_options.tracePath.empty()) {
         std::string why;
-        if (!Trace::Open(_options.tracePath, why)) return error = "cannot write the trace file " + why, false;
-        _traceOpened = true;
+        if (!trace.Open(_options.tracePath, why)) return error = "cannot write the trace file " + why, false;
     }
-    Trace::SetClock(0, 0);
-    Preferences().SetFlushListener([](std::string_view key) { Trace::Event("store_write").Field("key", key); });
+    trace.SetClock(0, 0);
+    Preferences(*_services).SetFlushListener([&trace](std::string_view key) { trace.Event("store_write").Field("key", key); });
 
-    _world = std::make_unique<World>();
     _world->Random().Seed(_options.seed);
     auto replays = std::make_unique<Replays>();
     _replays = replays.get();
-    _world->AddSystem(SystemPhase::Render, std::move(replays));
+    _world->AddSystem(SystemPhase::Effects, std::move(replays));
     _world->activeSceneChanged.Add([this](Scene, Scene) { SwapStoreForScene(); });
     _world->Input().screenSize = _options.screenSize;
     _world->Input().safeInsets = _options.safeInsets;
     _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
+    _world->Today(_options.today.value_or(_platform->Today()));
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);
@@ -186,6 +188,7 @@ bool Runtime::Start(std::string& error) {
 
 bool Runtime::Step() {
     if (_finished || !_world) return false;
+    const World::Scope current(*_world);
     Platform& platform = *_platform;
     // 1. Input and application events.
     if (!_world->HasQuit()) platform.BeginFrame(*_world);
@@ -194,6 +197,8 @@ bool Runtime::Step() {
         return false;
     }
     if (platform.Paused()) return true;
+    // Read every frame: a game left open over midnight sees the new day.
+    _world->Today(_options.today.value_or(platform.Today()));
     // A replay's frames stand in for the platform's input and clock; live input is put on whole points.
     ReplayFrame replayed;
     const bool replaying = _replays->NextFrame(replayed);
@@ -223,8 +228,8 @@ bool Runtime::Step() {
 }
 
 void Runtime::EnterReplayStore(const Replay& replay) {
-    if (!_playerStore) _playerStore = TakePreferences();
-    SetPreferences(_options.replayStore ? _options.replayStore(replay, *_playerStore) : CopyInMemory(*_playerStore));
+    if (!_playerStore) _playerStore = TakePreferences(*_services);
+    SetPreferences(*_services, _options.replayStore ? _options.replayStore(replay, *_playerStore) : CopyInMemory(*_playerStore));
 }
 
 void Runtime::SwapStoreForScene() {
@@ -232,7 +237,7 @@ void Runtime::SwapStoreForScene() {
         EnterReplayStore(*replay);
         _world->StartNextSceneFrom(replay->start);
     } else if (_playerStore) {
-        SetPreferences(std::move(_playerStore));
+        SetPreferences(*_services, std::move(_playerStore));
     }
 }
 
@@ -258,7 +263,11 @@ void Runtime::Run() {
     }
 }
 
-std::string Runtime::ReloadContentNow() { return ReloadContent({}); }
+std::string Runtime::ReloadContentNow() {
+    if (!_world) return "the game is not running";
+    const World::Scope current(*_world);
+    return ReloadContent({});
+}
 
 #ifdef __EMSCRIPTEN__
 void Runtime::PollContent() {}

@@ -35,6 +35,7 @@ namespace engine {
 class ContentReloader;
 class ContentWatcher;
 class Replays;
+class Services;
 
 struct RuntimeOptions {
     std::uint32_t seed = 0;
@@ -54,8 +55,10 @@ struct RuntimeOptions {
     bool fixedFrameTime = false;
     double maxSeconds = 0;                // simulated seconds; 0: no limit
     std::int64_t maxFrames = 0;           // 0: no limit
-    std::filesystem::path contentDir;     // empty: engine::ContentDir()
+    std::filesystem::path contentDir;     // empty: $HOOPSTACK_CONTENT_DIR, else the source tree's content
     int firstScene = 0;
+    // The date the game is told it is; unset: the platform's (the device's clock, or the headless day).
+    std::optional<CalendarDate> today;
 
     // Opens the preferences store; empty: the file store of the data folder (see dataDir).
     std::function<std::unique_ptr<PreferencesStore>()> openStore;
@@ -94,7 +97,7 @@ public:
     static constexpr int kFramesAfterGoal = 60;
 
     explicit Runtime(RuntimeOptions options);
-    // Closes the trace and puts back an in-memory preferences store.
+    // The world, then the services: the trace is closed, the store and the backends go.
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -118,6 +121,9 @@ public:
     void PollContent();
 
     World& GetWorld() { return *_world; }
+    // This runtime's own trace, log, store, backends and registries; there from construction, so a host
+    // can install its backends (or a test its log sink) before Start.
+    Services& GetServices() { return *_services; }
     Platform& GetPlatform() { return *_platform; }
     RunSummary Summary() const { return _summary; }
     // Whether frames are of kFixedFrameTime whatever the platform's clock says.
@@ -140,6 +146,7 @@ private:
     RuntimeOptions _options;
     std::unique_ptr<HeadlessPlatform> _headless;  // when the host gives none
     Platform* _platform = nullptr;
+    std::unique_ptr<Services> _services;  // declared before the world, so it outlives it
     std::unique_ptr<World> _world;
     std::filesystem::path _contentDir;
     std::unique_ptr<ContentWatcher> _contentWatcher;
@@ -155,7 +162,6 @@ private:
     bool _startedWithReplay = false;
     bool _started = false;
     bool _finished = false;
-    bool _traceOpened = false;
     RunSummary _summary;
 };
 

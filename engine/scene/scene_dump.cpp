@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -74,9 +75,12 @@ Json DumpTree(const GameObject& object) {
 }  // namespace
 
 Json DumpScene(const World& world) {
-    Json objects = Json::array();
+    // The roots first: dumping builds children a load deferred, which adds to the world's list.
+    std::vector<const GameObject*> roots;
     for (const auto& object : world.Objects())
-        if (!object->IsDestroyed() && !object->GetTransform().Parent()) objects.push_back(DumpObject(*object));
+        if (!object->IsDestroyed() && !object->GetTransform().Parent()) roots.push_back(object.get());
+    Json objects = Json::array();
+    for (const GameObject* root : roots) objects.push_back(DumpObject(*root));
     return Json{{"objects", std::move(objects)}};
 }
 

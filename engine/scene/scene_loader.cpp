@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/component_registry.h"
+#include "engine/core/deferred_children.h"
 #include "engine/core/json_doc.h"
 #include "engine/core/log.h"
 #include "engine/core/quote.h"
@@ -57,6 +59,7 @@ public:
     }
 
     bool Failed() const { return !_error.empty(); }
+    const std::string& File() const { return _file; }
     // A step that failed without saying why still fails with a message.
     void EnsureError() { Error("could not be read"); }
     std::string TakeError() { return std::move(_error); }
@@ -205,16 +208,34 @@ void AppendIndexed(std::string& out, std::string_view list, std::size_t index) {
     out += ']';
 }
 
+// How many objects and components a list of children holds, all the way down.
+void CountSubtrees(JsonView children, std::size_t& objects, std::size_t& components) {
+    for (std::size_t i = 0; i < children.Size(); ++i) {
+        const JsonView object = children.Item(i);
+        if (!object.IsObject()) continue;
+        ++objects;
+        JsonView value;
+        if (object.Find("components", value) && value.IsArray()) components += value.Size();
+        if (object.Find("children", value) && value.IsArray()) CountSubtrees(value, objects, components);
+    }
+}
+
 // Builds the objects of one file; every root it creates is recorded at once so that a failure can
-// take back exactly what was made.
+// take back exactly what was made. Given the document to keep, it leaves the children of objects that
+// start inactive in the hierarchy to be built when first needed (a file that has loaded once, so that
+// what it defers is known to load).
 class ObjectBuilder {
 public:
-    ObjectBuilder(World& world, SceneReader& reader) : _world(world), _reader(reader) {}
+    ObjectBuilder(World& world, SceneReader& reader, std::shared_ptr<const JsonDoc> deferFrom = nullptr)
+        : _world(world), _reader(reader), _deferFrom(std::move(deferFrom)) {}
 
     bool LoadRoots(JsonView file);
+    // The children of `parent`, whose path is `parentPath`; they are recorded as the roots are.
+    bool LoadChildren(JsonView children, GameObject& parent, std::string_view parentPath);
     std::vector<GameObject*>& Roots() { return _roots; }
 
 private:
+    void Defer(GameObject& object, JsonView children);
     bool LoadObject(JsonView json, Transform* parent, std::size_t index);
     bool LoadTransform(JsonView json, Transform& transform);
     bool LoadComponent(JsonView json, GameObject& object, std::size_t index);
@@ -236,6 +257,8 @@ private:
 
     World& _world;
     SceneReader& _reader;
+    std::shared_ptr<const JsonDoc> _deferFrom;
+    GameObject* _parent = nullptr;  // what LoadChildren builds under
     std::vector<GameObject*> _roots;
     // The path of the object being loaded ("Runner/Stack"), grown and cut back as the walk goes.
     std::string _path;
@@ -287,7 +310,7 @@ bool ObjectBuilder::LoadObject(JsonView json, Transform* parent, std::size_t ind
     if (unknown.data() != nullptr) return Fail(unknown, "unknown key");
 
     GameObject& object = _world.CreateGameObject(std::move(name), parent);
-    if (!parent) _roots.push_back(&object);
+    if (!parent || (_parent && parent == &_parent->GetTransform())) _roots.push_back(&object);
 
     if (present[kTag]) {
         std::string tag;
@@ -321,11 +344,64 @@ bool ObjectBuilder::LoadObject(JsonView json, Transform* parent, std::size_t ind
     if (present[kChildren]) {
         const JsonView children = values[kChildren];
         if (!children.IsArray()) return Fail("children", "expected an array, got " + JsonTypeName(children));
-        for (std::size_t i = 0; i < children.Size(); ++i)
-            if (!LoadObject(children.Item(i), &object.GetTransform(), i)) return false;
+        if (_deferFrom && !object.ActiveInHierarchy() && children.Size() > 0) {
+            Defer(object, children);
+        } else {
+            for (std::size_t i = 0; i < children.Size(); ++i)
+                if (!LoadObject(children.Item(i), &object.GetTransform(), i)) return false;
+        }
     }
     _path.resize(parentLength);
     return true;
+}
+
+bool ObjectBuilder::LoadChildren(JsonView children, GameObject& parent, std::string_view parentPath) {
+    _parent = &parent;
+    _path.assign(parentPath);
+    for (std::size_t i = 0; i < children.Size(); ++i)
+        if (!LoadObject(children.Item(i), &parent.GetTransform(), i)) return false;
+    return true;
+}
+
+// Children of a file that has loaded before, built the first time they are needed.
+class FileChildren final : public DeferredChildren {
+public:
+    FileChildren(std::shared_ptr<const JsonDoc> doc, JsonView children, std::string parentPath, std::string file,
+                 World::SerialBlock serials)
+        : _doc(std::move(doc)), _children(children), _parentPath(std::move(parentPath)), _file(std::move(file)),
+          _serials(serials) {}
+
+    bool Build(World& world, GameObject& parent) override {
+        SceneReader reader{_file};
+        ObjectBuilder builder(world, reader, _doc);
+        world.BeginDeferAwake();
+        world.BeginCreatingIn(_serials);
+        bool ok = builder.LoadChildren(_children, parent, _parentPath);
+        world.EndCreatingIn();
+        ok = ok && reader.BindReferences(world);
+        if (!ok) {
+            // A reference whose target the game has since removed: the children stay away, said once.
+            for (GameObject* child : builder.Roots()) world.DiscardUnawakened(*child);
+            reader.EnsureError();
+            LogError(reader.TakeError());
+        }
+        world.EndDeferAwake();
+        return ok;
+    }
+
+private:
+    std::shared_ptr<const JsonDoc> _doc;  // _children points into it
+    JsonView _children;
+    std::string _parentPath;
+    std::string _file;
+    World::SerialBlock _serials;
+};
+
+void ObjectBuilder::Defer(GameObject& object, JsonView children) {
+    std::size_t objects = 0, components = 0;
+    CountSubtrees(children, objects, components);
+    const World::SerialBlock serials = _world.ReserveSerials(objects, components);
+    object.DeferChildren(std::make_unique<FileChildren>(_deferFrom, children, _path, _reader.File(), serials));
 }
 
 bool ObjectBuilder::LoadTransform(JsonView json, Transform& transform) {
@@ -387,9 +463,9 @@ bool ObjectBuilder::LoadComponent(JsonView json, GameObject& object, std::size_t
 // Builds the objects of `file` in `world` and puts them to `check`; with `keep` false, or on an error,
 // takes them back again before any of them woke. The error, or empty.
 std::string BuildScene(World& world, JsonView file, std::string_view fileName, const SceneCheck& check, bool keep,
-                       std::vector<GameObject*>& roots) {
+                       std::vector<GameObject*>& roots, std::shared_ptr<const JsonDoc> deferFrom = nullptr) {
     SceneReader reader{std::string(fileName)};
-    ObjectBuilder builder(world, reader);
+    ObjectBuilder builder(world, reader, std::move(deferFrom));
     world.BeginDeferAwake();
     bool ok = builder.LoadRoots(file) && reader.BindReferences(world);
     if (ok && check) {
@@ -450,12 +526,16 @@ void InstallSceneBuilder(World& world, std::vector<SceneEntry> scenes, std::file
 namespace {
 
 // A scene file as last parsed, kept while the file keeps its size and modification time: every level
-// load builds the same game scene, and reading and parsing it again cost more than building it.
+// load builds the same game scene, and reading and parsing it again cost more than building it. Once
+// the file has loaded whole and passed the check, a load builds what starts active and leaves the rest
+// (the other levels, the templates) to be built if and when it is needed; the check, which reads only
+// what the file says, passes again.
 struct ParsedSceneFile {
     bool valid = false;
+    bool loadedWhole = false;
     std::filesystem::file_time_type modified;
     std::uintmax_t size = 0;
-    JsonDoc doc;
+    std::shared_ptr<JsonDoc> doc;
 };
 
 SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& file, const SceneCheck& check,
@@ -467,14 +547,22 @@ SceneLoadResult LoadSceneFileKept(World& world, const std::filesystem::path& fil
     SceneLoadResult result;
     if (!(known && kept.valid && kept.modified == modified && kept.size == size)) {
         kept.valid = false;
+        kept.loadedWhole = false;
         std::string text;
         if (!ReadContentFile(file, kMaxSceneFileBytes, text, result.error)) return result;
-        if (!kept.doc.Parse(text, file.string(), result.error)) return result;
+        // A new document each time: children deferred by an earlier load may still point into the old one.
+        kept.doc = std::make_shared<JsonDoc>();
+        if (!kept.doc->Parse(text, file.string(), result.error)) return result;
         kept.valid = known;
         kept.modified = modified;
         kept.size = size;
     }
-    result.error = BuildScene(world, kept.doc.Root(), file.string(), check, true, result.roots);
+    if (kept.loadedWhole) {
+        result.error = BuildScene(world, kept.doc->Root(), file.string(), {}, true, result.roots, kept.doc);
+    } else {
+        result.error = BuildScene(world, kept.doc->Root(), file.string(), check, true, result.roots);
+        kept.loadedWhole = kept.valid && result.Ok();
+    }
     return result;
 }
 

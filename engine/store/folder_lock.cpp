@@ -12,20 +12,27 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 #include "engine/store/backend.h"
 
 namespace engine::detail {
 namespace {
 
-struct Table {
+}  // namespace
+
+// The locks of one run's stores. A lock keeps its table alive: a store may go after the services' parts.
+struct FolderLock::Table {
     std::mutex mutex;
     std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FolderLock>> locks;
 };
 
-Table& Locks() {
-    static Table table;
-    return table;
-}
+namespace {
+
+struct FolderLocks final : Services::Part {
+    std::shared_ptr<FolderLock::Table> table = std::make_shared<FolderLock::Table>();
+};
+
+std::shared_ptr<FolderLock::Table> Locks() { return Services::Current().Of<FolderLocks>().table; }
 
 }  // namespace
 
@@ -37,7 +44,8 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir
     }
     const FileIdentity folder{info.st_dev, info.st_ino};
 
-    Table& table = Locks();
+    std::shared_ptr<Table> tablePointer = Locks();
+    Table& table = *tablePointer;
     std::lock_guard guard(table.mutex);
     auto& slot = table.locks[{folder.device, folder.inode}];
     if (std::shared_ptr<FolderLock> held = slot.lock()) return held;
@@ -65,7 +73,7 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir
         LogWarning("cannot lock data folder " + dir.string() + " (" + ErrnoText(err) +
                    "); another copy of the game on this folder would not be noticed");
     }
-    std::shared_ptr<FolderLock> lock(new FolderLock(fd, folder));
+    std::shared_ptr<FolderLock> lock(new FolderLock(fd, folder, std::move(tablePointer)));
     slot = lock;
     return lock;
 }
@@ -73,10 +81,11 @@ std::shared_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& dir
 bool FolderLock::HeldElsewhere(const std::filesystem::path& dir) {
     struct stat info {};
     if (::stat(dir.c_str(), &info) != 0) return false;
-    Table& table = Locks();
+    const std::shared_ptr<Table> tablePointer = Locks();
+    Table& table = *tablePointer;
     std::lock_guard guard(table.mutex);
     if (auto it = table.locks.find({info.st_dev, info.st_ino}); it != table.locks.end() && !it->second.expired())
-        return false;  // this process's own
+        return false;  // this run's own
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     int locked;
@@ -89,7 +98,7 @@ bool FolderLock::HeldElsewhere(const std::filesystem::path& dir) {
 }
 
 FolderLock::~FolderLock() {
-    Table& table = Locks();
+    Table& table = *_table;
     std::lock_guard guard(table.mutex);
     auto it = table.locks.find({_folder.device, _folder.inode});
     if (it != table.locks.end() && it->second.expired()) table.locks.erase(it);

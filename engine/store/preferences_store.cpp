@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/services.h"
 #include "engine/store/backend.h"
 
 namespace engine {
@@ -88,23 +89,26 @@ std::unique_ptr<PreferencesStore> OpenMemoryStore() {
 
 namespace {
 
-std::unique_ptr<PreferencesStore>& ProcessStore() {
-    static std::unique_ptr<PreferencesStore> store = OpenMemoryStore();
-    return store;
-}
+struct InstalledStore final : Services::Part {
+    std::unique_ptr<PreferencesStore> store = OpenMemoryStore();
+};
 
 }  // namespace
 
-PreferencesStore& Preferences() { return *ProcessStore(); }
+PreferencesStore& Preferences(Services& services) { return *services.Of<InstalledStore>().store; }
 
-void SetPreferences(std::unique_ptr<PreferencesStore> store) {
-    ProcessStore() = store ? std::move(store) : OpenMemoryStore();
+void SetPreferences(Services& services, std::unique_ptr<PreferencesStore> store) {
+    services.Of<InstalledStore>().store = store ? std::move(store) : OpenMemoryStore();
 }
 
-std::unique_ptr<PreferencesStore> TakePreferences() {
-    std::unique_ptr<PreferencesStore> taken = std::move(ProcessStore());
-    ProcessStore() = OpenMemoryStore();
+std::unique_ptr<PreferencesStore> TakePreferences(Services& services) {
+    std::unique_ptr<PreferencesStore> taken = std::move(services.Of<InstalledStore>().store);
+    services.Of<InstalledStore>().store = OpenMemoryStore();
     return taken;
 }
+
+PreferencesStore& Preferences() { return Preferences(Services::Current()); }
+
+void SetPreferences(std::unique_ptr<PreferencesStore> store) { SetPreferences(Services::Current(), std::move(store)); }
 
 }  // namespace engine

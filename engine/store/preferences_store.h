@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Services;
+
 namespace detail {
 class PreferencesBackend;
 }
@@ -66,8 +68,8 @@ private:
 };
 
 // Opens DIR/preferences.json to play on it, creating DIR if missing, and holds DIR's lock (one writing
-// process per folder) while the store lives. Null with `error` set only when another process holds
-// the folder. A file that does not even open as a JSON object (or is larger than 4 MiB) is renamed
+// run per folder, folder_lock.h) while the store lives. Null with `error` set only when another run
+// (another process, or another runtime's services in this one) holds the folder. A file that does not even open as a JSON object (or is larger than 4 MiB) is renamed
 // aside to preferences.json.damaged-<UTC time, e.g. 20261223T101500Z> with a warning naming the new
 // file, and the store starts empty. When reading it loses or sets aside anything (an entry whose value is
 // not a string or whose bytes are not UTF-8, a repeated key, a file cut short or broken part way) a copy
@@ -94,12 +96,16 @@ std::string StoreFileConflict(const std::filesystem::path& dataDir, const std::f
 // A store whose Save always succeeds and keeps the data only in memory (tests and tools).
 std::unique_ptr<PreferencesStore> OpenMemoryStore();
 
-// The process-wide store the game uses: an in-memory one until SetPreferences installs another.
+// The store the game uses, of the current world's services: an in-memory one until SetPreferences
+// installs another.
 PreferencesStore& Preferences();
-// Installs the process-wide store; null puts back a fresh in-memory one.
+// Installs the store of the current world's services; null puts back a fresh in-memory one.
 void SetPreferences(std::unique_ptr<PreferencesStore> store);
-// Takes the process-wide store out (to put back later), leaving a fresh in-memory one in its place.
-std::unique_ptr<PreferencesStore> TakePreferences();
+// The same on given services (a runtime's, before its world exists).
+PreferencesStore& Preferences(Services& services);
+void SetPreferences(Services& services, std::unique_ptr<PreferencesStore> store);
+// Takes the store out (to put back later), leaving a fresh in-memory one in its place.
+std::unique_ptr<PreferencesStore> TakePreferences(Services& services);
 
 // The data directory: cliDir if given, else $HOOPSTACK_DATA_DIR, else $XDG_DATA_HOME/hoopstack, else
 // $HOME/.local/share/hoopstack. Empty values are skipped, and so is a relative $XDG_DATA_HOME.

@@ -244,8 +244,8 @@ private:
     bool _warnedUnknownHandler = false;
 };
 
-// Named click handlers for scene files, registered by the game at start-up; a name registered again
-// replaces the earlier handler.
+// Named click handlers for scene files, registered by the game at start-up on the current world's
+// services; a name registered again replaces the earlier handler.
 using ButtonHandler = std::function<void(Button&)>;
 void RegisterButtonHandler(std::string name, ButtonHandler handler);
 void UnregisterButtonHandler(std::string_view name);

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/fields.h"
+#include "engine/core/services.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -13,10 +14,11 @@ struct NamedHandler {
     ButtonHandler handler;
 };
 
-std::vector<NamedHandler>& Handlers() {
-    static std::vector<NamedHandler> handlers;
-    return handlers;
-}
+struct ButtonHandlers final : Services::Part {
+    std::vector<NamedHandler> list;
+};
+
+std::vector<NamedHandler>& Handlers() { return Services::Current().Of<ButtonHandlers>().list; }
 
 }  // namespace
 

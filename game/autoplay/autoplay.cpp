@@ -11,6 +11,7 @@
 #include "game/endgame/end_game_trigger.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/game_manager.h"
+#include "game/locker/locker_screen.h"
 #include "game/runner/forwards_movement.h"
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
@@ -34,6 +35,9 @@ constexpr float kSlowestRethinkExtra = 36;  // frames more between looks at skil
 constexpr float kInattention = 0.9f;        // at skill 0, the share of looks that change nothing
 constexpr float kWorstAimError = 2.0f;      // world units either way at skill 0
 constexpr float kLiftBeforeStop = 1.5f;  // world units before the basket area and the finale line
+// A purchase takes five taps; one that has not gone through after this many is given up (a locker
+// that does not answer must not keep the computer from playing).
+constexpr int kMostShopTaps = 16;
 
 const engine::Animator* PlayerAnimator(const PlayerViewController& player) {
     return player.Properties().PlayerAnimator.Get();
@@ -54,6 +58,7 @@ Autoplay::Autoplay(AutoplaySettings settings)
     _stopLines.reserve(8);
     _ballsAhead.reserve(128);
     _obstaclesAhead.reserve(64);
+    for (std::size_t i = 0; i < _tileHandlers.size(); ++i) _tileHandlers[i] = "btn_LockerTile" + std::to_string(i);
 }
 
 void Autoplay::StartScene() {
@@ -69,6 +74,9 @@ void Autoplay::StartScene() {
     _inShootingPhase = false;
     _nextTap = 0;
     _endedAt = -1;
+    _buying = nullptr;
+    _shopTaps = 0;
+    _shopped = !_settings.buys;
     // A finger still down from the last scene comes up before anything else.
     if (_finger.IsDown()) _finger.Lift();
 }
@@ -83,7 +91,9 @@ void Autoplay::BeforeFrame(engine::World& world) {
         _finger.Lift();
     } else {
         switch (game->GameState()) {
-            case GameState::Null: TapButton(world, "btn_Start"); break;
+            case GameState::Null:
+                if (!Shop(world)) TapButton(world, "btn_Start");
+                break;
             case GameState::Playing: Play(world); break;
             case GameState::Won:
             case GameState::Failed:
@@ -117,6 +127,39 @@ void Autoplay::TapButton(engine::World& world, std::string_view handler) {
         _nextButtonTap = _now + 0.5f;
         return;
     }
+}
+
+bool Autoplay::Shop(engine::World& world) {
+    if (_shopped) return false;
+    LockerScreen* screen = LockerScreen::Instance.Get();
+    const Locker* locker = screen ? screen->GetLocker() : nullptr;
+    if (locker && !_buying) _buying = locker->CheapestAffordable();
+    // Nothing to buy, or a locker that stays open however often "Close" is tapped: on to the level.
+    if (!locker || !_buying || _shopTaps >= 2 * kMostShopTaps) {
+        _shopped = true;
+        return false;
+    }
+    const bool done = locker->Owns(*_buying) || _shopTaps >= kMostShopTaps;
+    if (done && !screen->IsOpen()) {
+        _shopped = true;
+        return false;
+    }
+    // A tap counts once the finger is down on it (TapButton presses at most every half second).
+    const bool wasDown = _finger.IsDown();
+    if (done) {
+        TapButton(world, "btn_LockerClose");
+    } else if (!screen->IsOpen()) {
+        TapButton(world, "btn_Locker");
+    } else if (screen->Tab() != _buying->kind) {
+        TapButton(world, _buying->kind == LookKind::Ball ? "btn_LockerBalls" : "btn_LockerRunners");
+    } else if (screen->Selected() != _buying) {
+        const auto& looks = locker->Catalog().Of(_buying->kind);
+        TapButton(world, _tileHandlers[static_cast<std::size_t>(_buying - looks.data())]);
+    } else {
+        TapButton(world, "btn_LockerAction");
+    }
+    if (!wasDown && _finger.IsDown()) ++_shopTaps;
+    return true;
 }
 
 void Autoplay::CollectLevel(engine::World& world) {

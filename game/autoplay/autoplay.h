@@ -9,9 +9,14 @@
 // happens to be, as a player who does not watch the marker), how far ahead the steering looks, how
 // often and how well it aims the column, and how fast the finale taps come. Every choice comes from its own generator seeded from `seed`, so a run
 // is repeatable and the game's shared generator is left alone.
+//
+// With `buys`, on each start screen it first buys the cheapest look it can afford, tapping through the
+// locker as a player would (open it, the look's tab, its tile, "Buy", "Close"), and wears it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +26,7 @@
 #include "engine/core/world.h"
 #include "game/autoplay/finger.h"
 #include "game/autoplay/scene_watch.h"
+#include "game/locker/locker_catalog.h"
 
 class StackObject;
 class PlayerViewController;
@@ -28,6 +34,7 @@ class PlayerViewController;
 struct AutoplaySettings {
     float skill = 0.8f;
     std::uint32_t seed = 0;
+    bool buys = false;
 };
 
 class Autoplay {
@@ -53,6 +60,8 @@ private:
     void CollectLevel(engine::World& world);
     // A tap on the live, visible button bound to `handler`, at most one every half second.
     void TapButton(engine::World& world, std::string_view handler);
+    // True while it is busy in the locker (the start button waits).
+    bool Shop(engine::World& world);
     void Play(engine::World& world);
     void Steer(engine::World& world);
     float ChooseLeadX(float runnerZ, float leadX, float clampMin, float clampMax);
@@ -73,6 +82,12 @@ private:
     std::vector<float> _stopLines;  // world Z where the run stops: basket areas, finale lines
     std::vector<Weighed> _ballsAhead;  // ChooseLeadX's scratch, reused
     std::vector<Span> _obstaclesAhead;
+
+    // The locker's tile buttons by index, named once.
+    std::array<std::string, kMostLooksPerList> _tileHandlers;
+    const LockerItem* _buying = nullptr;  // the look being bought on this start screen
+    int _shopTaps = 0;
+    bool _shopped = false;  // done with the locker on this start screen
 
     float _nextButtonTap = 0;
     float _targetX = 0;

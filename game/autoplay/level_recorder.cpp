@@ -27,6 +27,8 @@ void LevelRecorder::Observe(const engine::World& world) {
     _current.seconds = world.TimeSinceLevelLoad();
     _current.layout = game->LevelIndex();
     _current.tally = game->Tally();
+    _current.coins = game->CoinsPaid();
+    if (game->Daily()) _current.daily = game->Daily()->Iso();
     if (_current.tally.slot >= 0) _current.slotLabel = EndGameArea::SlotLabel(_current.tally.slot);
     _ended.push_back(_current);
     if (state == GameState::Won) ++_wins;
@@ -37,8 +39,10 @@ std::string DescribeLevel(const LevelReport& report) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(report.seconds));
     const LevelTally& t = report.tally;
-    return "level " + std::to_string(report.level) + ": " + std::to_string(t.collected) + " balls collected, " +
+    const std::string which = report.daily.empty() ? "level " + std::to_string(report.level) : "daily " + report.daily;
+    return which + ": " + std::to_string(t.collected) + " balls collected, " +
            std::to_string(t.racked) + " racked, " + std::to_string(t.made) + " of " + std::to_string(t.shots) +
            " shots made, slot " + (report.slotLabel.empty() ? std::string("none") : report.slotLabel) + ", score " +
-           std::to_string(t.Score()) + ", " + GameStateName(report.outcome) + " in " + seconds + " s";
+           std::to_string(t.Score()) + ", " + GameStateName(report.outcome) + " in " + seconds + " s, " + std::to_string(report.coins) +
+           (report.coins == 1 ? " coin" : " coins");
 }

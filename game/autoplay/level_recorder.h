@@ -21,6 +21,8 @@ struct LevelReport {
     GameState outcome = GameState::Null;
     float seconds = 0;         // from the scene load to the outcome
     LevelPace pace;            // from the start to the outcome
+    int coins = 0;             // what the level's end paid
+    std::string daily;         // the daily level's date ("2027-01-05"); empty for a numbered level
 };
 
 class LevelRecorder {
@@ -41,5 +43,6 @@ private:
     int _wins = 0;
 };
 
-// "level 3: 17 balls collected, 9 racked, 5 of 6 shots made, slot 8X, score 20, Won in 71.4 s"
+// "level 3: 17 balls collected, 9 racked, 5 of 6 shots made, slot 8X, score 20, Won in 71.4 s, 22 coins"
+// ("daily 2027-01-05: ..." for the daily level)
 std::string DescribeLevel(const LevelReport& report);

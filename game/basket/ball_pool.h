@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 // What every kind shares; a kind is BallPool<Kind> below.
@@ -48,7 +49,7 @@ private:
 template <typename Kind>
 class BallPool : public BallPoolBase {
 public:
-    static inline engine::Ref<Kind> Instance;
+    static inline engine::InstanceRef<Kind> Instance;
 
 protected:
     using BallPoolBase::BallPoolBase;

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/basket/player_view_data.h"
@@ -24,7 +25,7 @@ class BasketHolder;
 
 class PlayerViewController final : public engine::Component, public PlayerView {
 public:
-    static inline engine::Ref<PlayerViewController> Instance;
+    static inline engine::InstanceRef<PlayerViewController> Instance;
 
     // Handed over when the runner reaches the basket, cleared (none) when the holder runs out. The
     // handles are checked, so a basket or holder destroyed meanwhile reads as none.

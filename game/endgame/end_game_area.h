@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/endgame/end_game_area_data.h"
@@ -18,7 +19,7 @@
 
 class EndGameArea final : public engine::Component, public FinaleLanding {
 public:
-    static inline engine::Ref<EndGameArea> Instance;
+    static inline engine::InstanceRef<EndGameArea> Instance;
 
     // The fill (clamped to 0..1) times the slot count, truncated, picks the slot; a full bar takes the
     // last one. Every slot before it lights its effect. A row without slots gives its own position.

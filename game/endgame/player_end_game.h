@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/basket/finale_jump.h"
@@ -17,7 +18,7 @@
 
 class PlayerEndGame final : public engine::Component, public FinaleJump, public FinaleTaps {
 public:
-    static inline engine::Ref<PlayerEndGame> Instance;
+    static inline engine::InstanceRef<PlayerEndGame> Instance;
 
     static constexpr float kJumpHeight = 5;
     static constexpr int kJumpResolution = 100;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "game/flow/daily_level.h"
 #include "game/flow/game_manager.h"
 
 void CanvasController::Reflect(engine::Fields<CanvasController>& fields) {
@@ -62,6 +63,20 @@ void CanvasController::SetBool(std::string_view boolName, bool value) {
 
 void CanvasController::btn_Start() {
     if (GameManager* manager = GameManager::Instance.Get()) manager->StartGame();
+}
+
+void CanvasController::btn_Next() {
+    DailyLevel::Cancel(GetWorld());
+    LoadGame();
+}
+
+void CanvasController::btn_Daily() {
+    const GameManager* manager = GameManager::Instance.Get();
+    if (manager && manager->GameState() != GameState::Null) return;
+    engine::World& world = GetWorld();
+    if (manager && manager->Daily()) DailyLevel::Cancel(world);
+    else DailyLevel::Request(world, world.Today());
+    LoadGame();
 }
 
 void CanvasController::LoadGame() {

@@ -10,6 +10,7 @@
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/flow/canvas_fill_screen.h"
@@ -24,7 +25,7 @@ struct WinScore {
 
 class CanvasController final : public engine::Component {
 public:
-    static inline engine::Ref<CanvasController> Instance;
+    static inline engine::InstanceRef<CanvasController> Instance;
 
     // Entries 0 and 1 of the bar list. A scene without them was reported at load; the stand-in returned
     // then has no images and does nothing.
@@ -42,8 +43,11 @@ public:
     void SetBool(std::string_view boolName, bool value);
 
     void btn_Start();
-    void btn_Next() { LoadGame(); }
+    // After the daily level, Next goes back to the numbered levels; Retry plays the same level again.
+    void btn_Next();
     void btn_Retry() { LoadGame(); }
+    // On the start screen: today's daily level, or from it back to the numbered levels.
+    void btn_Daily();
 
     static void Reflect(engine::Fields<CanvasController>& fields);
 

@@ -8,6 +8,7 @@
 #include "game/flow/level_tuning.h"
 #include "game/flow/settings_panel.h"
 #include "game/flow/star_row.h"
+#include "game/flow/start_screen_view.h"
 #include "game/flow/steer_hint.h"
 #include "game/flow/turn_phone_screen.h"
 
@@ -38,11 +39,13 @@ void RegisterFlowComponents() {
     registry.Register<SteerHint>("SteerHint");
     registry.Register<LevelLabel>("LevelLabel");
     registry.Register<StarRow>("StarRow");
+    registry.Register<StartScreenView>("StartScreenView");
     registry.Register<TurnPhoneScreen>("TurnPhoneScreen");
 
     BindButton<&CanvasController::btn_Start>("btn_Start");
     BindButton<&CanvasController::btn_Next>("btn_Next");
     BindButton<&CanvasController::btn_Retry>("btn_Retry");
+    BindButton<&CanvasController::btn_Daily>("btn_Daily");
 
     BindSettingsButton<&SettingsPanel::Open>("btn_Settings");
     BindSettingsButton<&SettingsPanel::Close>("btn_SettingsClose");

@@ -10,7 +10,9 @@
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "game/flow/canvas_controller.h"
+#include "game/flow/daily_level.h"
 #include "game/flow/finale_view.h"
+#include "game/flow/level_coins.h"
 #include "game/flow/level_tuning.h"
 #include "game/flow/player_view.h"
 #include "game/flow/star_row.h"
@@ -40,6 +42,7 @@ void GameManager::Reflect(engine::Fields<GameManager>& fields) {
     // Below the count of levels too: the game scene's check tells (game_scene_check.h).
     fields.Add("levelOffset", &GameManager::levelOffset, {0, std::numeric_limits<int>::max()});
     fields.Add("levels", &GameManager::levels);
+    fields.Add("dailyLevels", &GameManager::dailyLevels);
     fields.Add("playForStakes", &GameManager::playForStakes);
 }
 
@@ -68,7 +71,31 @@ int GameManager::GetLevelIndex(int extraOffSet) const {
     return levelOffset + static_cast<int>((index - levelOffset) % (count - levelOffset));
 }
 
+void GameManager::Show(engine::GameObject* layout) {
+    _layout = layout;
+    for (const auto& level : levels)
+        if (engine::GameObject* object = level.Get()) object->SetActive(object == layout);
+    for (const auto& level : dailyLevels)
+        if (engine::GameObject* object = level.Get()) object->SetActive(object == layout);
+}
+
+bool GameManager::ChooseDaily(engine::CalendarDate date) {
+    if (dailyLevels.empty()) return false;
+    const std::int64_t days = date.DaysSinceEpoch();
+    const auto count = static_cast<std::int64_t>(dailyLevels.size());
+    engine::GameObject* layout = dailyLevels[static_cast<std::size_t>(((days % count) + count) % count)].Get();
+    if (!layout) return false;
+    _daily = date;
+    const SaveManager* save = SaveManager::Instance.Get();
+    _dailyTry = !save || save->Daily.TryOpen(date.Number());
+    if (engine::Trace::Enabled())
+        engine::Trace::Event("level_chosen").Field("index", -1).Field("daily", date.Iso()).Field("try", _dailyTry);
+    Show(layout);
+    return true;
+}
+
 void GameManager::ChooseLevel() {
+    if (const std::optional<engine::CalendarDate> date = DailyLevel::Requested(GetWorld()); date && ChooseDaily(*date)) return;
     if (levels.empty()) return;
     int index = GetLevelIndex(0);
     if (index < 0) {
@@ -79,8 +106,7 @@ void GameManager::ChooseLevel() {
     }
     _levelIndex = index;
     if (engine::Trace::Enabled()) engine::Trace::Event("level_chosen").Field("index", index);
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        if (engine::GameObject* level = levels[i].Get()) level->SetActive(static_cast<int>(i) == index);
+    Show(levels[static_cast<std::size_t>(index)].Get());
 }
 
 void GameManager::ChangeState(::GameState value) {
@@ -101,6 +127,7 @@ void GameManager::UpdateGameState(::GameState value) {
     ChangeState(value);
     if (const FinaleLanding* area = Registered<FinaleLanding>::Get()) _tally.slot = area->LandingSlotIndex();
     TraceLevelEnd();
+    PayCoins();
     DoEndGame();
 }
 
@@ -116,8 +143,7 @@ int GameManager::SlotCount() {
 }
 
 StarMarks GameManager::Marks() const {
-    if (_levelIndex < 0 || _levelIndex >= static_cast<int>(levels.size())) return {};
-    const engine::GameObject* layout = levels[static_cast<std::size_t>(_levelIndex)].Get();
+    const engine::GameObject* layout = _layout.Get();
     const LevelTuning* tuning = layout ? layout->GetComponent<LevelTuning>() : nullptr;
     return tuning ? tuning->Marks() : StarMarks{};
 }
@@ -140,8 +166,8 @@ void GameManager::FinishLevel() {
 
 void GameManager::TraceLevelEnd() const {
     if (!engine::Trace::Enabled()) return;
-    engine::Trace::Event("level_end")
-        .Field("index", _levelIndex)
+    engine::Trace::Line line = engine::Trace::Event("level_end");
+    line.Field("index", _levelIndex)
         .Field("state", GameStateName(gameState))
         .Field("collected", _tally.collected)
         .Field("racked", _tally.racked)
@@ -149,12 +175,38 @@ void GameManager::TraceLevelEnd() const {
         .Field("made", _tally.made)
         .Field("slot", _tally.slot)
         .Field("score", _tally.Score());
+    if (_daily) line.Field("daily", _daily->Iso());
+}
+
+void GameManager::PayCoins() {
+    SaveManager* save = SaveManager::Instance.Get();
+    if (!save) return;
+    _coinsBefore = save->Coins.Total();
+    const int stars = Stars();
+    if (_daily) {
+        const DailySaveState::Day* day = save->Daily.Find(_daily->Number());
+        _dailyBestBefore = day ? day->score : 0;
+    }
+    const bool paid = !_daily || save->Daily.Record(_daily->Number(), _tally.Score(), stars, gameState == GameState::Won);
+    if (paid) {
+        save->Coins.Earn(LevelCoins(gameState, _tally, stars), CoinReason(gameState));
+        if (_daily && gameState == GameState::Won) save->Coins.Earn(kDailyBonus, "daily");
+    }
+    _coinsPaid = save->Coins.Total() - _coinsBefore;
 }
 
 void GameManager::RecordScore() {
     const int score = _tally.Score();
     SaveManager* save = SaveManager::Instance.Get();
     const int stars = Stars();
+    if (_daily) {
+        // The daily level keeps its bests per date, in its own record.
+        const DailySaveState::Day* day = save ? save->Daily.Find(_daily->Number()) : nullptr;
+        const int best = day ? day->score : score;
+        if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, score > _dailyBestBefore);
+        if (StarRow* row = StarRow::Instance.Get()) row->Show(stars, day ? day->stars : stars);
+        return;
+    }
     const bool newBest = save && save->BestScores.Offer(_levelIndex, score, stars);
     const int best = save ? save->BestScores.BestScore(_levelIndex) : score;
     if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, newBest);
@@ -174,7 +226,7 @@ void GameManager::Won() {
     Haptic::Success();
     EffectCues::LevelWon();
     Sound::Play(SoundEffect::Win);
-    if (SaveManager* save = SaveManager::Instance.Get())
+    if (SaveManager* save = SaveManager::Instance.Get(); save && !_daily)
         save->GameSaveState.LastLevel(NextLevel(save->GameSaveState.LastLevel()));
     RecordScore();
     FireUiTrigger("OUT");

@@ -8,13 +8,20 @@
 // empty rack and no ball on its way loses it; one that ends without a basket draws it, and one whose
 // baskets could not reach a star on the best slot loses it, both at once, with no finale to play for
 // nothing; a landing under the first star's mark loses it (the pass rule, level_stars.h).
+//
+// Every ended level pays coins (level_coins.h). When the daily level is asked for (daily_level.h) it
+// shows one of `dailyLevels` in place of the numbered level: its end neither advances the saved level
+// nor keeps a best, and its result is kept per date instead.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "engine/core/calendar_date.h"
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
 #include "game/flow/level_stars.h"
@@ -23,7 +30,7 @@
 
 class GameManager final : public engine::Component {
 public:
-    static inline engine::Ref<GameManager> Instance;
+    static inline engine::InstanceRef<GameManager> Instance;
 
     ::GameState GameState() const { return gameState; }
 
@@ -51,8 +58,17 @@ public:
         GameManager* manager = Instance.Get();
         return manager ? &manager->_tally : nullptr;
     }
-    // The index in `levels` of the layout shown; -1 before the choice or without levels.
+    // The index in `levels` of the layout shown; -1 before the choice, without levels and for the daily level.
     int LevelIndex() const { return _levelIndex; }
+    // The layout shown; nullptr before the choice.
+    engine::GameObject* Layout() const { return _layout.Get(); }
+    // The date whose daily level is shown; none for a numbered level.
+    const std::optional<engine::CalendarDate>& Daily() const { return _daily; }
+    // Whether the daily level shown is the day's try for its bonus (else it is practice).
+    bool DailyTry() const { return _dailyTry; }
+    // The coin total before the level's end paid, and what it paid (0 until it ended).
+    int CoinsBefore() const { return _coinsBefore; }
+    int CoinsPaid() const { return _coinsPaid; }
     // The tuning values as the scene set them.
     const std::vector<engine::Ref<engine::GameObject>>& Levels() const { return levels; }
     int LevelOffset() const { return levelOffset; }
@@ -75,6 +91,9 @@ private:
     // to the end over and over.
     int GetLevelIndex(int extraOffSet) const;
     void ChooseLevel();
+    // Shows `date`'s daily level; false when the scene has none.
+    bool ChooseDaily(engine::CalendarDate date);
+    void Show(engine::GameObject* layout);
     // An offset outside the list would make the cycle pick a missing entry; it falls back to 0.
     void CheckLevelOffset();
     void ChangeState(::GameState value);
@@ -85,13 +104,23 @@ private:
     void TraceLevelEnd() const;
     // Shows the score and the stars and keeps them where they are the layout's best.
     void RecordScore();
+    // Pays the level's coins and, for the daily level, keeps its result for the date.
+    void PayCoins();
 
     bool gameStarted = false;
     ::GameState gameState = GameState::Null;
     int levelOffset = 0;
     std::vector<engine::Ref<engine::GameObject>> levels;
+    // The daily level's layouts, one per look; the date picks one.
+    std::vector<engine::Ref<engine::GameObject>> dailyLevels;
     bool playForStakes = false;
     LevelTally _tally;
     int _levelIndex = -1;
+    engine::Ref<engine::GameObject> _layout;
+    std::optional<engine::CalendarDate> _daily;
+    bool _dailyTry = false;
+    int _dailyBestBefore = 0;  // the date's best score before this play
+    int _coinsBefore = 0;
+    int _coinsPaid = 0;
     LossReason _lossReason = LossReason::None;
 };

@@ -1,4 +1,4 @@
-// A text that names the saved level ("Level 3"), set when the scene starts: the start screen's.
+// A text that names the saved level ("Level 3", or "Daily level"), set when the scene starts: the start screen's.
 #pragma once
 
 #include <string>

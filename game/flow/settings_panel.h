@@ -9,13 +9,14 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/input/input_gate.h"
 
 class SettingsPanel final : public engine::Component, public Ortelune::InputGate {
 public:
-    static inline engine::Ref<SettingsPanel> Instance;
+    static inline engine::InstanceRef<SettingsPanel> Instance;
 
     bool IsOpen() const { return _isOpen; }
     void Open();

@@ -7,13 +7,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 
 class StarRow final : public engine::Component {
 public:
-    static inline engine::Ref<StarRow> Instance;
+    static inline engine::InstanceRef<StarRow> Instance;
 
     void Show(int stars, int bestStars);
     int Shown() const { return _shown; }

@@ -8,12 +8,13 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 class TurnPhoneScreen final : public engine::Component {
 public:
-    static inline engine::Ref<TurnPhoneScreen> Instance;
+    static inline engine::InstanceRef<TurnPhoneScreen> Instance;
 
     bool IsShown() const { return _shown; }
     // Whether a screen of this size is held sideways.

@@ -141,7 +141,9 @@ void HudView::LateUpdate() {
     if (!playing) return;
 
     if (const SaveManager* save = SaveManager::Instance.Get())
-        if (ShowNumber(_levelText.Get(), "Level %d", save->GameSaveState.LastLevel(), _shownLevel)) {
+        // The daily level has no number: 0 stands for it.
+        if (const int level = game->Daily() ? 0 : save->GameSaveState.LastLevel();
+            ShowNumber(_levelText.Get(), level == 0 ? "Daily" : "Level %d", level, _shownLevel)) {
             FitChip(*_levelText.Get(), kChipPad);
             _topRowDirty = true;
         }
@@ -200,8 +202,7 @@ void HudView::PlaceBars() {
 void HudView::FindLevel() {
     if (_levelFound) return;
     const GameManager* game = GameManager::Instance.Get();
-    if (!game || game->LevelIndex() < 0) return;
-    const engine::GameObject* level = game->Levels()[static_cast<std::size_t>(game->LevelIndex())].Get();
+    const engine::GameObject* level = game ? game->Layout() : nullptr;
     if (!level) return;
     _levelFound = true;
     _area = level->GetComponentInChildren<BasketAreaTrigger>();

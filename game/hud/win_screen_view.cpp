@@ -36,9 +36,7 @@ void WinScreenView::LateUpdate() {
 
     _since += GetWorld().DeltaTime();
     const float t = std::clamp((_since - kCountDelaySeconds) / kCountSeconds, 0.0f, 1.0f);
-    // Quick at first and slowing into the total, as an eye follows a count.
-    const float eased = 1 - (1 - t) * (1 - t);
-    const int shown = t >= 1 ? win.score : static_cast<int>(std::floor(static_cast<float>(win.score) * eased));
+    const int shown = CountUp(0, win.score, t);
     if (shown != _shownScore) {
         _shownScore = shown;
         Write(_scoreText.Get(), "%d", shown);
@@ -50,6 +48,12 @@ void WinScreenView::LateUpdate() {
             else Write(best, "Best %d", win.best);
         }
     }
+}
+
+int WinScreenView::CountUp(int from, int to, float t) {
+    if (t >= 1) return to;
+    const float eased = 1 - (1 - t) * (1 - t);
+    return from + static_cast<int>(std::floor(static_cast<float>(to - from) * std::max(0.0f, eased)));
 }
 
 void WinScreenView::Begin(int made, int multiplier) {

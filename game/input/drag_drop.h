@@ -8,6 +8,7 @@
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kBlockingTag = "HitBlock";  // ground that refuses a dragged object
 
     // The first live one; a later duplicate stays unregistered and keeps its object.
-    static inline engine::Ref<DragDrop> instance;
+    static inline engine::InstanceRef<DragDrop> instance;
 
     bool CanDrag() const { return canDrag; }
     void CanDrag(bool value) { canDrag = value; }

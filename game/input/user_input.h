@@ -15,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/input.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/raycast_hit.h"
@@ -40,7 +41,7 @@ public:
     using TouchEventHandler = std::function<void(TouchType touchType)>;
 
     // The first live one; a later duplicate stays unregistered and keeps its object.
-    static inline engine::Ref<UserInput> Instance;
+    static inline engine::InstanceRef<UserInput> Instance;
 
     engine::Event<Vector3> MovementEvent;               // change since the previous sample
     engine::Event<Vector3> MovementFromMainStartEvent;  // offset from where the press started

@@ -10,6 +10,7 @@
 #include "engine/routine/routine.h"
 #include "engine/routine/routine_system.h"
 #include "engine/tween/tween_system.h"
+#include "game/flow/daily_level.h"
 #include "game/runner/bounce_object.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr std::size_t kLargestGameRoutineFrame = 512;  // bytes; the game's rout
 
 void LevelGenerator::Reflect(engine::Fields<LevelGenerator>& fields) {
     fields.Add("_level", &LevelGenerator::_level, {1, 1000000});
+    fields.Add("_daily", &LevelGenerator::_daily);
     fields.Add("_difficulty", &LevelGenerator::_difficulty, {0.0f, 1.0f});
     fields.Add("_runStart", &LevelGenerator::_runStart);
     fields.Add("_runEnd", &LevelGenerator::_runEnd);
@@ -40,8 +42,10 @@ void LevelGenerator::Reflect(engine::Fields<LevelGenerator>& fields) {
 }
 
 LevelShape LevelGenerator::Shape() const {
-    return {.level = _level, .difficulty = _difficulty, .runStart = _runStart, .runEnd = _runEnd,
-            .laneX = _laneX, .roadHalfWidth = _roadHalfWidth};
+    LevelShape shape{.level = _level, .difficulty = _difficulty, .runStart = _runStart, .runEnd = _runEnd,
+                     .laneX = _laneX, .roadHalfWidth = _roadHalfWidth};
+    if (_daily) shape.seed = DailyLevel::Seed(DailyLevel::Requested(GetWorld()).value_or(GetWorld().Today()));
+    return shape;
 }
 
 engine::GameObject& LevelGenerator::Place(const engine::GameObject& part, float x, float z) {

@@ -1,7 +1,9 @@
 // Fills a level layout with its loose balls, blocks and oil patches when the game manager first
 // activates it, from the level's number (level_plan.h) and copies of the part templates the scene
 // holds. A layout that carries no road, machine and basket of its own names a frame template, copied
-// in first: so fifty levels share a few frames and the scene file stays small.
+// in first: so fifty levels share a few frames and the scene file stays small. A daily layout
+// (`_daily`) is laid from the date whose daily level is asked for (today's when none is), with its
+// `_level` deciding which pieces it may use.
 #pragma once
 
 #include "engine/core/component.h"
@@ -27,6 +29,7 @@ private:
     void PlaceOil(const PlannedOil& oil);
 
     int _level = 1;
+    bool _daily = false;
     float _difficulty = 0;
     float _runStart = 14;
     float _runEnd = 64;

@@ -41,7 +41,8 @@ class Planner {
 public:
     explicit Planner(const LevelShape& shape)
         : _shape(shape), _d(std::clamp(shape.difficulty, 0.0f, 1.0f)),
-          _random(0x5EEDull * 1000003ull + static_cast<std::uint64_t>(shape.level) * 0x100000001B3ull) {}
+          _random(shape.seed != 0 ? shape.seed
+                                  : 0x5EEDull * 1000003ull + static_cast<std::uint64_t>(shape.level) * 0x100000001B3ull) {}
 
     LevelPlan Plan() {
         float z = _shape.runStart;

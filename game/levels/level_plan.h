@@ -5,7 +5,7 @@
 // rich line, a slalom, an oil patch, a block that slides across the road. Later levels unlock more of
 // them and the difficulty decides how often hazards come and how tight they are.
 //
-// A level's own generator (seeded from its number) draws every choice, so the same level always gets
+// A level's own generator (seeded from its number, or a seed of its own) draws every choice, so the same level always gets
 // the same layout and the game's shared generator, which play draws from, is never touched.
 #pragma once
 
@@ -19,6 +19,8 @@ struct LevelShape {
     float runEnd = 64;        // world Z no piece reaches past
     float laneX = 3;          // the lead slot's steering limit: the side lanes' centres
     float roadHalfWidth = 6.5f;
+    // The layout's own generator starts from this; 0: from the level number (the daily level gives its date's).
+    std::uint64_t seed = 0;
 };
 
 struct PlannedBall {

@@ -50,15 +50,17 @@ void ReplayKeeper::LateUpdate() {
 void ReplayKeeper::KeepRun() {
     const engine::Replays* replays = GetWorld().GetSystem<engine::Replays>();
     const GameManager* game = GameManager::Instance.Get();
-    // A replay's win is the run it replays: nothing new to keep.
-    if (!replays || !game || replays->InReplayScene() || _level < 1) return;
+    // A replay's win is the run it replays: nothing new to keep. A daily level is laid from its date,
+    // which a replay does not carry: its runs are not kept.
+    if (!replays || !game || replays->InReplayScene() || _level < 1 || game->Daily()) return;
     engine::Replay run = replays->Recording();
     run.level = _level;
     _save.Offer(_level, game->Tally().Score(), engine::ReplayText(run), engine::Preferences());
 }
 
 void ReplayKeeper::ShowButtons() {
-    const ReplaySave::Run* best = _save.Best(_level);
+    const GameManager* game = GameManager::Instance.Get();
+    const ReplaySave::Run* best = game && game->Daily() ? nullptr : _save.Best(_level);
     _playable = best && PlayableHere(best->replay);
     if (engine::GameObject* watch = _watchButton.Get()) {
         watch->SetActive(_playable);
@@ -73,6 +75,7 @@ void ReplayKeeper::ShowButtons() {
 }
 
 void ReplayKeeper::Watch() {
+    if (!_playable) return;
     const ReplaySave::Run* best = _save.Best(_level);
     engine::Replays* replays = GetWorld().GetSystem<engine::Replays>();
     if (!best || !replays || replays->Pending() || replays->Playing()) return;

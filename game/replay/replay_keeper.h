@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/platform/share.h"
 #include "engine/ui/ui.h"
@@ -16,7 +17,7 @@
 
 class ReplayKeeper final : public engine::Component {
 public:
-    static inline engine::Ref<ReplayKeeper> Instance;
+    static inline engine::InstanceRef<ReplayKeeper> Instance;
 
     void Watch();
     void Share();

@@ -7,12 +7,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 class BandHandler final : public engine::Component {
 public:
-    static inline engine::Ref<BandHandler> Instance;
+    static inline engine::InstanceRef<BandHandler> Instance;
 
     // A uniformly random world X between the first two targets, either order. Entries past the second
     // are ignored; with fewer than two (a scene error) the band's own X is used.

@@ -7,13 +7,14 @@
 #include "engine/anim/anim.h"
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
 class CameraFollower final : public engine::Component {
 public:
-    static inline engine::Ref<CameraFollower> Instance;
+    static inline engine::InstanceRef<CameraFollower> Instance;
 
     // Shakes this object's rotation for 0.55 s; `force` is the strength in degrees. Meant for events
     // wired in the scene.

@@ -5,11 +5,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 class ForwardsMovement final : public engine::Component {
 public:
-    static inline engine::Ref<ForwardsMovement> Instance;
+    static inline engine::InstanceRef<ForwardsMovement> Instance;
 
     bool CanMove() const { return _canMove; }
     // True plays the run animation and shows the hand ball; false plays idle and leaves the ball alone.

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/routine/routine.h"
@@ -23,7 +24,7 @@ class StackObject;
 class StackController final : public engine::Component {
 public:
     // The first live one; a later one destroys its own object.
-    static inline engine::Ref<StackController> Instance;
+    static inline engine::InstanceRef<StackController> Instance;
 
     // Writing false also recentres the column.
     void CanMove(bool value);

@@ -1,5 +1,6 @@
 #include "game/save/helper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -143,6 +144,18 @@ public:
         _text += ']';
         return *this;
     }
+    // "name":[{"Date":d,"Score":s,"Stars":n,"Won":w},...]
+    MemberWriter& DailyDays(std::string_view name, const std::vector<DailySaveState::Day>& days) {
+        Name(name);
+        _text += '[';
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            if (i > 0) _text += ',';
+            const DailySaveState::Day& d = days[i];
+            _text += MemberWriter().Int("Date", d.date).Int("Score", d.score).Int("Stars", d.stars).Bool("Won", d.won).Text();
+        }
+        _text += ']';
+        return *this;
+    }
     std::string Text() const { return _text.empty() ? "{}" : _text + '}'; }
 
 private:
@@ -186,6 +199,14 @@ std::string Helper::ToJson(const DataSaveState& record) {
 
 std::string Helper::ToJson(const BestScoreState& record) {
     return MemberWriter().ScoreEntries("Scores", record.scores).Text();
+}
+
+std::string Helper::ToJson(const CoinSaveState& record) {
+    return MemberWriter().Int("Earned", record.earned).Int("Spent", record.spent).Text();
+}
+
+std::string Helper::ToJson(const DailySaveState& record) {
+    return MemberWriter().Int("LastTry", record.lastTry).DailyDays("Days", record.days).Text();
 }
 
 bool Helper::FromJson(const Json& json, GameSaveState& record, std::string& problem) {
@@ -266,15 +287,75 @@ bool Helper::FromJson(const Json& json, BestScoreState& record, std::string& pro
     return true;
 }
 
+// Counts beyond the 32-bit range are held at its ends, for the save manager to clamp with a warning:
+// an absurd total is brought within reason rather than thrown away.
+std::string Helper::ToJson(const LookSaveState& record) {
+    return MemberWriter().Int("Ball", record.ball).Int("Runner", record.runner).Text();
+}
+
+// An id the locker does not sell is kept as it is: the locker falls back to the free look while it
+// stays unknown, and a later catalog may sell it again.
+bool Helper::FromJson(const Json& json, LookSaveState& record, std::string& problem) {
+    for (const auto& [name, value] : json.items()) {
+        std::int32_t* field = name == "Ball" ? &record.ball : name == "Runner" ? &record.runner : nullptr;
+        if (field && !ReadInt(value, name, *field, problem)) return false;
+    }
+    return true;
+}
+
+bool Helper::FromJson(const Json& json, CoinSaveState& record, std::string& problem) {
+    for (const auto& [name, value] : json.items()) {
+        std::int32_t* field = name == "Earned" ? &record.earned : name == "Spent" ? &record.spent : nullptr;
+        if (field && !ReadSaturatedInt(value, name, *field, problem)) return false;
+    }
+    return true;
+}
+
+bool Helper::FromJson(const Json& json, DailySaveState& record, std::string& problem) {
+    if (auto last = json.find("LastTry"); last != json.end() && !ReadInt(*last, "LastTry", record.lastTry, problem))
+        return false;
+    auto found = json.find("Days");
+    if (found == json.end()) return true;
+    if (!found->is_array()) return Fail(problem, "member \"Days\" is not an array");
+    std::vector<DailySaveState::Day> days;
+    days.reserve(found->size());
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        const Json& entry = (*found)[i];
+        const std::string where = "Days[" + std::to_string(i) + "]";
+        if (!entry.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
+        DailySaveState::Day day;
+        for (const auto& [name, value] : entry.items()) {
+            std::int32_t* field = name == "Date"    ? &day.date
+                                  : name == "Score" ? &day.score
+                                  : name == "Stars" ? &day.stars
+                                                    : nullptr;
+            if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
+            if (name == "Won" && !ReadBool(value, where + ".Won", day.won, problem)) return false;
+        }
+        day.stars = std::clamp(day.stars, 0, kMostStars);
+        days.push_back(day);
+    }
+    // Kept in date order whatever the text held, so that the oldest day goes first.
+    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    record.days = std::move(days);
+    return true;
+}
+
 template std::string Helper::Serialize(const GameSaveState&);
 template std::string Helper::Serialize(const SettingsSaveState&);
 template std::string Helper::Serialize(const StoreItemState&);
 template std::string Helper::Serialize(const DataSaveState&);
 template std::string Helper::Serialize(const BestScoreState&);
 template std::string Helper::Serialize(const MusicSaveState&);
+template std::string Helper::Serialize(const CoinSaveState&);
+template std::string Helper::Serialize(const DailySaveState&);
+template std::string Helper::Serialize(const LookSaveState&);
 template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);
 template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<CoinSaveState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<DailySaveState> Helper::Deserialize(std::string_view, std::string*);
+template std::optional<LookSaveState> Helper::Deserialize(std::string_view, std::string*);

@@ -13,6 +13,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "game/save/best_score_state.h"
+#include "game/save/coin_save_state.h"
+#include "game/save/daily_save_state.h"
+#include "game/save/look_save_state.h"
 #include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
@@ -48,12 +51,18 @@ private:
     static std::string ToJson(const DataSaveState& record);
     static std::string ToJson(const BestScoreState& record);
     static std::string ToJson(const MusicSaveState& record);
+    static std::string ToJson(const CoinSaveState& record);
+    static std::string ToJson(const DailySaveState& record);
+    static std::string ToJson(const LookSaveState& record);
     static bool FromJson(const nlohmann::json& json, GameSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, SettingsSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, StoreItemState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, DataSaveState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, BestScoreState& record, std::string& problem);
     static bool FromJson(const nlohmann::json& json, MusicSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, CoinSaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, DailySaveState& record, std::string& problem);
+    static bool FromJson(const nlohmann::json& json, LookSaveState& record, std::string& problem);
 };
 
 extern template std::string Helper::Serialize(const GameSaveState&);
@@ -62,9 +71,15 @@ extern template std::string Helper::Serialize(const StoreItemState&);
 extern template std::string Helper::Serialize(const DataSaveState&);
 extern template std::string Helper::Serialize(const BestScoreState&);
 extern template std::string Helper::Serialize(const MusicSaveState&);
+extern template std::string Helper::Serialize(const CoinSaveState&);
+extern template std::string Helper::Serialize(const DailySaveState&);
+extern template std::string Helper::Serialize(const LookSaveState&);
 extern template std::optional<GameSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<SettingsSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<StoreItemState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<DataSaveState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<BestScoreState> Helper::Deserialize(std::string_view, std::string*);
 extern template std::optional<MusicSaveState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<CoinSaveState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<DailySaveState> Helper::Deserialize(std::string_view, std::string*);
+extern template std::optional<LookSaveState> Helper::Deserialize(std::string_view, std::string*);

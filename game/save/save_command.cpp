@@ -68,6 +68,9 @@ int RunSaveCommand(const std::vector<std::string>& args, engine::PreferencesStor
         readable = DumpRecord<DataSaveState>("DataSave", store, out, err) && readable;
         readable = DumpRecord<BestScoreState>("ScoreSave", store, out, err) && readable;
         readable = DumpRecord<MusicSaveState>("MusicSave", store, out, err) && readable;
+        readable = DumpRecord<CoinSaveState>("CoinSave", store, out, err) && readable;
+        readable = DumpRecord<DailySaveState>("DailySave", store, out, err) && readable;
+        readable = DumpRecord<LookSaveState>("LookSave", store, out, err) && readable;
         return Printed(out, err, readable ? 0 : 1);
     }
     if (command == "encode") {

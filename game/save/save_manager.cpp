@@ -65,7 +65,8 @@ std::optional<Record> Decode(const std::string& text, std::string& reason, bool&
 }  // namespace
 
 SaveManager::SaveManager()
-    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave") {}
+    : _gameSave("GameSave"), _settingsSave("SettingsSave"), _storeSave("StoreSave"), _dataSave("DataSave"), _scoreSave("ScoreSave"), _musicSave("MusicSave"),
+      _coinSave("CoinSave"), _dailySave("DailySave"), _lookSave("LookSave") {}
 
 void SaveManager::Save() {
     Write(_gameSave, Helper::Serialize(GameSaveState));
@@ -77,6 +78,21 @@ void SaveManager::Save() {
 
 void SaveManager::SaveBestScores() {
     Write(_scoreSave, Helper::Serialize(BestScores));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveCoins() {
+    Write(_coinSave, Helper::Serialize(Coins));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveDaily() {
+    Write(_dailySave, Helper::Serialize(Daily));
+    engine::Preferences().Save();
+}
+
+void SaveManager::SaveLooks() {
+    Write(_lookSave, Helper::Serialize(Looks));
     engine::Preferences().Save();
 }
 
@@ -125,16 +141,20 @@ Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntr
 
 void SaveManager::Load() {
     // Nothing is written until every record is restored.
-    std::array<std::optional<UnreadableEntry>, 6> unreadable;
-    std::array<std::string, 6> foundUnder;
+    std::array<std::optional<UnreadableEntry>, kRecordCount> unreadable;
+    std::array<std::string, kRecordCount> foundUnder;
     GameSaveState = Restore<::GameSaveState>(_gameSave, unreadable[0], foundUnder[0]);
     SettingsState = Restore<SettingsSaveState>(_settingsSave, unreadable[1], foundUnder[1]);
     StoreItemState = Restore<::StoreItemState>(_storeSave, unreadable[2], foundUnder[2]);
     DataSaveState = Restore<::DataSaveState>(_dataSave, unreadable[3], foundUnder[3]);
     BestScores = Restore<BestScoreState>(_scoreSave, unreadable[4], foundUnder[4]);
     MusicSettings = Restore<MusicSaveState>(_musicSave, unreadable[5], foundUnder[5]);
-    const std::array<const std::string*, 6> keys = {&_gameSave,    &_settingsSave, &_storeSave,
-                                                    &_dataSave,    &_scoreSave,    &_musicSave};
+    Coins = Restore<CoinSaveState>(_coinSave, unreadable[6], foundUnder[6]);
+    Daily = Restore<DailySaveState>(_dailySave, unreadable[7], foundUnder[7]);
+    Looks = Restore<LookSaveState>(_lookSave, unreadable[8], foundUnder[8]);
+    const std::array<const std::string*, kRecordCount> keys = {&_gameSave,  &_settingsSave, &_storeSave,
+                                                               &_dataSave,  &_scoreSave,    &_musicSave,
+                                                               &_coinSave,  &_dailySave,    &_lookSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unreadableKeys;
     bool anyRead = false;
@@ -164,10 +184,14 @@ void SaveManager::Load() {
         ReportRestoreProblems(unreadable, foundUnder);
     }
     ClampProgress();
-    // The bests and the music switch are written only when one changes; one that could not be read is
-    // written afresh now, or its error would come back on every start.
+    const bool coinsClamped = ClampCoins();
+    // The bests, the music switch, the coins, the daily results and the looks are written only when one changes;
+    // one that could not be read is written afresh now, or its error would come back on every start.
     if (unreadable[4] || !foundUnder[4].empty()) Write(_scoreSave, Helper::Serialize(BestScores));
     if (unreadable[5] || !foundUnder[5].empty()) Write(_musicSave, Helper::Serialize(MusicSettings));
+    if (unreadable[6] || !foundUnder[6].empty() || coinsClamped) Write(_coinSave, Helper::Serialize(Coins));
+    if (unreadable[7] || !foundUnder[7].empty()) Write(_dailySave, Helper::Serialize(Daily));
+    if (unreadable[8] || !foundUnder[8].empty()) Write(_lookSave, Helper::Serialize(Looks));
     engine::Preferences().SetMergeHandler([](const engine::PreferencesStore::Values& onDisk) {
         if (SaveManager* manager = Instance.Get()) manager->MergeStored(onDisk);
     });
@@ -196,13 +220,18 @@ void SaveManager::MergeStored(const engine::PreferencesStore::Values& onDisk) {
     MergeRecord(DataSaveState, _dataSave, onDisk, false);
     MergeRecord(BestScores, _scoreSave, onDisk, false);
     MergeRecord(MusicSettings, _musicSave, onDisk, true);
+    MergeRecord(Coins, _coinSave, onDisk, false);
+    MergeRecord(Daily, _dailySave, onDisk, false);
+    MergeRecord(Looks, _lookSave, onDisk, true);
     ClampProgress();
+    ClampCoins();
 }
 
-void SaveManager::ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
-                                        const std::array<std::string, 6>& foundUnder) const {
-    const std::array<const std::string*, 6> keys = {&_gameSave, &_settingsSave, &_storeSave,
-                                                    &_dataSave, &_scoreSave,    &_musicSave};
+void SaveManager::ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, kRecordCount>& unreadable,
+                                        const std::array<std::string, kRecordCount>& foundUnder) const {
+    const std::array<const std::string*, kRecordCount> keys = {&_gameSave,  &_settingsSave, &_storeSave,
+                                                               &_dataSave,  &_scoreSave,    &_musicSave,
+                                                               &_coinSave,  &_dailySave,    &_lookSave};
     engine::PreferencesStore& store = engine::Preferences();
     std::string unknown;
     for (const std::string& key : store.Keys()) {
@@ -217,8 +246,8 @@ void SaveManager::ReportRestoreProblems(const std::array<std::optional<Unreadabl
         } else if (!foundUnder[i].empty()) {
             engine::LogWarning("save entry \"" + *keys[i] + "\" is missing; its record is restored from key \"" +
                                foundUnder[i] + "\", which holds one");
-        } else if (!store.HasKey(*keys[i]) && keys[i] != &_scoreSave && keys[i] != &_musicSave) {
-            // The bests and the music switch are written only once changed, so theirs missing is no sign of anything.
+        } else if (!store.HasKey(*keys[i]) && i < kWrittenOnEverySave) {
+            // The other records are written only once changed, so theirs missing is no sign of anything.
             missing += (missing.empty() ? "\"" : ", \"") + *keys[i] + "\"";
         }
     }
@@ -236,6 +265,13 @@ void SaveManager::ClampProgress() {
     engine::LogWarning("saved LastLevel " + std::to_string(stored) + " is outside 1.." +
                        std::to_string(kMaxLastLevel) + "; playing on from " +
                        std::to_string(GameSaveState._lastLevel));
+}
+
+bool SaveManager::ClampCoins() {
+    const std::string problem = Coins.Clamp();
+    if (problem.empty()) return false;
+    engine::LogWarning("saved coins make no sense (" + problem + ")");
+    return true;
 }
 
 void SaveManager::ResetSave() { engine::Preferences().DeleteAll(); }

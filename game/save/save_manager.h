@@ -2,7 +2,8 @@
 // records from the preferences store; it writes all four back after every record change and whenever
 // the scene or the application goes away (disable, destroy, quit, scene change, scene unload).
 // Beside them it keeps the best scores under a key of their own, restored with the four and written
-// only when a best changes, and whether music plays under a key of its own, written when it changes.
+// only when a best changes, and whether music plays, the coins, the daily level's results and the worn looks under keys
+// of their own, each written when it changes.
 #pragma once
 
 #include <array>
@@ -11,16 +12,20 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/store/preferences_store.h"
 #include "game/save/best_score_state.h"
+#include "game/save/coin_save_state.h"
+#include "game/save/daily_save_state.h"
+#include "game/save/look_save_state.h"
 #include "game/save/music_save_state.h"
 #include "game/save/save_states.h"
 
 class SaveManager final : public engine::Component {
 public:
-    static inline engine::Ref<SaveManager> Instance;
+    static inline engine::InstanceRef<SaveManager> Instance;
 
     ::GameSaveState GameSaveState;
     SettingsSaveState SettingsState;
@@ -28,6 +33,9 @@ public:
     ::DataSaveState DataSaveState;
     BestScoreState BestScores;
     MusicSaveState MusicSettings;
+    CoinSaveState Coins;
+    DailySaveState Daily;
+    LookSaveState Looks;
 
     SaveManager();
 
@@ -37,14 +45,19 @@ public:
     void SaveBestScores();
     // Writes the music record alone and flushes the store.
     void SaveMusicSettings();
-    // Replaces the four records, the best scores and the music record with what the store holds (defaults for a missing
+    // Writes the coins alone, and the daily results alone; each flushes the store.
+    void SaveCoins();
+    void SaveDaily();
+    // Writes the worn looks alone and flushes the store.
+    void SaveLooks();
+    // Replaces the four records, the best scores, the music record, the coins, the daily results and the worn looks with what the store holds (defaults for a missing
     // key), then saves the four.
     // A text that cannot be decoded, or that holds none of its record's members, is kept under
     // "<key>.unreadable" and an error names the key, once: the key is written afresh. Its record is
     // then looked for under the other keys (a repeated, misspelt or swapped key), else starts from
     // defaults; a missing record beside keys the game does not know is said once too. When no stored record decodes and they look
     // saved under another pass phrase, nothing is written over them: the store keeps this run in memory, and says so once.
-    // LastLevel is held within 1..kMaxLastLevel.
+    // LastLevel is held within 1..kMaxLastLevel; coins that make no sense are clamped with a warning.
     void Load();
     // Deletes every entry of the store; the records in memory stay and go back with the next Save.
     void ResetSave();
@@ -61,6 +74,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The records by their place in Load's lists: the first kWrittenOnEverySave go out with every Save.
+    static constexpr std::size_t kRecordCount = 9;
+    static constexpr std::size_t kWrittenOnEverySave = 4;
+
     // A stored text that could not be decoded, and why (the reason never quotes the text).
     struct UnreadableEntry {
         std::string text;
@@ -78,12 +95,14 @@ private:
     template <typename Record>
     void MergeRecord(Record& record, const std::string& key, const engine::PreferencesStore::Values& onDisk,
                      bool keepOurs);
-    void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, 6>& unreadable,
-                               const std::array<std::string, 6>& foundUnder) const;
+    void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, kRecordCount>& unreadable,
+                               const std::array<std::string, kRecordCount>& foundUnder) const;
     void Write(const std::string& key, const std::string& json) const;
     // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
     // brought within it, with a warning.
     void ClampProgress();
+    // True when the restored coins needed clamping (and were, with a warning).
+    bool ClampCoins();
 
     std::string _gameSave;
     std::string _settingsSave;
@@ -91,6 +110,9 @@ private:
     std::string _dataSave;
     std::string _scoreSave;
     std::string _musicSave;
+    std::string _coinSave;
+    std::string _dailySave;
+    std::string _lookSave;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

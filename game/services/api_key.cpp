@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/services.h"
 
 ApiKeyProblem CheckApiKey(std::string_view key, std::size_t length) {
     if (key.empty()) return ApiKeyProblem::Missing;
@@ -16,11 +17,12 @@ ApiKeyProblem CheckApiKey(std::string_view key, std::size_t length) {
 
 namespace {
 
-// The warnings already given in this process.
-std::vector<std::string>& Warned() {
-    static std::vector<std::string> warned;
-    return warned;
-}
+// The warnings already given in this run.
+struct GivenWarnings final : engine::Services::Part {
+    std::vector<std::string> list;
+};
+
+std::vector<std::string>& Warned() { return engine::Services::Current().Of<GivenWarnings>().list; }
 
 }  // namespace
 

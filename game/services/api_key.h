@@ -9,8 +9,8 @@ enum class ApiKeyProblem { None, Missing, Malformed };
 
 ApiKeyProblem CheckApiKey(std::string_view key, std::size_t length);
 
-// Logs why `serviceName` stays off, naming the expected form, once per process (the service is started
+// Logs why `serviceName` stays off, naming the expected form, once per run (the service is started
 // at every level load); nothing for a good key.
 void WarnAboutApiKey(std::string_view serviceName, ApiKeyProblem problem, std::size_t length);
-// Lets every warning be given again, as in a new process (tests).
+// Lets every warning be given again, as in a new run (tests on the standby services).
 void ForgetApiKeyWarnings();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 #include "game/services/api_key.h"
 
@@ -9,9 +10,14 @@ namespace {
 
 constexpr std::string_view kAttributionService = "attribution";
 
+// The shared clients live as long as the run's services, as a service's shared client lives as long as
+// the application.
+struct AttributionClients final : engine::Services::Part {
+    std::vector<std::unique_ptr<AttributionClient>> list;
+};
+
 std::vector<std::unique_ptr<AttributionClient>>& SharedClients() {
-    static std::vector<std::unique_ptr<AttributionClient>> clients;
-    return clients;
+    return engine::Services::Current().Of<AttributionClients>().list;
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ AttributionClient& AttributionClient::SharedInstance(std::string_view apiKey) {
     return *client;
 }
 
-// An off client says why (once per process: WarnAboutApiKey) and traces every attempt.
+// An off client says why (once per run: WarnAboutApiKey) and traces every attempt.
 void AttributionClient::Connect() {
     if (_on) ++_connections;
     if (engine::Trace::Enabled())

@@ -7,13 +7,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/fx/fx.h"
 
 class EffectCues final : public engine::Component {
 public:
-    static inline engine::Ref<EffectCues> Instance;
+    static inline engine::InstanceRef<EffectCues> Instance;
 
     // `at`: where the ball settles in its slot.
     static void BallJoined(engine::Vector3 at);

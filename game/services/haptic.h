@@ -6,11 +6,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 class Haptic final : public engine::Component {
 public:
-    static inline engine::Ref<Haptic> Instance;
+    static inline engine::InstanceRef<Haptic> Instance;
 
     static void Selection();
     static void Success();

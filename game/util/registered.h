@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 template <typename Interface>
@@ -14,5 +15,5 @@ public:
     static void Set(engine::Component& component) { _component = &component; }
 
 private:
-    static inline engine::Ref<engine::Component> _component;
+    static inline engine::InstanceRef<engine::Component> _component;
 };

@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramTest : public testsupport::ProgramFolderTest {
+class ProgramTest : public test_support::ProgramFolderTest {
 protected:
-    using Outcome = testsupport::ProgramOutcome;
+    using Outcome = test_support::ProgramOutcome;
 
     // The data folder of the machine running the tests stays out of it.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {

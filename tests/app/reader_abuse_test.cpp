@@ -1,5 +1,5 @@
 // The real hoopstack program given the inputs an unlucky or hostile user gives it: every reader has a
-// size cap and names the file, limits stay in range, a lost trace fails the run, and a scene missing
+// size cap and names the file, limits stay in range (time_limit_option_test.cpp), a lost trace fails the run, and a scene missing
 // what the game needs is refused at load. Each ends with a clear error and a failing exit code.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,9 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class ReaderAbuseTest : public testsupport::ProgramFolderTest {
+class ReaderAbuseTest : public test_support::ProgramFolderTest {
 protected:
-    using Outcome = testsupport::ProgramOutcome;
+    using Outcome = test_support::ProgramOutcome;
 
     // The data folder of the machine running the tests stays out of it.
     Outcome Run(const std::vector<std::string>& args, const std::string& contentDir = "") {
@@ -105,8 +105,6 @@ TEST_F(ReaderAbuseTest, BadInputFilesAndLimitsEndWithAnErrorNamingThem) {
         {{"--headless", "--script", bigTokenScript.string()}, 1,
          bigTokenScript.string() + ":2: bad time \"" + std::string(80, '9') + "\"... (5000000 bytes)"},
         {{"--headless", "--script", rawScript.string()}, 1, rawScript.string() + ":1: bad X coordinate \"\\xff\\xfe\\x1b[2J\""},
-        {{"--headless", "--max-seconds", "2e17"}, 2, "bad value \"2e17\" for --max-seconds"},
-        {{"--headless", "--max-seconds", "1e300"}, 2, "bad value \"1e300\" for --max-seconds"},
         {{"--headless", "--seed", "\xff\x01"}, 2, "bad value \"\\xff\\x01\" for --seed"},
         {{"--headless", "--max-seconds", "1", "--trace", "/dev/full"}, 1,
          "hoopstack: cannot write the trace file /dev/full: No space left on device\n"},
@@ -122,12 +120,6 @@ TEST_F(ReaderAbuseTest, BadInputFilesAndLimitsEndWithAnErrorNamingThem) {
         EXPECT_LT(o.err.size(), 2000u) << "no input is echoed whole";
         EXPECT_TRUE(engine::IsValidUtf8(o.err)) << o.err.substr(0, 500);
     }
-}
-
-TEST_F(ReaderAbuseTest, ATinyTimeLimitStillRunsOneFrame) {
-    const Outcome o = Run({"--headless", "--max-seconds", "1e-8"});
-    EXPECT_EQ(o.exitCode, 0) << o.err;
-    EXPECT_NE(o.out.find("headless: 1 frames, 0.017 simulated seconds"), std::string::npos) << o.out;
 }
 
 TEST_F(ReaderAbuseTest, BrokenContentIsRefusedAtLoadNamingFileObjectAndField) {

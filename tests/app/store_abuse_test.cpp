@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
+std::string Read(const fs::path& file) { return test_support::ReadAll(file); }
 
 void Write(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
@@ -46,9 +46,9 @@ std::vector<std::pair<std::string, std::string>> Listing(const fs::path& dir) {
     return files;
 }
 
-class StoreAbuse : public testsupport::ProgramFolderTest {
+class StoreAbuse : public test_support::ProgramFolderTest {
 public:
-    using Outcome = testsupport::ProgramOutcome;
+    using Outcome = test_support::ProgramOutcome;
 
     void SetUp() override {
         ProgramFolderTest::SetUp();

@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WindowProgramTest : public testsupport::ProgramFolderTest {
+class WindowProgramTest : public test_support::ProgramFolderTest {
 protected:
     // The shared libraries the dynamic loader looked for while `args` ran (its LD_DEBUG=libs lines
     // "find library=NAME [0]; searching").
     std::set<std::string> LibrariesLoaded(const std::vector<std::string>& args) {
-        const testsupport::ProgramOutcome o =
+        const test_support::ProgramOutcome o =
             Exec(args, "LD_DEBUG=libs HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'");
         EXPECT_EQ(o.exitCode, 0) << o.err.substr(0, 2000);
         std::set<std::string> found;
@@ -95,7 +95,7 @@ TEST_F(WindowProgramTest, AWindowRunWithoutTheWindowProgramNamesIt) {
     // A window that did open would play until closed.
     const auto limited = [](std::string command) { return "timeout 20 " + command; };
     for (const Case& c : cases) {
-        const testsupport::ProgramOutcome o =
+        const test_support::ProgramOutcome o =
             Exec(c.args, c.environment + " HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'", limited);
         EXPECT_EQ(o.exitCode, 1) << c.environment;
         EXPECT_EQ(o.err, message) << c.environment;
@@ -116,7 +116,7 @@ TEST_F(WindowProgramTest, AWindowRunEndsAfterMaxSecondsWithTheMusicPlaying) {
                                     "' HOOPSTACK_DATA_DIR='" + (dir / "data").string() + "'";
     const auto limited = [](std::string command) { return "timeout 60 " + command; };
     const auto start = std::chrono::steady_clock::now();
-    const testsupport::ProgramOutcome o = Exec({"--max-seconds", "2"}, environment, limited);
+    const test_support::ProgramOutcome o = Exec({"--max-seconds", "2"}, environment, limited);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(o.exitCode, 0) << o.err.substr(0, 2000);
     EXPECT_LT(seconds, 30) << "it ended by itself";

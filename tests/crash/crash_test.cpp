@@ -33,8 +33,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 constexpr int kRuns = 200;
 constexpr std::uint32_t kSeed = 0x5eedcafe;

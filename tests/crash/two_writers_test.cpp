@@ -30,8 +30,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
+using test_support::ReadAll;
+using test_support::TempDir;
 
 // A program started with its output in two files; waited for (or killed) when it goes out of scope.
 class Process {

@@ -73,7 +73,7 @@ void Observe(engine::World& world, Seen& seen) {
 }
 
 TEST(AnimationShown, ZoomInOutAndTheMachinesTakeShowOnScreenAndLeaveTheGameAlone) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 3});
     Seen seen;
     engine::RuntimeOptions options;
@@ -108,7 +108,7 @@ namespace {
 // A curve whose path names nothing is only logged when its state plays; here every path of every
 // animator in the shipped scene, the layouts not yet shown included, must name an object.
 TEST(AnimationShown, EveryCurvePathOfTheShippedSceneNamesAnObject) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };

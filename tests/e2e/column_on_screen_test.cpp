@@ -10,15 +10,15 @@
 #include "engine/anim/anim.h"
 #include "engine/physics/camera.h"
 #include "engine/render/animated_pose.h"
-#include "engine/render/figure_model.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/runner_figure.h"
 #include "game/autoplay/autoplay.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
 #include "game/runner/stack_slot.h"  // ahead of the controller, whose inline helpers need it
 #include "game/runner/stack_controller.h"
-#include "tests/engine/render/model_measure.h"
 #include "tests/engine/store/store_fixture.h"
+#include "tests/game/art/model_measure.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr float kBallRadius = 0.5f;
 class ColumnOnScreen : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ColumnOnScreen, EveryBallStaysInViewAtBothSteeringLimits) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
     options.screenSize = GetParam();
@@ -84,7 +84,7 @@ Span SpanOf(const engine::Camera& camera, const engine::render::Mat4& base, cons
 // the most), lies on the screen wholly above the drawn head, so it reads as the first ball of the column
 // ahead of him, not as a ball on his head.
 TEST_P(ColumnOnScreen, TheLeadBallShowsAboveTheRunnersHeadNotAroundIt) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 3});
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
@@ -106,13 +106,14 @@ TEST_P(ColumnOnScreen, TheLeadBallShowsAboveTheRunnersHeadNotAroundIt) {
         const engine::Camera* camera = engine::Camera::Main(world);
         ASSERT_TRUE(character && ball && camera);
         if (!game || game->GameState() != GameState::Playing) continue;
-        const engine::render::FigureInput figure = engine::render::FigureFor(*character);
-        if (figure.kind != engine::render::PoseKind::Run) continue;
+        const auto* animator = character->GetComponent<engine::Animator>();
+        if (!animator || !animator->IsInState("Run")) continue;
+        const FigureInput figure = FigureFor(*character);
         ++framesChecked;
 
         const engine::AnimatedOffsets* offsets = engine::AnimatedOffsetsOf(world);
         model_measure::Parts body;
-        engine::render::BuildFigure(figure, {0, 0, 1, 1}, body);
+        BuildFigure(figure, ShownRunnerLook(), body);
         std::vector<engine::render::ModelPart> head;
         for (const engine::render::ModelPart& part : body.parts)
             if (part.shape == engine::render::UnitShape::Sphere) head.push_back(part);
@@ -122,7 +123,7 @@ TEST_P(ColumnOnScreen, TheLeadBallShowsAboveTheRunnersHeadNotAroundIt) {
         engine::render::Mat4 shownBall = engine::render::ShownModel(offsets, ball->GetTransform());
         const float toLane = character->GetTransform().Position().x - shownBall.TransformPoint({}).x;
         const Span ballSpan = SpanOf(*camera, engine::render::Mat4::Translation({toLane, 0, 0}) * shownBall,
-                                     {{{}, engine::render::UnitShape::Sphere, {1, 1, 1, 1}, 0}});
+                                     {{{}, engine::render::UnitShape::Sphere, {1, 1, 1, 1}}});
         closest = std::min(closest, ballSpan.low - headSpan.high);
         EXPECT_GT(ballSpan.low, headSpan.high) << "frame " << world.FrameCount() << ": the lead ball spans viewport heights "
                                                << ballSpan.low << ".." << ballSpan.high << ", the head "

@@ -11,6 +11,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "engine/core/services.h"
 #include "engine/core/trace.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -21,14 +22,16 @@
 #include "game/runner/forwards_movement.h"
 #include "game/save/save_manager.h"
 #include "tests/engine/store/store_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using engine::testing::LogCapture;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
-using engine::testing::WriteAll;
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 constexpr const char* kSpeedField = "\"_forwardsMovementSpeed\": ";
 
@@ -55,14 +58,6 @@ class GameContentReload : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::copy(engine::ContentDir(), Content(), fs::copy_options::recursive);
-        previousContent = engine::ContentDir();
-        engine::SetContentDir(Content());
-        engine::Trace::OpenInMemory(&trace);
-    }
-    void TearDown() override {
-        engine::Trace::Close();
-        engine::SetContentDir(previousContent);
-        engine::ForgetAnimatorControllers();
     }
 
     fs::path Content() const { return temp.Path() / "content"; }
@@ -82,12 +77,10 @@ protected:
     }
 
     TempDir temp;
-    fs::path previousContent;
     std::string trace;
 };
 
 TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgressStays) {
-    LogCapture log;
     engine::RuntimeOptions options;
     options.contentDir = Content();
     options.dataDir = (temp.Path() / "data").string();
@@ -99,8 +92,10 @@ TEST_F(GameContentReload, TheLevelThePlayerIsOnStartsOverWithTheNewFileAndProgre
         if (playing) player.BeforeFrame(world);
     };
     engine::Runtime runtime(std::move(options));
+    runtime.GetServices().Tracing().OpenInMemory(&trace);
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
+    LogCapture log;  // on the runtime's own log, now that its world is current
 
     // The player is on level 3, a few seconds into it.
     SaveManager::Instance->GameSaveState.LastLevel(3);

@@ -1,7 +1,9 @@
 // What is at stake in the shipped levels, as the computer player meets it over seeds 1 to 5: a sure
-// player wins every one of the first six levels and a careless one loses or draws some of them. (How
-// steering pays is tests/difficulty/steering_pays_test.cpp.)
-// Every level end is in the trace once, with the game's own tally.
+// player wins every one of the first six levels and a careless one loses or draws some of them, and
+// plays the lost first tries again. (How steering pays is tests/difficulty/steering_pays_test.cpp.)
+// Every level end of every run is in the trace once, carrying the state the game reached and the game's
+// own tally, and is a line of the run's summary. A shooting phase that decided the level ends it there
+// and then.
 //
 // The sanitizer build plays one seed per skill and checks what each run shows by itself; the figures
 // over five seeds come from the release build (the same content and seeds give the same plays).
@@ -93,6 +95,30 @@ TEST_F(Difficulty, ACarelessPlayerLosesOrDrawsSomeOfThemAndTheFirstStaysEasy) {
     // twenty seeds): here, on all but one of five at most.
     EXPECT_GE(firstLevelWonAtOnce, kSeeds - 1);
     EXPECT_GE(seedsWithALoss, 3) << ends["Failed"] << " lost and " << ends["Draw"] << " drawn in all";
+}
+
+TEST_F(Difficulty, AHalfCarefulPlayerLosesSomeFirstTriesAndPlaysThemAgain) {
+    EXPECT_GT(LevelEnds("0.3", 3).size(), 6u) << "a careless player loses some first tries and plays them again";
+}
+
+// A finger that steers nowhere and only taps, so the shooting bar never fills near its target, makes
+// no basket: the level is drawn as the rack runs out, with no finale to tap through for nothing.
+TEST_F(Difficulty, AShootingPhaseWithoutABasketIsADrawAtOnce) {
+    std::string script = "0.5 down 540 400\n0.6 up\n";
+    for (double t = 2; t < 70; t += 1.2) script += std::to_string(t) + " down 540 900\n" + std::to_string(t + 0.03) + " up\n";
+    Outcome o = Run({"--headless", "--script", Write("taps.txt", script).string(), "--max-seconds", "70", "--seed", "2"});
+    ASSERT_EQ(o.exitCode, 0) << o.err << o.out;
+    const std::vector<Json> ends = o.Events("level_end");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].at("state"), "Draw");
+    EXPECT_EQ(ends[0].at("made"), 0);
+    EXPECT_GT(ends[0].at("shots").get<int>(), 1);
+    const std::vector<Json> shots = o.Events("shot");
+    ASSERT_FALSE(shots.empty());
+    const double lastShot = shots.back().at("time"), drawn = ends[0].at("time");
+    EXPECT_LT(drawn - lastShot, 1.5) << "the draw comes with the throw after the last ball";
+    for (const Json& e : o.Events("ui_trigger")) EXPECT_NE(e.at("name"), "FillBarEndIn") << "no finale after the draw";
+    for (const Json& e : o.Events("sound")) EXPECT_NE(e.at("name"), "tap");
 }
 
 }  // namespace

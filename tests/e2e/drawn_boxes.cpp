@@ -6,9 +6,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/graphics/model_registry.h"
 #include "engine/render/animated_pose.h"
-#include "engine/render/figure_model.h"
-#include "engine/render/models.h"
+#include "game/art/game_models.h"
+#include "game/art/runner_figure.h"
 
 namespace drawn {
 namespace {
@@ -44,8 +45,7 @@ const Bounds& UnitBounds(UnitShape shape) {
 
 UnitShape UnitShapeOf(engine::MeshShape shape) {
     switch (shape) {
-        case engine::MeshShape::Sphere:
-        case engine::MeshShape::Basketball: return UnitShape::Sphere;
+        case engine::MeshShape::Sphere: return UnitShape::Sphere;
         case engine::MeshShape::Cylinder: return UnitShape::Cylinder;
         case engine::MeshShape::Capsule: return UnitShape::Capsule;
         case engine::MeshShape::Ring: return UnitShape::Ring;
@@ -62,7 +62,7 @@ public:
     void Add(const engine::render::ModelPart& part) override { _out.push_back(BoxOf(_base * part.local, part.shape)); }
 
 private:
-    const Mat4& _base;
+    Mat4 _base;
     std::vector<Box>& _out;
 };
 
@@ -119,16 +119,38 @@ Box BoxOf(const Mat4& model, UnitShape shape) {
     return box;
 }
 
+// What a builder reads, as the renderer hands it over.
+class OffsetInput final : public engine::render::ModelInput {
+public:
+    OffsetInput(const engine::AnimatedOffsets* offsets, const engine::MeshRenderer& renderer, const Mat4& shown, Vector3 scale)
+        : _offsets(offsets), _renderer(renderer), _shown(shown), _scale(scale) {}
+    const engine::MeshRenderer& Renderer() const override { return _renderer; }
+    const Mat4& Shown() const override { return _shown; }
+    Mat4 ShownOf(const engine::Transform& t) const override { return engine::render::ShownModel(_offsets, t); }
+    Vector3 Scale() const override { return _scale; }
+
+private:
+    const engine::AnimatedOffsets* _offsets;
+    const engine::MeshRenderer& _renderer;
+    const Mat4& _shown;
+    Vector3 _scale;
+};
+
 void AppendBoxes(const engine::AnimatedOffsets* offsets, const engine::MeshRenderer& renderer, std::vector<Box>& out) {
     const engine::MeshShape shape = renderer.Shape();
-    if (shape == engine::MeshShape::Character || shape == engine::MeshShape::HeldBall) return;
+    if (shape == GameShape(GameModel::Character) || shape == GameShape(GameModel::HeldBall)) return;
     const Mat4 shown = engine::render::ShownModel(offsets, renderer.GetTransform());
-    if (!engine::render::IsModel(shape)) {
+    const engine::ModelDefinition* model = engine::ModelOf(shape);
+    if (!model) {
         out.push_back(BoxOf(shown, UnitShapeOf(shape)));
         return;
     }
+    if (model->placement != engine::render::ModelPlacement::Sized) {
+        BoxSink sink(model->placement == engine::render::ModelPlacement::World ? Mat4{} : shown, out);
+        model->build(OffsetInput(offsets, renderer, shown, Vector3::One()), sink);
+        return;
+    }
     // As the renderer does: the model is built at the shown scale and placed without it.
-    engine::render::ModelInput input;
     Mat4 base = shown;
     float scale[3];
     for (int c = 0; c < 3; ++c) {
@@ -136,21 +158,20 @@ void AppendBoxes(const engine::AnimatedOffsets* offsets, const engine::MeshRende
         if (scale[c] < 1e-6f) return;
         for (int r = 0; r < 3; ++r) base.At(r, c) /= scale[c];
     }
-    input.scale = {scale[0], scale[1], scale[2]};
     BoxSink sink(base, out);
-    engine::render::BuildModel(shape, input, sink);
+    model->build(OffsetInput(offsets, renderer, shown, {scale[0], scale[1], scale[2]}), sink);
 }
 
 void AppendFigureBoxes(const engine::AnimatedOffsets* offsets, const engine::GameObject& figure, std::vector<Box>& out) {
     const Mat4 base = engine::render::ShownModel(offsets, figure.GetTransform());
-    const engine::render::FigureInput input = engine::render::FigureFor(figure);
+    const FigureInput input = FigureFor(figure);
     BoxSink sink(base, out);
-    engine::render::BuildFigure(input, {1, 1, 1, 1}, sink);
+    BuildFigure(input, ShownRunnerLook(), sink);
     for (const engine::Transform* child : figure.GetTransform().Children()) {
         const engine::GameObject& object = child->GetGameObject();
         const auto* held = object.GetComponent<engine::MeshRenderer>();
-        if (!held || held->Shape() != engine::MeshShape::HeldBall || !held->Enabled() || !object.ActiveInHierarchy()) continue;
-        const Vector3 centre = base.TransformPoint(engine::render::HeldBallCentre(input));
+        if (!held || held->Shape() != GameShape(GameModel::HeldBall) || !held->Enabled() || !object.ActiveInHierarchy()) continue;
+        const Vector3 centre = base.TransformPoint(HeldBallCentre(input));
         out.push_back(BoxOf(Mat4::Translation(centre) * Mat4::Rotation(child->Rotation()) * Mat4::Scale(child->LossyScale()),
                             UnitShape::Sphere));
     }

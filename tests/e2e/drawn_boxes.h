@@ -9,8 +9,8 @@
 #include "engine/anim/anim.h"
 #include "engine/core/math.h"
 #include "engine/graphics/graphics.h"
-#include "engine/render/meshes.h"
-#include "engine/render/render_math.h"
+#include "engine/graphics/meshes.h"
+#include "engine/graphics/render_math.h"
 
 namespace drawn {
 

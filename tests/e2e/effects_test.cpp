@@ -284,7 +284,7 @@ private:
 };
 
 TEST(ShippedEffects, EachEffectFiresAtItsEventAndNoParticleBufferGrows) {
-    const engine::testing::TempDir dataDir;
+    const test_support::TempDir dataDir;
     constexpr int kLevels = 4;  // the layouts after the first have obstacles a clumsy player hits
     Totals totals;
     EffectsWatch watch(totals);

@@ -24,7 +24,7 @@ using engine::Vector3;
 class FinaleView : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(FinaleView, TheRunnerAndTheWholeRowOfSlotsStayOnScreenToTheLanding) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 4});
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();

@@ -9,14 +9,11 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/physics/colliders.h"
-#include "engine/runtime/runtime.h"
 #include "game/flow/game_manager.h"
-#include "game/game_components.h"
 #include "game/levels/level_generator.h"
 #include "game/runner/oil_obstacle.h"
 #include "game/runner/stack_object.h"
-#include "game/save/save_manager.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/saved_levels.h"
 
 namespace generated_levels_test {
 
@@ -37,32 +34,20 @@ bool Under(const engine::GameObject& object, const engine::GameObject& root) {
     return false;
 }
 
-// Plays into each level by its saved number, as a reload after a win does, and counts what it holds.
+// Each level opened by its saved number, and what it holds.
 std::vector<Built> BuildLevels(const std::vector<int>& numbers) {
-    const engine::testing::TempDir dir;
-    engine::RuntimeOptions options;
-    options.dataDir = dir.Path().string();
-    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
-    engine::Runtime runtime(std::move(options));
-    std::string error;
-    EXPECT_TRUE(runtime.Start(error)) << error;
     std::vector<Built> built;
-    for (int number : numbers) {
-        engine::World& world = runtime.GetWorld();
-        SaveManager::Instance->GameSaveState.LastLevel(number);
-        world.LoadScene(0);
-        EXPECT_TRUE(runtime.Step());
-        EXPECT_TRUE(runtime.Step());
+    test_support::OpenSavedLevels(numbers, [&](engine::World& world, int number) {
         const GameManager* game = GameManager::Instance.Get();
         if (!game || game->LevelIndex() < 0) {
             ADD_FAILURE() << "level " << number << ": no level chosen";
-            return built;
+            return false;
         }
         const engine::GameObject* root = game->Levels()[static_cast<std::size_t>(game->LevelIndex())].Get();
         const LevelGenerator* generator = root ? root->GetComponent<LevelGenerator>() : nullptr;
         if (!generator) {
             ADD_FAILURE() << "level " << number << ": the layout has no generator";
-            return built;
+            return false;
         }
         Built b{.number = number, .plan = PlanLevel(generator->Shape())};
         for (const auto& object : world.Objects()) {
@@ -88,7 +73,8 @@ std::vector<Built> BuildLevels(const std::vector<int>& numbers) {
             }
         }
         built.push_back(b);
-    }
+        return true;
+    });
     return built;
 }
 

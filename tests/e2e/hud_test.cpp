@@ -95,7 +95,7 @@ struct Texts {
 };
 
 TEST(PlayHud, ShowsTheGameAsItIsPlayedAndAWordForEveryShotAsItComesDown) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     const std::string tracePath = (dir.Path() / "trace.jsonl").string();
     Autoplay player({.skill = 0.7f, .seed = 6});
     LevelRecorder recorder;

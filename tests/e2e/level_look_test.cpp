@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/graphics.h"
-#include "engine/runtime/runtime.h"
-#include "game/game_components.h"
-#include "game/save/save_manager.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/saved_levels.h"
 
 namespace {
 
@@ -27,31 +24,20 @@ engine::Color ActiveMeshColor(engine::World& world, const std::string& name) {
     return {};
 }
 
-// Plays into each level by its saved number, as a reload after a win does, and reads what is drawn.
+// Each level opened by its saved number, and what is drawn.
 std::vector<LevelLook> LooksOfLevels(const std::vector<int>& levels) {
-    const engine::testing::TempDir dir;
-    engine::RuntimeOptions options;
-    options.dataDir = dir.Path().string();
-    options.registerGame = [](engine::World&) { RegisterGameComponents(); };
-    engine::Runtime runtime(std::move(options));
-    std::string error;
-    EXPECT_TRUE(runtime.Start(error)) << error;
     std::vector<LevelLook> looks;
-    for (int level : levels) {
-        engine::World& world = runtime.GetWorld();
-        SaveManager::Instance->GameSaveState.LastLevel(level);
-        world.LoadScene(0);
-        EXPECT_TRUE(runtime.Step());
-        EXPECT_TRUE(runtime.Step());
+    test_support::OpenSavedLevels(levels, [&](engine::World& world, int level) {
         const auto* environment = world.FindObjectOfType<engine::Environment>();
         if (!environment) {
             ADD_FAILURE() << "level " << level << ": no active Environment";
-            return looks;
+            return false;
         }
         looks.push_back({level, environment->SkyTop(), environment->Horizon(), environment->AmbientSky(),
                          ActiveMeshColor(world, "Road"), ActiveMeshColor(world, "KerbLeft"),
                          ActiveMeshColor(world, "Ground")});
-    }
+        return true;
+    });
     return looks;
 }
 

@@ -20,8 +20,8 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/camera.h"
 #include "engine/render/animated_pose.h"
-#include "engine/render/figure_model.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/runner_figure.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/level_recorder.h"
 #include "game/autoplay/scene_watch.h"
@@ -103,8 +103,8 @@ public:
         const float nearReach = camera->NearClipPlane() * std::sqrt(1 + tanY * tanY + tanX * tanX);
         // The runner is seen while the lines to his head and his middle are clear.
         const engine::render::Mat4 body = engine::render::ShownModel(offsets, player->GetTransform());
-        const Vector3 sights[] = {body.TransformPoint({0, engine::render::kFigureHeight * 0.9f, 0}),
-                                  body.TransformPoint({0, engine::render::kFigureHeight * 0.5f, 0})};
+        const Vector3 sights[] = {body.TransformPoint({0, kFigureHeight * 0.9f, 0}),
+                                  body.TransformPoint({0, kFigureHeight * 0.5f, 0})};
         ColumnBalls(offsets);
 
         for (const Prop& prop : _props) {
@@ -222,7 +222,7 @@ struct PropPlay {
 class NothingPassesThrough : public ::testing::TestWithParam<PropPlay> {};
 
 TEST_P(NothingPassesThrough, RunnerColumnAndCameraStayClearOfEveryPropOnEveryLayout) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = GetParam().skill, .seed = GetParam().seed});
     LevelRecorder recorder;
     PropWatch watch;

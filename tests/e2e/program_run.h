@@ -22,7 +22,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct Outcome : testsupport::ProgramOutcome {
+struct Outcome : test_support::ProgramOutcome {
     std::vector<Json> trace;
 
     // The trace events of one kind, in order.
@@ -34,9 +34,9 @@ struct Outcome : testsupport::ProgramOutcome {
     }
 };
 
-inline std::string Read(const fs::path& file) { return testsupport::ReadFile(file); }
+inline std::string Read(const fs::path& file) { return test_support::ReadAll(file); }
 
-class ProgramRun : public testsupport::ProgramFolderTest {
+class ProgramRun : public test_support::ProgramFolderTest {
 protected:
     // `args` after the program name; the data folder (named inside this test's own folder) starts
     // empty, the display is left out.
@@ -51,7 +51,7 @@ protected:
     }
     // The stored records as "hoopstack save dump" prints them: one "Key {json}" line each.
     Json StoredRecord(const std::string& key, const std::string& dataName = "data") {
-        const testsupport::ProgramOutcome o = Exec({"save", "dump", "--data-dir", (dir / dataName).string()});
+        const test_support::ProgramOutcome o = Exec({"save", "dump", "--data-dir", (dir / dataName).string()});
         EXPECT_EQ(o.exitCode, 0) << o.err;
         std::istringstream lines(o.out);
         for (std::string line; std::getline(lines, line);)

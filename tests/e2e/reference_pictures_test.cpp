@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -148,7 +145,8 @@ void SaveLevel(const fs::path& data, int level) {
     store->Save();
 }
 
-std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
+// The play in this process: its runtime starts from nothing of the plays before it, as the program does.
+std::vector<Moment> Rehearse(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
     SaveLevel(dir / "rehearsal-data", play.level);
     engine::RuntimeOptions options;
     options.seed = play.seed;
@@ -173,43 +171,6 @@ std::vector<Moment> RehearseHere(const engine::render::FontMetrics& font, const 
             }
     }
     if (moments.size() < play.moments.size()) error = "the play ended before every moment came";
-    return moments;
-}
-
-// RehearseHere in a child process, so that the play starts as the program's does, from nothing left
-// behind by earlier runs in this process; the moments come back as JSON.
-std::vector<Moment> Rehearse(const engine::render::FontMetrics& font, const Play& play, const fs::path& dir, std::string& error) {
-    const fs::path file = dir / "rehearsal.json";
-    fs::remove(file);
-    fs::remove_all(dir / "rehearsal-data");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::string why;
-        nlohmann::json out = {{"error", ""}, {"moments", nlohmann::json::array()}};
-        for (const Moment& m : RehearseHere(font, play, dir, why)) {
-            nlohmann::json hud = nlohmann::json::array();
-            for (const HudPiece& d : m.hud)
-                hud.push_back({d.path, d.box.min.x, d.box.min.y, d.box.max.x, d.box.max.y, d.color.r, d.color.g, d.color.b,
-                               d.color.a, d.text});
-            out["moments"].push_back({{"name", m.name}, {"frame", m.frame}, {"hud", hud}});
-        }
-        out["error"] = why;
-        std::ofstream(file) << out.dump();
-        std::_Exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::vector<Moment> moments;
-    std::ifstream in(file);
-    if (!in) return error = "the rehearsal wrote nothing", moments;
-    const nlohmann::json got = nlohmann::json::parse(in);
-    error = got.at("error");
-    for (const nlohmann::json& m : got.at("moments")) {
-        Moment moment{m.at("name"), m.at("frame"), {}};
-        for (const nlohmann::json& d : m.at("hud"))
-            moment.hud.push_back({d[0], {{d[1], d[2]}, {d[3], d[4]}}, {d[5], d[6], d[7], d[8]}, d[9]});
-        moments.push_back(std::move(moment));
-    }
     return moments;
 }
 
@@ -332,7 +293,7 @@ std::vector<std::string> CheckContrast(const render_test::Picture& p, const std:
     return faults;
 }
 
-class ReferencePictures : public testsupport::ProgramFolderTest {
+class ReferencePictures : public test_support::ProgramFolderTest {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
@@ -354,7 +315,7 @@ protected:
         else args.insert(args.end(), {"--script", script});
         // The display stays: the picture is drawn in a hidden window.
         const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-        const testsupport::ProgramOutcome o = Exec(args, "DISPLAY='" + display + "'");
+        const test_support::ProgramOutcome o = Exec(args, "DISPLAY='" + display + "'");
         EXPECT_EQ(o.exitCode, 0) << o.err;
         render_test::Picture p;
         EXPECT_TRUE(p.Load(file)) << file;

@@ -26,7 +26,7 @@
 #include "game/replay/replay_store.h"
 #include "game/save/save_manager.h"
 #include "tests/e2e/program_run.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::vector<Json> TraceEvents(const std::filesystem::path& file, std::string_vie
 }
 
 // level_end without its clock.
-Json Outcome(Json levelEnd) {
+Json WithoutClock(Json levelEnd) {
     levelEnd.erase("frame");
     levelEnd.erase("time");
     return levelEnd;
@@ -126,7 +126,7 @@ protected:
         return true;
     }
 
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     VaryingClock clock;
     LevelRecorder recorder;
     Autoplay player{{.skill = 0.8f, .seed = 4}};
@@ -166,7 +166,7 @@ TEST_F(ReplayWatch, WatchingTheBestRunReplaysItToTheSameEndAndReturnsToTheWinScr
 
     const std::vector<Json> ends = TraceEvents(dir.Path() / "trace.jsonl", "level_end");
     ASSERT_EQ(ends.size(), 2u);
-    EXPECT_EQ(Outcome(ends[1]), Outcome(ends[0]));
+    EXPECT_EQ(WithoutClock(ends[1]), WithoutClock(ends[0]));
     EXPECT_GT(ends[1].at("frame").get<std::int64_t>(), ends[0].at("frame").get<std::int64_t>());
     const std::vector<Json> replayEvents = TraceEvents(dir.Path() / "trace.jsonl", "replay");
     ASSERT_EQ(replayEvents.size(), 2u);
@@ -200,7 +200,7 @@ class ReplayFile : public e2e::ProgramRun {
 protected:
     std::string KeptRun(int level) {
         const Json file = Json::parse(e2e::Read(dir / "data" / "preferences.json"));
-        const testsupport::ProgramOutcome decoded = Exec({"save", "decode", file.at("ReplaySave").get<std::string>()});
+        const test_support::ProgramOutcome decoded = Exec({"save", "decode", file.at("ReplaySave").get<std::string>()});
         EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
         const Json record = Json::parse(decoded.out);
         for (const Json& run : record.at("Runs"))
@@ -224,7 +224,7 @@ TEST_F(ReplayFile, AFreshProgramReplaysAKeptRunToTheSameEnd) {
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     const std::vector<Json> replayedEnds = replayed.Events("level_end");
     ASSERT_EQ(replayedEnds.size(), 1u);
-    EXPECT_EQ(Outcome(replayedEnds[0]), Outcome(ends[1]));
+    EXPECT_EQ(WithoutClock(replayedEnds[0]), WithoutClock(ends[1]));
     EXPECT_NE(replayed.out.find("level 2: "), std::string::npos) << replayed.out;
     EXPECT_FALSE(fs::exists(dir / "fresh" / "preferences.json") &&
                  e2e::Read(dir / "fresh" / "preferences.json").find("ReplaySave") != std::string::npos)
@@ -240,6 +240,21 @@ TEST_F(ReplayFile, AFreshProgramReplaysAKeptRunToTheSameEnd) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("recorded by another version of the game"), std::string::npos) << refused.err;
     EXPECT_TRUE(refused.Events("level_end").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A daily level is laid from its date, which a run does not carry: a won daily play keeps no run, so no
+// Watch can play its input on a numbered level's road.
+TEST_F(ReplayFile, AWonDailyLevelKeepsNoRun) {
+    const e2e::Outcome daily = Run({"--headless", "--autoplay", "--levels", "1", "--daily", "2027-01-05", "--skill", "0.8"});
+    ASSERT_EQ(daily.exitCode, 0) << daily.err;
+    ASSERT_EQ(daily.Events("level_end").size(), 1u);
+    EXPECT_EQ(daily.Events("level_end")[0].at("state"), "Won");
+    const Json file = Json::parse(e2e::Read(dir / "data" / "preferences.json"));
+    EXPECT_FALSE(file.contains("ReplaySave")) << file.dump();
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ std::string TextOf(Game& game, const std::string& path) {
 }
 
 TEST(SettingsPanel, TapsOnTheOpenPanelReachNothingOfTheGameWhichStandsStillUntilItCloses) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Game game(dir.Path() / "data");
     ASSERT_TRUE(game.started);
     game.Tap(kStartButton);
@@ -155,7 +155,7 @@ TEST(SettingsPanel, TapsOnTheOpenPanelReachNothingOfTheGameWhichStandsStillUntil
 
 TEST(SettingsPanel, TheButtonKeepsToTheTopRightCornerOfEveryScreen) {
     for (const Vector2 screen : {Vector2{540, 960}, Vector2{390, 844}, Vector2{1080, 1920}, Vector2{1280, 800}}) {
-        const engine::testing::TempDir dir;
+        const test_support::TempDir dir;
         Game game(dir.Path() / "data", {}, screen);
         ASSERT_TRUE(game.started);
         const engine::UIElement* button = game.Object(kSettingsButton).GetComponent<engine::UIElement>();
@@ -171,7 +171,7 @@ TEST(SettingsPanel, TheButtonKeepsToTheTopRightCornerOfEveryScreen) {
 }
 
 TEST(SettingsPanel, TogglesWriteTheSavedSettingsAndShowTheirState) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Game game(dir.Path() / "data");
     ASSERT_TRUE(game.started);
     game.Tap(kSettingsButton);  // on the start screen too
@@ -198,7 +198,7 @@ TEST(SettingsPanel, TogglesWriteTheSavedSettingsAndShowTheirState) {
 }
 
 TEST(SettingsPanel, AHoldAndReleaseOnThePanelAtTheBasketNeitherFillsTheBarNorShoots) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Game game(dir.Path() / "data");
     ASSERT_TRUE(game.started);
     game.Tap(kStartButton);
@@ -236,7 +236,7 @@ private:
 };
 
 TEST(DeviceVibration, FollowsTheSavedSettingAtEachPulseWhileEveryPulseIsTraced) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     const std::filesystem::path trace = dir.Path() / "trace.jsonl";
     int played = 0;
     {
@@ -278,7 +278,7 @@ std::vector<std::string> SoundsIn(const std::filesystem::path& trace) {
 
 TEST(SettingsPanel, SoundTurnedOffOnThePanelSilencesTheGame) {
     for (const bool turnOff : {false, true}) {
-        const engine::testing::TempDir dir;
+        const test_support::TempDir dir;
         const std::filesystem::path trace = dir.Path() / "trace.jsonl";
         {
             Game game(dir.Path() / "data", trace.string());
@@ -298,7 +298,7 @@ TEST(SettingsPanel, SoundTurnedOffOnThePanelSilencesTheGame) {
 }
 
 TEST(SteerHint, TheFirstLevelShowsItUntilTheFirstDragAndTheSecondNever) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Game game(dir.Path() / "data");
     ASSERT_TRUE(game.started);
     EXPECT_EQ(TextOf(game, "Runner/Character/StartPanel/Level"), "Level 1");

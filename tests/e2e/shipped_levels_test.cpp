@@ -23,7 +23,7 @@ const std::vector<LevelSeen>& Played(const PlaySettings& settings) {
                             std::to_string(settings.playsToEnd) + "/" + std::to_string(settings.tapWhileShooting);
     auto found = plays.find(key);
     if (found != plays.end()) return found->second;
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     std::string error;
     std::vector<LevelSeen> levels = shipped::Play(settings, dir.Path(), error);
     EXPECT_TRUE(error.empty()) << error;

@@ -9,19 +9,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/graphics.h"
-#include "engine/graphics/net_sway.h"
 #include "engine/physics/camera.h"
 #include "engine/physics/physics.h"
-#include "engine/render/figure_model.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/court_models.h"
+#include "game/art/game_models.h"
+#include "game/art/net_sway.h"
+#include "game/art/runner_figure.h"
 #include "game/autoplay/autoplay.h"
 #include "game/basket/basket_ball_end_game.h"
 #include "game/basket/basket_camera_framing.h"
 #include "game/basket/basket_holder_slot.h"
 #include "game/basket/player_view_controller.h"
 #include "game/game_components.h"
-#include "tests/engine/render/model_measure.h"
 #include "tests/engine/store/store_fixture.h"
+#include "tests/game/art/model_measure.h"
 
 namespace {
 
@@ -54,25 +56,25 @@ protected:
     }
     static std::string Level(int i, const std::string& rest) { return "Levels/Level" + std::to_string(i) + "/" + rest; }
 
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     std::unique_ptr<engine::Runtime> runtime;
 };
 
 TEST_F(ShippedScene, EachPropIsDrawnWithItsModel) {
-    EXPECT_EQ(ShapeAt("Runner/Character"), MeshShape::Character);
-    EXPECT_EQ(ShapeAt("Runner/Character/HandBall"), MeshShape::HeldBall);
+    EXPECT_EQ(ShapeAt("Runner/Character"), GameShape(GameModel::Character));
+    EXPECT_EQ(ShapeAt("Runner/Character/HandBall"), GameShape(GameModel::HeldBall));
     for (int i = 1; i <= kLevels; ++i) {
         const struct {
             const char* path;
             MeshShape shape;
-        } props[] = {{"Basket/Body/Rim", MeshShape::Hoop},         {"Basket/Body/Net", MeshShape::Net},
-                     {"Basket/Body/Board", MeshShape::Backboard},  {"Basket/Pole", MeshShape::BasketPole},
-                     {"Machine/Body", MeshShape::VacuumMachine},   {"Band/Belt", MeshShape::Belt},
-                     {"HolderCarrier/Rack/Frame", MeshShape::Rack}};
+        } props[] = {{"Basket/Body/Rim", GameShape(GameModel::Hoop)},         {"Basket/Body/Net", GameShape(GameModel::Net)},
+                     {"Basket/Body/Board", GameShape(GameModel::Backboard)},  {"Basket/Pole", GameShape(GameModel::BasketPole)},
+                     {"Machine/Body", GameShape(GameModel::VacuumMachine)},   {"Band/Belt", GameShape(GameModel::Belt)},
+                     {"HolderCarrier/Rack/Frame", GameShape(GameModel::Rack)}};
         for (const auto& p : props) EXPECT_EQ(ShapeAt(Level(i, p.path)), p.shape) << Level(i, p.path);
         // The net hears balls through a volume of its own that ray casts pass through.
         engine::GameObject& net = At(Level(i, "Basket/Body/Net"));
-        EXPECT_NE(net.GetComponent<engine::NetSway>(), nullptr);
+        EXPECT_NE(net.GetComponent<NetSway>(), nullptr);
         const auto* volume = net.GetComponent<engine::BoxCollider>();
         ASSERT_NE(volume, nullptr);
         EXPECT_TRUE(volume->IsTrigger());
@@ -82,13 +84,13 @@ TEST_F(ShippedScene, EachPropIsDrawnWithItsModel) {
     for (const auto& object : runtime->GetWorld().Objects()) {
         if (object->Name() == "Puddle") {
             ++puddles;
-            EXPECT_EQ(ShapeAt(object->Path()), MeshShape::OilPuddle) << object->Path();
+            EXPECT_EQ(ShapeAt(object->Path()), GameShape(GameModel::OilPuddle)) << object->Path();
         }
         if (!object->CompareTag("Obstacle")) continue;
         for (engine::Transform* child : object->GetTransform().Children())
             if (child->GetGameObject().GetComponent<engine::MeshRenderer>()) {
                 ++barriers;
-                EXPECT_EQ(ShapeAt(child->GetGameObject().Path()), MeshShape::Barrier) << child->GetGameObject().Path();
+                EXPECT_EQ(ShapeAt(child->GetGameObject().Path()), GameShape(GameModel::Barrier)) << child->GetGameObject().Path();
             }
     }
     // The road's blocks and oil are copies of the level generator's part templates.
@@ -104,12 +106,12 @@ TEST_F(ShippedScene, ABallFitsThroughTheRimAndItsNet) {
     const float stackBall = At("Runner/Stack/Slot0/LeadBall/Visual").GetTransform().LossyScale().x;
     EXPECT_FLOAT_EQ(shotBall, stackBall) << "one ball size on the road and at the basket";
     for (int i = 1; i <= kLevels; ++i) {
-        engine::render::ModelInput rim;
+        SizedModelInput rim;
         rim.scale = At(Level(i, "Basket/Body/Rim")).GetTransform().LossyScale();
-        const float inner = 2 * model_measure::RingInnerRadius(model_measure::Build(MeshShape::Hoop, rim).parts);
+        const float inner = 2 * model_measure::RingInnerRadius(model_measure::Build(GameModel::Hoop, rim).parts);
         EXPECT_GE(inner / shotBall, 1.5f) << "level " << i << ": the rim's inside is " << inner << " across";
         EXPECT_LE(inner / shotBall, 2.0f) << "level " << i << ": the rim's inside is " << inner << " across";
-        const float netBottom = 2 * engine::render::kNetBottomRadius * At(Level(i, "Basket/Body/Net")).GetTransform().LossyScale().x;
+        const float netBottom = 2 * kNetBottomRadius * At(Level(i, "Basket/Body/Net")).GetTransform().LossyScale().x;
         EXPECT_GE(netBottom, shotBall) << "level " << i << ": the ball drops out of the net";
     }
 }
@@ -136,7 +138,7 @@ TEST_F(ShippedScene, ThePostStandsOnTheRoadBehindAndBelowTheBoard) {
 class ShootingView : public ::testing::TestWithParam<engine::Vector2> {};
 
 TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerThanTheRim) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 3});
     engine::RuntimeOptions options;
     options.dataDir = dir.Path().string();
@@ -182,15 +184,15 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
             if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
             if (object->GetComponent<BasketHolderSlot>()) onScreen(*camera, object->GetTransform().Position(), 0.22f, object->Path());
             const auto* mesh = object->GetComponent<engine::MeshRenderer>();
-            if (mesh && mesh->Shape() == MeshShape::Hoop) rim = object.get();
-            if (const auto* net = object->GetComponent<engine::NetSway>(); net && !net->AtRest()) netSwayed = true;
+            if (mesh && mesh->Shape() == GameShape(GameModel::Hoop)) rim = object.get();
+            if (const auto* net = object->GetComponent<NetSway>(); net && !net->AtRest()) netSwayed = true;
         }
         ASSERT_NE(rim, nullptr);
         const engine::Transform& rimAt = rim->GetTransform();
         onScreen(*camera, rimAt.Position(), rimAt.LossyScale().x * 0.5f, "the rim");
-        engine::render::ModelInput hoop;
+        SizedModelInput hoop;
         hoop.scale = rimAt.LossyScale();
-        const model_measure::Parts rimParts = model_measure::Build(MeshShape::Hoop, hoop);
+        const model_measure::Parts rimParts = model_measure::Build(GameModel::Hoop, hoop);
         const float inner = 2 * model_measure::RingInnerRadius(rimParts.parts);
         const model_measure::Bounds rimBounds = model_measure::BoundsOf(rimParts.parts);
         const float rimPixels = pixels(*camera, rimAt.Position(), inner);
@@ -199,7 +201,7 @@ TEST_P(ShootingView, TheRunnerRackBasketAndArcAreOnScreenAndTheBallReadsSmallerT
         EXPECT_GE(rimShare, 0.25f) << "the rim is " << rimShare << " of the screen's width";
         if (const engine::MeshRenderer* held = view->Properties().PlayerBallMeshRenderer.Get(); held && held->Enabled()) {
             const Vector3 centre =
-                figure.TransformPoint(engine::render::HeldBallCentre(engine::render::FigureFor(view->GetGameObject())));
+                figure.TransformPoint(HeldBallCentre(FigureFor(view->GetGameObject())));
             const float ballPixels = pixels(*camera, centre, held->GetTransform().LossyScale().x);
             largestHeldToRim = std::max(largestHeldToRim, ballPixels / rimPixels);
             EXPECT_LE(ballPixels, rimPixels) << "the ball in the hands reads bigger than the rim's inside";

@@ -10,6 +10,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/runner_figure.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/finger.h"
 #include "game/autoplay/level_recorder.h"
@@ -17,7 +18,6 @@
 #include "game/basket/basket_ball_end_game.h"
 #include "game/basket/basket_holder.h"
 #include "game/basket/basket_holder_ball_pool.h"
-#include "engine/render/figure_model.h"
 #include "game/basket/player_view_controller.h"
 #include "game/game_components.h"
 #include "game/runner/oil_obstacle.h"
@@ -27,7 +27,7 @@ namespace shipped {
 namespace {
 
 // The figure the renderer draws for the character: 1.8 tall on its origin, limbs within 0.4 of its
-// middle (engine/render/figure_model.h), a ball in its hands included.
+// middle (game/art/runner_figure.h), a ball in its hands included.
 constexpr float kFigureHalfWidth = 0.4f;
 constexpr float kFigureHalfDepth = 0.3f;
 constexpr float kFigureHeight = 1.8f;
@@ -118,7 +118,7 @@ private:
             // Where the renderer draws it: in the figure's hands.
             const float radius = 0.5f * handBall->GetTransform().LossyScale().x;
             const engine::Transform& body = player->GetTransform();
-            const engine::Vector3 drawn = body.TransformPoint(engine::render::HeldBallCentre(engine::render::FigureFor(player->GetGameObject())));
+            const engine::Vector3 drawn = body.TransformPoint(HeldBallCentre(FigureFor(player->GetGameObject())));
             hand = Around(drawn, {radius, radius, radius});
         }
         for (const engine::Ref<engine::GameObject>& ref : _blocks) {

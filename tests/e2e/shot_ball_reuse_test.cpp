@@ -13,10 +13,10 @@
 #include "game/basket/basket_ball_end_game.h"
 #include "game/basket/basket_ball_end_game_pool.h"
 #include "game/game_components.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 struct LevelBalls {
     std::size_t initial = 0;  // idle balls when the level's pool woke
@@ -32,9 +32,7 @@ std::size_t FlyingBalls(const engine::World& world) {
 }
 
 TEST(ShotBallReuse, SixLevelsNeverCopyMoreBallsThanFlyAtOnce) {
-    std::string pattern = (fs::temp_directory_path() / "hoopstack-reuse-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dataDir = pattern;
+    const test_support::TempDir dataDir("hoopstack-reuse");
 
     Autoplay player({.skill = 0.8f, .seed = 3});
     LevelRecorder recorder;
@@ -44,7 +42,7 @@ TEST(ShotBallReuse, SixLevelsNeverCopyMoreBallsThanFlyAtOnce) {
 
     engine::RuntimeOptions options;
     options.seed = 3;
-    options.dataDir = dataDir.string();
+    options.dataDir = dataDir.Path().string();
     options.maxSeconds = 6 * 400;
     options.registerGame = [](engine::World&) { RegisterGameComponents(); };
     options.beforeFrame = [&](engine::World& world) {
@@ -79,7 +77,6 @@ TEST(ShotBallReuse, SixLevelsNeverCopyMoreBallsThanFlyAtOnce) {
         EXPECT_LE(level.mostOwned, std::max(level.initial, level.mostInFlight)) << "level " << i + 1;
     }
     EXPECT_TRUE(anyShot) << "no shot ball ever flew: the check above proved nothing";
-    fs::remove_all(dataDir);
 }
 
 }  // namespace

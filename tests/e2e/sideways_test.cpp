@@ -33,7 +33,7 @@ float RunnerZ() {
 }
 
 TEST(Sideways, TheGameWaitsBehindTheTurnScreenAndCarriesOnUpright) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 2});
     LevelRecorder recorder;
     // Frames (from the start) during which the phone is held sideways; the settings open before the

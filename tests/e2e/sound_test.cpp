@@ -92,7 +92,7 @@ TEST_F(SoundEvents, ALevelEndedWithoutAWinSoundsAsALoss) {
 
 TEST_F(SoundEvents, AStoreWithSoundOffPlaysNone) {
     // The settings record as the game stores it, sound off, in an otherwise fresh data folder.
-    const testsupport::ProgramOutcome encoded = Exec({"save", "encode", R"({"IsSoundOn":false,"IsVibrationOn":true})"});
+    const test_support::ProgramOutcome encoded = Exec({"save", "encode", R"({"IsSoundOn":false,"IsVibrationOn":true})"});
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
     Write("data/preferences.json", Json{{"SettingsSave", encoded.out.substr(0, encoded.out.find('\n'))}}.dump());
 
@@ -114,7 +114,7 @@ TEST_F(SoundEvents, TheMusicStartsOnceAndStaysOffWhenTurnedOff) {
     EXPECT_EQ(music[0].at("playing"), true);
     EXPECT_LE(music[0].at("frame").get<int>(), 2);
 
-    const testsupport::ProgramOutcome encoded = Exec({"save", "encode", R"({"IsMusicOn":false})"});
+    const test_support::ProgramOutcome encoded = Exec({"save", "encode", R"({"IsMusicOn":false})"});
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
     Write("quiet/preferences.json", Json{{"MusicSave", encoded.out.substr(0, encoded.out.find('\n'))}}.dump());
     Outcome quiet = Run({"--headless", "--autoplay"}, "quiet.jsonl", "quiet");

@@ -150,7 +150,7 @@ TEST_P(PlayText, NoTwoTextsOverlapInAnyFrameOfSixLevels) {
     std::vector<Drawn> boxes;
     std::vector<std::string> loose;
 
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     Autoplay player({.skill = 1, .seed = 1});
     LevelRecorder recorder;
     std::vector<std::string> faults;

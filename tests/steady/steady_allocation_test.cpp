@@ -90,7 +90,7 @@ TEST(SteadyAllocation, RunShootingFinaleAndWinFramesAllocateNothingOnceWarm) {
     ::operator delete(::operator new(16));
     CountAllocations(false);
     ASSERT_EQ(AllocationCount(), 1) << "the allocation counter is not live";
-    const engine::testing::TempDir dataDir;
+    const test_support::TempDir dataDir;
 
     constexpr int kLevels = 3;
     Autoplay player({.skill = 0.8f, .seed = 5});

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+#include "tests/support/temp_dir.h"
+
+namespace test_support {
 
 struct ProgramOutcome {
     int exitCode = -1;  // -1 when the program did not exit by itself
@@ -22,24 +24,8 @@ struct ProgramOutcome {
     std::string err;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ProgramFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
 
     // Runs the program with `args`, its output kept in this test's folder. The display of the machine
     // running the tests stays out of it; `environment` adds `env` operands ("NAME=value", "-u NAME").
@@ -56,8 +42,8 @@ protected:
         const int status = std::system(command.c_str());
         ProgramOutcome o;
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = ReadFile(dir / "out");
-        o.err = ReadFile(dir / "err");
+        o.out = ReadAll(dir / "out");
+        o.err = ReadAll(dir / "err");
         return o;
     }
 
@@ -68,17 +54,14 @@ protected:
         return Exec(args, env);
     }
 
-    static std::string Read(const std::filesystem::path& file) { return ReadFile(file); }
+    static std::string Read(const std::filesystem::path& file) { return ReadAll(file); }
     // Writes `text` to `name` inside this test's folder (folders made as needed); its path.
-    std::filesystem::path Write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << text;
-        return dir / name;
-    }
+    std::filesystem::path Write(const std::string& name, const std::string& text) const { return _folder.Write(name, text); }
 
-    std::filesystem::path dir;
+    TempDir _folder;
+    const std::filesystem::path dir = _folder.Path();
     // The program Exec starts.
     std::string program = HOOPSTACK_EXE;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

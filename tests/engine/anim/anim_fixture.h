@@ -12,28 +12,15 @@
 #include "engine/anim/anim.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "tests/support/log_capture.h"
 
-namespace engine::testing {
-
-// Collects log lines while alive, and keeps them off stderr.
-class LogCapture final : public LogSink {
-public:
-    LogCapture() { SetLogToStderr(false); }
-    ~LogCapture() override { SetLogToStderr(true); }
-    void Write(LogLevel, std::string_view message) override { lines.emplace_back(message); }
-    int Count(std::string_view part) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
+namespace test_support {
 
 // Writes "State:Function@normalisedTime" for each event; knows every function but "Unknown".
-class EventJournal final : public Component, public AnimationEventReceiver {
+class EventJournal final : public engine::Component, public engine::AnimationEventReceiver {
 public:
     bool OnAnimationEvent(std::string_view function) override {
-        const Animator* animator = GetComponent<Animator>();
+        const engine::Animator* animator = GetComponent<engine::Animator>();
         char time[32];
         std::snprintf(time, sizeof time, "%g", static_cast<double>(animator->NormalizedTime()));
         lines.push_back(animator->CurrentStateName() + ":" + std::string(function) + "@" + time);
@@ -49,7 +36,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     AnimatorWorld() : object(world.CreateGameObject("Hero")) {
-        animator = &object.AddComponent<Animator>();
+        animator = &object.AddComponent<engine::Animator>();
         animator->Controller("sample.json");
         journal = &object.AddComponent<EventJournal>();
     }
@@ -59,10 +46,10 @@ protected:
     std::vector<std::string> TakeEvents() { return std::exchange(journal->lines, {}); }
 
     LogCapture log;
-    World world;
-    GameObject& object;
-    Animator* animator;
+    engine::World world;
+    engine::GameObject& object;
+    engine::Animator* animator;
     EventJournal* journal;
 };
 
-}  // namespace engine::testing
+}  // namespace test_support

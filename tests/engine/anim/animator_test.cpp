@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.h"
-#include "engine/core/trace.h"
+#include "tests/support/trace_capture.h"
 
 namespace engine {
 namespace {
 
-using testing::AnimatorWorld;
+using test_support::AnimatorWorld;
 using Lines = std::vector<std::string>;
 
 TEST_F(AnimatorWorld, StartsInTheDefaultStateAndFiresItsFirstEventOnce) {
@@ -198,9 +198,9 @@ TEST_F(AnimatorWorld, EveryReceiverHearsEachEventAndAnUnheardOneIsLoggedOnce) {
 }
 
 TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
-    testing::LogCapture log;
-    std::string trace;
-    Trace::OpenInMemory(&trace);
+    test_support::LogCapture log;
+    test_support::TraceCapture capture;
+    const std::string& trace = capture.text;
     {
         World world;
         Animator& hero = world.CreateGameObject("Hero").AddComponent<Animator>();
@@ -213,7 +213,6 @@ TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
         canvas.SetTrigger("Wave");
         hero.SetTrigger("NoSuchTrigger");  // what the game fired is traced, known or not
     }
-    Trace::Close();
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Hero","name":"Shoot"})"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("event":"ui_trigger","name":"Wave"})"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Hero","name":"NoSuchTrigger"})"), std::string::npos) << trace;
@@ -221,7 +220,7 @@ TEST(AnimatorTrace, TriggersAreTracedWithTheObjectOrAsUiTriggers) {
 }
 
 TEST(AnimatorCopy, TemplateCopyStartsFromTheDefaultStateOfTheSameController) {
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     RegisterAnimComponents();
     GameObject& original = world.CreateGameObject("Original");

@@ -7,6 +7,7 @@
 #include "anim_fixture.h"
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -189,20 +190,14 @@ TEST(ControllerParse, ShippedSampleLoads) {
 class ControllerFiles : public ::testing::Test {
 protected:
     ControllerFiles() : _previous(ContentDir()) {
-        _dir = std::filesystem::temp_directory_path() /
-               ("hoopstack-anim-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir / "anim");
         SetContentDir(_dir);
     }
-    ~ControllerFiles() override {
-        SetContentDir(_previous);
-        std::filesystem::remove_all(_dir);
-    }
+    ~ControllerFiles() override { SetContentDir(_previous); }
     void Write(const std::string& name, const std::string& text) { std::ofstream(_dir / "anim" / name) << text; }
 
-    std::filesystem::path _dir;
+    test_support::TempDir _temp{"hoopstack-anim"};
+    const std::filesystem::path _dir = _temp.Path();
     std::filesystem::path _previous;
 };
 
@@ -257,7 +252,7 @@ TEST_F(ControllerFiles, EachFileIsReadOnce) {
 TEST_F(ControllerFiles, CycleOfInstantTransitionsIsCutEachFrameAndLoggedOnce) {
     Write("cycle.json", R"({"states": [{"name": "A", "clip": {"length": 1}}, {"name": "B", "clip": {"length": 1}}],
         "transitions": [{"from": "A", "to": "B", "exitTime": 0}, {"from": "B", "to": "A", "exitTime": 0}]})");
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     Animator& animator = world.CreateGameObject("Spinner").AddComponent<Animator>();
     animator.Controller("cycle.json");
@@ -272,12 +267,12 @@ TEST_F(ControllerFiles, CycleOfInstantTransitionsIsCutEachFrameAndLoggedOnce) {
 TEST_F(ControllerFiles, EventsOfAClipLoopingThousandsOfTimesAFrameFireBoundedTimes) {
     Write("fast.json", R"({"states": [{"name": "Spin", "speed": 1000,
         "clip": {"length": 0.001, "loop": true, "events": [{"time": 0.0005, "function": "Tick"}]}}]})");
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     GameObject& object = world.CreateGameObject("Spinner");
     Animator& animator = object.AddComponent<Animator>();
     animator.Controller("fast.json");
-    testing::EventJournal& journal = object.AddComponent<testing::EventJournal>();
+    test_support::EventJournal& journal = object.AddComponent<test_support::EventJournal>();
     for (int frame = 0; frame < 3; ++frame) {
         world.Frame(1.0f / 3.0f);
         EXPECT_GE(journal.lines.size(), 1u);

@@ -11,6 +11,7 @@
 #include "anim_fixture.h"
 #include "engine/anim/anim.h"
 #include "engine/core/content.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -86,19 +87,13 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     AnimatorCurves() : _previousContent(ContentDir()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-curves-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        _dir = pattern;
-        std::filesystem::create_directories(_dir / "anim");
-        std::ofstream(_dir / "anim" / "curves.json") << kCurves;
-        SetContentDir(_dir);
+        _dir.Write("anim/curves.json", kCurves);
+        SetContentDir(_dir.Path());
         animator = &hero.AddComponent<Animator>();
         animator->Controller("curves.json");
     }
     ~AnimatorCurves() override {
         SetContentDir(_previousContent);
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
     }
 
     void Run(int frames) {
@@ -111,10 +106,10 @@ protected:
 
 private:
     std::filesystem::path _previousContent;
-    std::filesystem::path _dir;
+    test_support::TempDir _dir{"hoopstack-curves"};
 
 protected:
-    testing::LogCapture log;
+    test_support::LogCapture log;
     World world;
     GameObject& hero = world.CreateGameObject("Hero");
     GameObject& arm = world.CreateGameObject("Arm", &hero.GetTransform());

@@ -13,7 +13,7 @@ namespace {
 using engine::Mixer;
 using engine::PlayRequest;
 using engine::SoundId;
-using namespace engine::testing;
+using namespace test_support;
 
 constexpr SoundId kEffects[] = {kBlip, kThud, kTick, kLong};
 

@@ -11,8 +11,8 @@
 namespace engine {
 namespace {
 
-using testing::Journal;
-using testing::Recorder;
+using test_support::Journal;
+using test_support::Recorder;
 using Lines = std::vector<std::string>;
 
 struct LifecycleCase {

@@ -24,7 +24,7 @@ struct Holder : Component {
 struct Marker : Component {};
 
 // Journals OnFieldsLoaded with the field it found, among the Recorder's lifecycle lines.
-struct Loaded : testing::Recorder {
+struct Loaded : test_support::Recorder {
     int value = 0;
     static void Reflect(Fields<Loaded>& fields) { fields.Add("value", &Loaded::value); }
 
@@ -112,11 +112,11 @@ TEST(Instantiate, CopiesTheSubtreeAndRemapsInnerReferences) {
 }
 
 TEST(Instantiate, CopyIsAwokenAsANewObject) {
-    ComponentRegistry::Instance().Register<testing::Recorder>("TestRecorder");
+    ComponentRegistry::Instance().Register<test_support::Recorder>("TestRecorder");
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     GameObject& original = world.CreateGameObject("T");
-    original.AddComponent<testing::Recorder>();
+    original.AddComponent<test_support::Recorder>();
     original.SetActive(false);
     journal.Take();
     GameObject& copy = world.Instantiate(original);
@@ -127,10 +127,10 @@ TEST(Instantiate, CopyIsAwokenAsANewObject) {
 
 TEST(DeferredAwake, RunsInCreationOrderWhenTheDeferralEnds) {
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     world.BeginDeferAwake();
-    world.CreateGameObject("A").AddComponent<testing::Recorder>();
-    world.CreateGameObject("B").AddComponent<testing::Recorder>();
+    world.CreateGameObject("A").AddComponent<test_support::Recorder>();
+    world.CreateGameObject("B").AddComponent<test_support::Recorder>();
     EXPECT_TRUE(journal.lines.empty());
     world.EndDeferAwake();
     EXPECT_EQ(journal.Take(), (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake", "B:OnEnable"}));
@@ -138,7 +138,7 @@ TEST(DeferredAwake, RunsInCreationOrderWhenTheDeferralEnds) {
 
 TEST(DeferredAwake, FieldsLoadedComesBeforeAwakeAndReachesInactiveObjects) {
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     world.BeginDeferAwake();
     world.CreateGameObject("A").AddComponent<Loaded>().value = 7;
     GameObject& asleep = world.CreateGameObject("B");
@@ -156,7 +156,7 @@ TEST(DeferredAwake, FieldsLoadedComesBeforeAwakeAndReachesInactiveObjects) {
 TEST(DeferredAwake, TemplateCopyGetsFieldsLoadedWithTheCopiedFields) {
     ComponentRegistry::Instance().Register<Loaded>("TestLoaded");
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     GameObject& original = world.CreateGameObject("T");
     original.SetActive(false);
     original.AddComponent<Loaded>().value = 5;
@@ -167,10 +167,10 @@ TEST(DeferredAwake, TemplateCopyGetsFieldsLoadedWithTheCopiedFields) {
 
 TEST(DeferredAwake, DiscardedObjectsGetNoCallback) {
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     world.BeginDeferAwake();
     GameObject& a = world.CreateGameObject("A");
-    a.AddComponent<testing::Recorder>();
+    a.AddComponent<test_support::Recorder>();
     world.DiscardUnawakened(a);
     world.EndDeferAwake();
     world.Frame(1.0f / 60);
@@ -180,12 +180,12 @@ TEST(DeferredAwake, DiscardedObjectsGetNoCallback) {
 
 TEST(SceneReload, RebuildsAndNotifiesKeepingMarkedObjects) {
     World world;
-    testing::Journal journal;
+    test_support::Journal journal;
     int builds = 0;
     world.SetSceneBuilder(
         [&](World& w, int index) {
             ++builds;
-            w.CreateGameObject("Level" + std::to_string(index)).AddComponent<testing::Recorder>();
+            w.CreateGameObject("Level" + std::to_string(index)).AddComponent<test_support::Recorder>();
             return true;
         },
         {"Game"});

@@ -7,9 +7,9 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
-namespace engine::testing {
+namespace test_support {
 
-class Recorder : public Component {
+class Recorder : public engine::Component {
 public:
     static inline std::vector<std::string>* journal = nullptr;
     // Fixed steps depend on the accumulated frame time; most cases leave them out.
@@ -51,4 +51,4 @@ struct Journal {
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
 
-}  // namespace engine::testing
+}  // namespace test_support

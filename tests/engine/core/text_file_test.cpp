@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/text_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -17,16 +18,8 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoopstack-text-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    fs::path dir;
+    test_support::TempDir _temp{"hoopstack-text"};
+    const fs::path dir = _temp.Path();
 };
 
 TEST_F(TextFileTest, ReadsAFileUpToTheLimitWhole) {

@@ -13,9 +13,9 @@ int* volatile g_escape = nullptr;  // keeps the probe allocation from being opti
 namespace engine {
 namespace {
 
-using testing::AddBox;
-using testing::AddSphere;
-using testing::Steps;
+using test_support::AddBox;
+using test_support::AddSphere;
+using test_support::Steps;
 
 // Counts messages without allocating.
 class CountingReceiver : public Component {

@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 
-using testing::ExpectNear;
+using test_support::ExpectNear;
 
 Camera& AddCamera(World& world, const char* name, const char* tag = "Untagged") {
     GameObject& object = world.CreateGameObject(name);

@@ -10,10 +10,10 @@
 namespace engine {
 namespace {
 
-using testing::AddBox;
-using testing::AddSphere;
-using testing::ExpectNear;
-using testing::Steps;
+using test_support::AddBox;
+using test_support::AddSphere;
+using test_support::ExpectNear;
+using test_support::Steps;
 
 void ExpectAllZero(const RaycastHit& hit) {
     EXPECT_EQ(hit.collider, nullptr);

@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 
-using testing::AddBox;
-using testing::AddSphere;
-using testing::Steps;
+using test_support::AddBox;
+using test_support::AddSphere;
+using test_support::Steps;
 
 // A 40 x 40 floor whose top is y = 0.
 class Bodies : public ::testing::Test {
@@ -215,9 +215,9 @@ TEST_F(Bodies, DeactivatingABodyClearsItsVelocity) {
 
 TEST_F(Bodies, BodiesAndTriggersMeetAfterTheMove) {
     SphereCollider& zone = AddSphere(world, "Zone", {0, 5, 0}, 0.5f, true);
-    auto& log = zone.GetGameObject().AddComponent<testing::TriggerLog>();
+    auto& log = zone.GetGameObject().AddComponent<test_support::TriggerLog>();
     (void)log;
-    testing::TriggerJournal journal;
+    test_support::TriggerJournal journal;
     Rigidbody& ball = Ball({0, 7, 0});
     int stepsToEnter = 0;
     while (journal.lines.empty() && stepsToEnter < 100) Steps(world), ++stepsToEnter;

@@ -8,9 +8,9 @@
 namespace engine {
 namespace {
 
-using testing::Steps;
-using testing::TriggerJournal;
-using testing::TriggerLog;
+using test_support::Steps;
+using test_support::TriggerJournal;
+using test_support::TriggerLog;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "Eye", "tag": "MainCamera", "components": [{"type": "Camera", "_fieldOfView": 40, "_nearClipPlane": 0.5}]},

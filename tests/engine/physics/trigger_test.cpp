@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@
 namespace engine {
 namespace {
 
-using testing::AddBox;
-using testing::AddSphere;
-using testing::Steps;
-using testing::TriggerJournal;
-using testing::TriggerLog;
+using test_support::AddBox;
+using test_support::AddSphere;
+using test_support::Steps;
+using test_support::TriggerJournal;
+using test_support::TriggerLog;
 using Lines = std::vector<std::string>;
 
 class Triggers : public ::testing::Test {
@@ -333,6 +334,67 @@ TEST_F(Triggers, AColliderAddedByAHandlerMeetsWhatIsWhereItWasPut) {
     const Lines lines = journal.Take();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Enter Far<Late"), 1) << ::testing::PrintToString(lines);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Stay Far<Late"), 1) << ::testing::PrintToString(lines);
+}
+
+// Pairs of colliders lying still rest between steps instead of being found again: they must still
+// stay in key order among pairs that are found, leave and enter as any pair does when one of them
+// moves, and a listener a handler adds to a silent resting pair hears it in that same step.
+TEST_F(Triggers, ARestingCrowdIsToldWhatAnyOtherCrowdIs) {
+    // A row touching its neighbours, every one listening, then a silent pair further on.
+    SphereCollider& a = Ball("A", 0, true);
+    Ball("B", 0.9f, true);
+    SphereCollider& c = Ball("C", 1.8f, true);
+    SphereCollider& d = Ball("D", 2.7f, true);
+    GameObject& e = AddSphere(world, "E", {10, 0, 0}, 0.5f, true).GetGameObject();
+    AddSphere(world, "F", {10.9f, 0, 0}, 0.5f, true);
+    const Lines allStay{"Stay A<B", "Stay B<A", "Stay B<C", "Stay C<B", "Stay C<D", "Stay D<C"};
+    Steps(world, 4);
+    journal.Take();
+    PhysicsSystem& physics = *world.GetSystem<PhysicsSystem>();
+    EXPECT_EQ(physics.RestingPairCount(), 4u);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), allStay);
+
+    // B nudged, still touching both: its two pairs are found again and stay, in key order with C-D's.
+    Transform& b = world.FindByPath("B")->GetTransform();
+    b.Position({0.95f, 0, 0});
+    Steps(world);
+    EXPECT_EQ(journal.Take(), allStay);
+    EXPECT_EQ(physics.RestingPairCount(), 2u);
+    Steps(world, 2);
+    EXPECT_EQ(journal.Take().size(), 2 * allStay.size());
+    EXPECT_EQ(physics.RestingPairCount(), 4u) << "lying still again, the pairs rest again";
+
+    // C taken away: its pairs end without a word; put back, they enter again.
+    const Vector3 cAt = c.GetTransform().Position();
+    c.GetTransform().Position({0, 0, 30});
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Stay A<B", "Stay B<A"}));
+    c.GetTransform().Position(cAt);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter B<C", "Enter C<B", "Enter C<D", "Enter D<C", "Stay A<B", "Stay B<A"}));
+
+    // D's collider off and on: its resting pair is forgotten and enters again.
+    Steps(world, 3);
+    journal.Take();
+    d.Enabled(false);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Stay A<B", "Stay B<A", "Stay B<C", "Stay C<B"}));
+    d.Enabled(true);
+    Steps(world);
+    EXPECT_EQ(journal.Take(), (Lines{"Enter C<D", "Enter D<C", "Stay A<B", "Stay B<A", "Stay B<C", "Stay C<B"}));
+
+    // A handler gives the silent pair a listener halfway through the stays: it hears this step's stay.
+    Steps(world, 3);
+    journal.Take();
+    bool added = false;
+    a.GetGameObject().GetComponent<TriggerLog>()->onStay = [&](Collider&) {
+        if (!std::exchange(added, true)) e.AddComponent<TriggerLog>();
+    };
+    Steps(world);
+    Lines expected = allStay;
+    expected.push_back("Stay E<F");
+    EXPECT_EQ(journal.Take(), expected);
 }
 
 // The sweep must find exactly the pairs that brute force finds, so both runs write the same journal.

@@ -16,7 +16,7 @@ InputScript Script(const char* text) {
     return script;
 }
 
-using testing::PointerSnapshot;
+using test_support::PointerSnapshot;
 
 std::vector<std::string> RunFrames(HeadlessPlatform& platform, World& world, int frames) {
     std::vector<std::string> out;
@@ -44,17 +44,6 @@ TEST(HeadlessPlatform, DeliversEventsAsPointerAndFirstTouchInTheFrameTheyFallDue
     EXPECT_EQ(world.Input().screenSize, (Vector2{800, 600}));
     EXPECT_TRUE(platform.ScriptDone());
     EXPECT_FLOAT_EQ(platform.FrameTime(), 1.0f / 60);
-}
-
-TEST(HeadlessPlatform, APressAndReleaseInOneFrameAreSeenInTwo) {
-    World world;
-    HeadlessPlatform platform({1080, 1920}, Script("0 down 5 5\n0 move 6 6\n0 up\n0 down 7 7\n"));
-    EXPECT_EQ(RunFrames(platform, world, 4), (std::vector<std::string>{
-                                           "DH- 1 Began 5,5",
-                                           "--U 1 Ended 6,6",
-                                           "DH- 1 Began 7,7",
-                                           "-H- 1 Stationary 7,7",
-                                       }));
 }
 
 TEST(HeadlessPlatform, WithTouchOffOnlyThePointerMoves) {

@@ -30,7 +30,7 @@ namespace {
 // One frame's input: the pointer snapshot, the first touch's position and "t" when the device counts
 // as touch capable.
 std::string Snapshot(const InputState& in) {
-    std::string s = testing::PointerSnapshot(in);
+    std::string s = test_support::PointerSnapshot(in);
     if (in.touchCount > 0)
         s += " @" + std::to_string(std::lround(in.firstTouchPosition.x)) + "," +
              std::to_string(std::lround(in.firstTouchPosition.y));
@@ -291,6 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "t1+ 10,20 t1- 10,20 | | |",
                   {"DH- 1 Began 10,20 @10,20 t", "--U 1 Ended 10,20 @10,20 t", "--- 0 10,20 t"},
                   1},
+        // A move between them lands with the release; the next press waits a frame more.
+        InputCase{"PressMoveReleaseAndPressWithinOneFrameAreSeenInThree",
+                  "t1+ 10,10 t1~ 12,12 t1- 12,12 t1+ 14,14 | | | |",
+                  {"DH- 1 Began 10,10 @10,10 t", "--U 1 Ended 12,12 @12,12 t", "DH- 1 Began 14,14 @14,14 t",
+                   "-H- 1 Stationary 14,14 @14,14 t"},
+                  2},
         InputCase{"TwoTapsWithinOneFrameAreSeenInFourFrames",
                   "t1+ 10,20 t1- 10,20 t1+ 30,40 t1- 30,40 | | | | |",
                   {"DH- 1 Began 10,20 @10,20 t", "--U 1 Ended 10,20 @10,20 t", "DH- 1 Began 30,40 @30,40 t",

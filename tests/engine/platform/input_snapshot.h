@@ -6,10 +6,10 @@
 
 #include "engine/core/input.h"
 
-namespace engine::testing {
+namespace test_support {
 
 // "D" down, "H" held, "U" up, touch count and the first touch's phase, pointer position.
-inline std::string PointerSnapshot(const InputState& in) {
+inline std::string PointerSnapshot(const engine::InputState& in) {
     static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
     std::string s;
     s += in.pointerDown ? "D" : "-";
@@ -23,4 +23,4 @@ inline std::string PointerSnapshot(const InputState& in) {
     return s;
 }
 
-}  // namespace engine::testing
+}  // namespace test_support

@@ -6,7 +6,6 @@
 #include "engine/anim/anim.h"
 #include "engine/graphics/graphics.h"
 #include "engine/render/animated_pose.h"
-#include "engine/render/character_pose.h"
 #include "tests/engine/render/gl_fixture.h"
 
 namespace render_test {
@@ -55,32 +54,6 @@ TEST(ShownModel, AnOffsetIsDrawnAsIfTheLocalPoseHadItAndEverythingUnderItFollows
     ExpectSameMatrix(shownBody, Plain(body.GetTransform()), "the animated object");
     ExpectSameMatrix(shownLid, Plain(lid.GetTransform()), "its child");
     ExpectSameMatrix(engine::render::ShownModel(nullptr, lid.GetTransform()), Plain(lid.GetTransform()), "without offsets");
-}
-
-TEST(CharacterPoseFromClip, TheShippedClipsGiveTheirCurvesAndAStateWithoutThemTheBuiltInPose) {
-    engine::World world;
-    auto& figure = world.CreateGameObject("Character");
-    auto& animator = figure.AddComponent<engine::Animator>();
-    animator.Controller("player.json");
-    ASSERT_NE(animator.ControllerData(), nullptr);
-    animator.Play("Run", 0, 0.25f);
-    animator.Advance(0);
-    ASSERT_TRUE(animator.HasPose());
-    const engine::render::CharacterPose run = engine::render::PoseOf(animator);
-    EXPECT_NEAR(run.leftLeg, 40, 0.01f) << "a quarter into the stride";
-    EXPECT_NEAR(run.rightLeg, -40, 0.01f);
-    EXPECT_NEAR(run.rightArm, 35, 0.01f);
-    EXPECT_NEAR(run.lean, 10, 0.01f);
-    animator.Play("Idle", 0, 0.5f);
-    animator.Advance(0);
-    EXPECT_GT(engine::render::PoseOf(animator).rightArm, 100) << "holding the ball up, where the built-in idle hangs its arms";
-    animator.Play("Null");
-    animator.Advance(0);
-    EXPECT_FALSE(animator.HasPose());
-    const engine::render::CharacterPose rest = engine::render::PoseOf(animator);
-    const engine::render::CharacterPose builtIn = engine::render::PoseAt(engine::render::PoseKind::Idle, 0);
-    EXPECT_EQ(rest.leftArm, builtIn.leftArm);
-    EXPECT_EQ(rest.lean, builtIn.lean);
 }
 
 // ---------------------------------------------------------------- pictures

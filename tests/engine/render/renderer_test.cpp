@@ -4,7 +4,7 @@
 #include "engine/anim/anim.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
-#include "engine/render/figure_model.h"
+#include "engine/graphics/model_registry.h"
 #include "engine/render/gl.h"
 #include "engine/render/shaders.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -16,6 +16,22 @@ using engine::Color;
 using engine::Vector3;
 
 constexpr Color kBlack{0, 0, 0, 1};
+
+// A model and a surface kind of the tests' own, registered before any renderer is made: a sphere in
+// its material's colour with dark lines round it where its own X and Y are zero.
+void BuildMarble(const engine::render::ModelInput& input, engine::render::PartSink& sink) {
+    sink.Add({{}, engine::render::UnitShape::Sphere, input.Renderer().GetMaterial().color,
+              engine::render::FindSurface("marble lines"), {0.02f, 0.02f, 0.02f, 1}});
+}
+
+const bool kMarbleRegistered = [] {
+    engine::render::RegisterSurface({"marble lines", R"(
+    vec3 n = normalize(vLocalNormal);
+    color.rgb = mix(color.rgb, uAccent.rgb, max(seam(n.x, 0.06), seam(n.y, 0.06)));
+)", 0});
+    engine::RegisterModel({"Marble", &BuildMarble, engine::render::ModelPlacement::Shown, {}, 0.51f, false});
+    return true;
+}();
 
 constexpr const char* kCamera = R"(
     {"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, 0]},
@@ -72,10 +88,11 @@ TEST_F(RendererTest, FloorsAndMirroredShapesShowTheSideFacingTheCamera) {
     EXPECT_TRUE(Greenish(Under(picture, {0, 1.2f, 6}))) << "a mirrored ball is drawn";
 }
 
-TEST_F(RendererTest, BasketballHasDarkSeamsOnOrangeAndTheRoadScrollsWithItsOffset) {
+TEST_F(RendererTest, ARegisteredModelShowsItsSurfaceKindAndTheRoadScrollsWithItsOffset) {
+    ASSERT_TRUE(kMarbleRegistered);
     Load(Scene(R"(
-        {"name": "Ball", "transform": {"position": [0, 1.2, 5], "rotation": [20, 30, 0], "scale": [1.5, 1.5, 1.5]},
-         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+        {"name": "Ball", "transform": {"position": [0, 1.2, 5], "rotation": [0, 10, 0], "scale": [1.5, 1.5, 1.5]},
+         "components": [{"type": "MeshRenderer", "_shape": "Marble", "_material": {"color": [0.93, 0.42, 0.12]}}]},
         {"name": "Road", "transform": {"position": [0, -1.5, 8], "scale": [6, 1, 12]},
          "components": [{"type": "MeshRenderer", "_shape": "Plane",
                          "_material": {"color": [0.5, 0.5, 0.5], "striped": true, "textureScale": [1, 3]}}]})"));
@@ -89,7 +106,8 @@ TEST_F(RendererTest, BasketballHasDarkSeamsOnOrangeAndTheRoadScrollsWithItsOffse
             else if (c.r < 0.15f && c.g < 0.15f && c.b < 0.15f) ++dark;
         }
     EXPECT_GT(orange, 800) << "mostly orange";
-    EXPECT_GT(dark, 20) << "with seams";
+    EXPECT_GT(dark, 20) << "with the kind's lines in the part's second colour";
+    EXPECT_EQ(renderer->LastStats().meshes, 2);
 
     // Scrolling the texture changes the road's picture, and a whole period brings it back.
     const Picture before = Frames();
@@ -134,32 +152,6 @@ TEST_F(RendererTest, CastersGetAShadowOnTheGroundAndParticlesAndTextAreDrawn) {
     if (renderer->HasFont()) {
         EXPECT_EQ(stats.glyphs, 2);
     }
-}
-
-TEST_F(RendererTest, TheCharacterTakesItsAnimatorsPose) {
-    Load(Scene(R"(
-        {"name": "Player", "transform": {"position": [0, -1.2, 4], "rotation": [0, 180, 0]},
-         "components": [{"type": "MeshRenderer", "_shape": "Character", "_material": {"color": [0, 0, 1]}},
-                        {"type": "Animator", "_controller": "sample.json"}]})"));
-    const Picture idle = Frames();
-    struct Count final : engine::render::PartSink {
-        int parts = 0;
-        void Add(const engine::render::ModelPart&) override { ++parts; }
-    } figure;
-    engine::render::BuildFigure({}, {0, 0, 1, 1}, figure);
-    EXPECT_GE(figure.parts, 6) << "legs, body, arms and head at least";
-    EXPECT_EQ(renderer->LastStats().meshes, figure.parts) << "every part of the figure is drawn";
-    // Arms hang at the sides while idle; a shot raises them above the head.
-    const Color aboveHead = Under(idle, {0.3f, 0.75f, 4});
-    EXPECT_TRUE(Near(aboveHead, kBlack));
-    world->Find("Player")->GetComponent<engine::Animator>()->SetTrigger("Shoot");
-    const Picture shooting = Frames(6);
-    ASSERT_EQ(world->Find("Player")->GetComponent<engine::Animator>()->CurrentStateName(), "Shoot");
-    EXPECT_NE(idle.rgba, shooting.rgba);
-    int raised = 0;
-    for (float x = -0.4f; x <= 0.4f; x += 0.05f)
-        if (!Near(Under(shooting, {x, 0.75f, 4}), kBlack)) ++raised;
-    EXPECT_GT(raised, 0) << "an arm reaches above the head";
 }
 
 TEST_F(RendererTest, HudImagesFillFromTheirStartEdgeAndTextIsDrawn) {
@@ -227,7 +219,7 @@ TEST_F(RendererTest, AfterALostContextEveryResourceIsMadeAgainAndTheSamePictureI
     // Meshes, the HUD's quads and text: each pass and each kind of GPU resource.
     Load(Scene(R"(
         {"name": "Ball", "transform": {"position": [-1, 0, 6]},
-         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+         "components": [{"type": "MeshRenderer", "_shape": "Marble"}]},
         {"name": "Box", "transform": {"position": [1.5, 0, 6]},
          "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [0, 1, 0]}}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
@@ -270,7 +262,7 @@ TEST_F(RendererTest, AfterALostContextEveryResourceIsMadeAgainAndTheSamePictureI
 TEST_F(RendererTest, ARendererBegunDrawsNothingUntilFinishedAndThenWhatOneMadeAtOnceDraws) {
     Load(Scene(R"(
         {"name": "Ball", "transform": {"position": [-1, 0, 6]},
-         "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]},
+         "components": [{"type": "MeshRenderer", "_shape": "Marble"}]},
         {"name": "Box", "transform": {"position": [1.5, 0, 6]},
          "components": [{"type": "MeshRenderer", "_shape": "Box", "_material": {"color": [0, 1, 0]}}]})"));
     const Picture made = Frames();
@@ -316,8 +308,7 @@ TEST_F(RendererTest, ShadersAlsoBuildAsGlslEs300) {
             es3 = true;
     if (!es3) GTEST_SKIP() << "this GL cannot compile GLSL ES 3.00";
     std::vector<const engine::render::ShaderPair*> pairs{&engine::render::SpriteShaders()};
-    for (int kind = 0; kind < engine::render::kMeshKindCount; ++kind)
-        pairs.push_back(&engine::render::MeshShaders(static_cast<engine::render::MeshKind>(kind)));
+    for (int kind = 0; kind < engine::render::SurfaceCount(); ++kind) pairs.push_back(&engine::render::MeshShaders(kind));
     for (const engine::render::ShaderPair* pair : pairs) {
         std::string error;
         GLuint program = engine::render::BuildProgram(*pair, engine::render::GlslDialect::Es300, error);

@@ -41,7 +41,7 @@ private:
     std::string _was;
 };
 
-int Warnings(const engine::testing::LogCapture& log) {
+int Warnings(const test_support::LogCapture& log) {
     int count = 0;
     for (const std::string& line : log.lines) count += line.rfind("warning: ", 0) == 0 ? 1 : 0;
     return count;
@@ -49,23 +49,23 @@ int Warnings(const engine::testing::LogCapture& log) {
 
 // What the game thread asks for is mixed on the audio thread and reaches the device, within range.
 TEST(SdlAudio, ADeviceThatRunsPlaysTheRequestsWithoutAWord) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     const std::string file = (dir.Path() / "out.raw").string();
     const Setting driver("SDL_AUDIODRIVER", "disk"), output("SDL_DISKAUDIOFILE", file);
-    engine::testing::LogCapture log;
-    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(engine::testing::TestSounds());
+    test_support::LogCapture log;
+    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(test_support::TestSounds());
     ASSERT_TRUE(audio->WaitUntilStarted());
-    audio->Music(engine::testing::kHum);
+    audio->Music(test_support::kHum);
     // More than the queue holds at once, while the callback mixes them on its thread.
     for (int i = 0; i < 200; ++i) {
-        audio->Play({i % engine::testing::kHum, 1.0f, 1.0f + 0.005f * i});
+        audio->Play({i % test_support::kHum, 1.0f, 1.0f + 0.005f * i});
         if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     audio.reset();
     EXPECT_EQ(Warnings(log), 0) << ::testing::PrintToString(log.lines);
 
-    const std::string bytes = engine::testing::ReadAll(file);
+    const std::string bytes = test_support::ReadAll(file);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     ASSERT_GT(samples.size(), 4800u) << "a tenth of a second at least";
@@ -82,11 +82,11 @@ TEST(SdlAudio, ADeviceThatRunsPlaysTheRequestsWithoutAWord) {
 
 TEST(SdlAudio, WithoutADeviceTheGamePlaysSilentlyAfterOneWarning) {
     const Setting driver("SDL_AUDIODRIVER", "no-such-driver");
-    engine::testing::LogCapture log;
-    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(engine::testing::TestSounds());
+    test_support::LogCapture log;
+    std::unique_ptr<engine::SdlAudio> audio = engine::SdlAudio::Start(test_support::TestSounds());
     EXPECT_FALSE(audio->WaitUntilStarted());
-    audio->Play({engine::testing::kLong, 1.0f, 1.0f});
-    audio->Music(engine::testing::kHum);
+    audio->Play({test_support::kLong, 1.0f, 1.0f});
+    audio->Music(test_support::kHum);
     EXPECT_EQ(Warnings(log), 1) << ::testing::PrintToString(log.lines);
     EXPECT_TRUE(log.Contains("warning", "the game plays silently")) << ::testing::PrintToString(log.lines);
 }

@@ -18,15 +18,15 @@
 #include "engine/runtime/runtime.h"
 #include "engine/tween/tween.h"
 
-namespace engine::testing {
+namespace test_support {
 
-class Busy final : public Component {
+class Busy final : public engine::Component {
 public:
     int pulses = 0;
     int bounces = 0;
     int stays = 0;
 
-    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnTriggerStay(engine::Collider&) override { ++stays; }
 
     static constexpr float kFrame = 1.0f / 60;
     static constexpr int kStaggers = 4;
@@ -38,55 +38,55 @@ protected:
         Bounce();
     }
     void Update() override {
-        Transform& t = GetTransform();
-        Vector3 p = t.LocalPosition();
-        p.z += 2.0f * DeltaTime();
+        engine::Transform& t = GetTransform();
+        engine::Vector3 p = t.LocalPosition();
+        p.z += 2.0f * engine::DeltaTime();
         p.x = std::sin(static_cast<float>(GetWorld().Time()) + _phase) * 3;
         t.LocalPosition(p);
-        if (!_routine.IsRunning()) _routine = StartRoutine(*this, Pulse());
+        if (!_routine.IsRunning()) _routine = engine::StartRoutine(*this, Pulse());
     }
 
 private:
-    Routine Pulse() {
+    engine::Routine Pulse() {
         for (int i = 0; i < 3; ++i) {
             ++pulses;
-            co_await WaitForSeconds(6 * kFrame);
+            co_await engine::WaitForSeconds(6 * kFrame);
         }
     }
     void Bounce() {
         ++bounces;
-        Transform& t = GetTransform();
+        engine::Transform& t = GetTransform();
         _big = !_big;
-        if (bounces % 4 == 0) DoShakeRotation(t, 10 * kFrame, 20, 10, 90, true);
-        Tween scale = DoScale(t, _big ? Vector3{1.2f, 1.2f, 1.2f} : Vector3::One(), 15 * kFrame);
+        if (bounces % 4 == 0) engine::DoShakeRotation(t, 10 * kFrame, 20, 10, 90, true);
+        engine::Tween scale = engine::DoScale(t, _big ? engine::Vector3{1.2f, 1.2f, 1.2f} : engine::Vector3::One(), 15 * kFrame);
         scale.OnComplete([this] { Bounce(); });
         if (bounces == 1) scale.SetDelay(static_cast<float>(_stagger) * 4 * kFrame);
-        DoLocalMoveY(t, _big ? 1.0f : 0.0f, 12 * kFrame);
+        engine::DoLocalMoveY(t, _big ? 1.0f : 0.0f, 12 * kFrame);
     }
 
     float _phase = 0;
     int _stagger = 0;
     bool _big = false;
-    RoutineHandle _routine;
+    engine::RoutineHandle _routine;
 };
 
 // `count` busy objects under a few parents, as a level lays out its props.
-inline void BuildBusyScene(World& world, int count) {
-    InstallEngine(world);
-    ComponentRegistry::Instance().Register<Busy>("Busy");
+inline void BuildBusyScene(engine::World& world, int count) {
+    engine::InstallEngine(world);
+    engine::ComponentRegistry::Instance().Register<Busy>("Busy");
     constexpr int kPerGroup = 50;
-    Transform* group = nullptr;
+    engine::Transform* group = nullptr;
     for (int i = 0; i < count; ++i) {
         if (i % kPerGroup == 0) group = &world.CreateGameObject("Group" + std::to_string(i / kPerGroup)).GetTransform();
-        GameObject& object = world.CreateGameObject("Busy" + std::to_string(i), group);
+        engine::GameObject& object = world.CreateGameObject("Busy" + std::to_string(i), group);
         object.GetTransform().LocalPosition({0, 0, static_cast<float>(i)});
         object.AddComponent<Busy>();
-        auto& sensor = object.AddComponent<SphereCollider>();
+        auto& sensor = object.AddComponent<engine::SphereCollider>();
         sensor.IsTrigger(true);
         sensor.Radius(0.3f);
-        GameObject& core = world.CreateGameObject("Core", &object.GetTransform());
-        core.AddComponent<BoxCollider>().Size({0.2f, 0.2f, 0.2f});
+        engine::GameObject& core = world.CreateGameObject("Core", &object.GetTransform());
+        core.AddComponent<engine::BoxCollider>().Size({0.2f, 0.2f, 0.2f});
     }
 }
 
-}  // namespace engine::testing
+}  // namespace test_support

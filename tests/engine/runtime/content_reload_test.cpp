@@ -19,9 +19,9 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LogCapture;
-using testing::TempDir;
-using testing::WriteAll;
+using test_support::LogCapture;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 class Tuned final : public Component {
 public:
@@ -48,13 +48,6 @@ protected:
     void SetUp() override {
         ComponentRegistry::Instance().Register<Tuned>("Tuned");
         WriteFirstContent();
-        // Controllers are read from the content folder of the process.
-        previousContent = ContentDir();
-        SetContentDir(Content());
-    }
-    void TearDown() override {
-        SetContentDir(previousContent);
-        ForgetAnimatorControllers();
     }
 
     void WriteFirstContent() {
@@ -88,14 +81,13 @@ protected:
     }
 
     TempDir temp;
-    fs::path previousContent;
 };
 
 TEST_F(ContentReloadTest, TheSceneRestartsAtTheEndOfTheNextFrameFromTheNewFiles) {
-    LogCapture log;
     Runtime runtime(Options());
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
+    LogCapture log;  // on the runtime's own log, now that its world is current
     for (int i = 0; i < 10; ++i) runtime.Step();
     const Ref<Tuned> before = Thing(runtime);
     ASSERT_EQ(State(runtime), "Walk");
@@ -138,10 +130,10 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.text ? " rewritten" : c.pipe ? " made a FIFO" : " deleted"));
         WriteFirstContent();
-        LogCapture log;
         Runtime runtime(Options());
         std::string error;
         ASSERT_TRUE(runtime.Start(error)) << error;
+        LogCapture log;
         runtime.Step();
         const Ref<Tuned> before = Thing(runtime);
 
@@ -171,7 +163,6 @@ TEST_F(ContentReloadTest, ContentThatDoesNotLoadKeepsTheSceneRunningAndSaysWhy) 
 }
 
 TEST_F(ContentReloadTest, WatchingRestartsTheSceneAfterASaveAndReportsEachAttempt) {
-    LogCapture log;
     std::vector<std::string> reports;
     RuntimeOptions o = Options();
     o.watchContent = true;
@@ -179,6 +170,7 @@ TEST_F(ContentReloadTest, WatchingRestartsTheSceneAfterASaveAndReportsEachAttemp
     Runtime runtime(std::move(o));
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
+    LogCapture log;
     for (int i = 0; i < 60; ++i) runtime.Step();
 
     // Frames of a running scene and a quiet folder cost no allocation.

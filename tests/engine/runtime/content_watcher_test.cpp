@@ -14,8 +14,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
-using testing::WriteAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 using Strings = std::vector<std::string>;
 
 // Public: the table's save steps work on the fixture.

@@ -16,6 +16,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 #include "engine/tween/tween.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -72,9 +73,6 @@ void RegisterTestTypes(World&) { ComponentRegistry::Instance().Register<Wanderer
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "hoopstack-runtime-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         Write("content/scenes.json", R"({"scenes": [{"index": 0, "name": "Field", "file": "scenes/field.json"}]})");
         Write("content/scenes/field.json", R"({"objects": [
             {"name": "A", "components": [{"type": "Wanderer"}]},
@@ -83,23 +81,9 @@ protected:
         Write("input.txt", "0.1 down 100 200\n0.3 move 300 400\n0.6 up\n1.0 down 50 50\n1.1 up\n");
         Wanderer::quits = 0;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
 
-    fs::path Write(const std::string& name, const std::string& text) {
-        fs::path file = dir / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-    static std::string Read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    fs::path Write(const std::string& name, const std::string& text) const { return _temp.Write(name, text); }
+    static std::string Read(const fs::path& file) { return test_support::ReadAll(file); }
     RuntimeOptions Options() const {
         RuntimeOptions o;
         o.contentDir = dir / "content";
@@ -121,7 +105,8 @@ protected:
         return Read(dir / traceName);
     }
 
-    fs::path dir;
+    test_support::TempDir _temp{"hoopstack-runtime"};
+    const fs::path dir = _temp.Path();
 };
 
 TEST_F(RuntimeTest, TheSameSceneScriptAndSeedGiveTheSameTraceByteForByte) {

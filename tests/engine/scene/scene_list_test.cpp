@@ -5,15 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
 
-using testing::Probe;
-using testing::ScratchDir;
+using test_support::Probe;
+using test_support::TempDir;
 
 TEST(SceneList, ReadsEntriesInBuildIndexOrder) {
-    ScratchDir dir;
+    TempDir dir;
     auto file = dir.Write("scenes.json", R"({"scenes": [
         {"index": 1, "name": "Second", "file": "scenes/second.json"},
         {"index": 0, "name": "First", "file": "scenes/first.json"}]})");
@@ -44,7 +45,7 @@ TEST(SceneList, RejectsBadLists) {
         {R"({"levels": []})", "\"scenes\" array"},
         {"{\"scenes\": [\n", "line 2"},
     };
-    ScratchDir dir;
+    TempDir dir;
     for (const Case& c : cases) {
         auto file = dir.Write("scenes.json", c.text);
         SceneListResult list = ReadSceneList(file);
@@ -58,14 +59,14 @@ TEST(SceneList, RejectsBadLists) {
 class SceneReloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterSceneTestTypes();
+        test_support::RegisterSceneTestTypes();
         Probe::awakened.clear();
         dir.Write("scenes/main.json", R"({"objects": [
             {"name": "Player", "components": [{"type": "Probe", "_count": 1, "_target": "Player/Hand"}],
              "children": [{"name": "Hand"}]}]})");
         InstallSceneBuilder(world, {{0, "Main", "scenes/main.json"}, {1, "Broken", "scenes/broken.json"}}, dir.Path());
     }
-    ScratchDir dir;
+    TempDir dir;
     World world;
 };
 
@@ -93,7 +94,7 @@ TEST_F(SceneReloadTest, LoadSceneRebuildsTheSceneFromItsFile) {
     EXPECT_EQ(probe._target.Get(), world.FindByPath("Player/Hand"));
     EXPECT_NE(world.FindByPath("Extra"), nullptr);
     EXPECT_EQ(world.FindByPath("Kept"), &kept);
-    EXPECT_EQ(testing::LiveObjects(world), 4u);
+    EXPECT_EQ(test_support::LiveObjects(world), 4u);
     EXPECT_EQ(Probe::awakened, (std::vector<std::string>{"Player", "Player"}));
 }
 
@@ -124,7 +125,7 @@ TEST_F(SceneReloadTest, ASceneThatFailsLogsWhyAndBuildsNothing) {
     dir.Write("scenes/broken.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Nope"}]}]})");
     EXPECT_FALSE(world.LoadSceneNow(1));
     SetLogToStderr(true);
-    EXPECT_EQ(testing::LiveObjects(world), 0u);
+    EXPECT_EQ(test_support::LiveObjects(world), 0u);
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("broken.json: object \"B\""), std::string::npos) << errors.lines[0];
 }

@@ -12,18 +12,19 @@
 #include "engine/core/utf8.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_types.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine {
 namespace {
 
-using testing::Marker;
-using testing::Mood;
-using testing::Probe;
+using test_support::Marker;
+using test_support::Mood;
+using test_support::Probe;
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::RegisterSceneTestTypes();
+        test_support::RegisterSceneTestTypes();
         Probe::awakened.clear();
     }
     World world;
@@ -156,7 +157,7 @@ TEST_P(SceneLoaderErrorTest, NamesTheFileObjectAndFieldAndLeavesNothingBehind) {
     EXPECT_TRUE(result.roots.empty());
     EXPECT_EQ(result.error.rfind("level.json: ", 0), 0u) << result.error;
     for (const char* mention : c.mentions) EXPECT_NE(result.error.find(mention), std::string::npos) << result.error;
-    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(test_support::LiveObjects(world), 1u);
     EXPECT_EQ(world.Objects().front().get(), &existing);
     EXPECT_EQ(world.FindByPath("A"), nullptr);
     EXPECT_TRUE(Probe::awakened.empty()) << "nothing of a failed load may wake";
@@ -169,7 +170,7 @@ TEST_P(SceneLoaderErrorTest, ACheckFindsTheSameErrorWithoutTouchingTheWorld) {
     GameObject& existing = world.CreateGameObject("Existing");
     const ErrorCase& c = GetParam();
     EXPECT_EQ(CheckSceneText(c.text, "level.json"), LoadSceneText(world, c.text, "level.json").error);
-    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(test_support::LiveObjects(world), 1u);
     EXPECT_EQ(world.Objects().front().get(), &existing);
     EXPECT_EQ(&World::Current(), &world);
 }
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneLoaderErrorTest, ::testing::ValuesIn(kError
 TEST_F(SceneLoaderTest, CheckingAGoodTextBuildsAndWakesNothing) {
     GameObject& existing = world.CreateGameObject("Existing");
     EXPECT_EQ(CheckSceneText(kRunnerScene, "runner.json"), "");
-    EXPECT_EQ(testing::LiveObjects(world), 1u);
+    EXPECT_EQ(test_support::LiveObjects(world), 1u);
     EXPECT_EQ(world.Objects().front().get(), &existing);
     EXPECT_EQ(world.FindByPath("Runner"), nullptr);
     EXPECT_TRUE(Probe::awakened.empty());
@@ -252,7 +253,7 @@ TEST_F(SceneLoaderTest, ASceneCheckSeesTheNewRootsAndItsRefusalLeavesNothingBehi
     EXPECT_FALSE(refused);
     EXPECT_EQ(refused.error, "runner.json: needs a Marker");
     EXPECT_EQ(seen, (std::vector<std::string>{"Runner", "Goal"}));
-    EXPECT_EQ(testing::LiveObjects(world), 0u);
+    EXPECT_EQ(test_support::LiveObjects(world), 0u);
     EXPECT_TRUE(Probe::awakened.empty()) << "nothing of a refused scene may wake";
 
     SceneLoadResult passed = LoadSceneText(world, kRunnerScene, "runner.json", [](const auto&) { return std::string(); });
@@ -262,7 +263,7 @@ TEST_F(SceneLoaderTest, ASceneCheckSeesTheNewRootsAndItsRefusalLeavesNothingBehi
 
 // Only a regular file is a scene; a FIFO in its place is refused at once rather than waited on.
 TEST_F(SceneLoaderTest, AFolderAPipeADeviceOrAnOversizedFileIsRefusedNamingIt) {
-    testing::ScratchDir dir;
+    test_support::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.json");
     const std::filesystem::path big = dir.Write("big.json", "");
     std::filesystem::resize_file(big, kMaxSceneFileBytes + 1);  // sparse: refused by its size alone

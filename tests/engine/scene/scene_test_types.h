@@ -14,12 +14,12 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/world.h"
 
-namespace engine::testing {
+namespace test_support {
 
 struct Tuning {
     float speed = 1;
     int steps = 2;
-    static void Reflect(Fields<Tuning>& fields) {
+    static void Reflect(engine::Fields<Tuning>& fields) {
         fields.Add("speed", &Tuning::speed);
         fields.Add("steps", &Tuning::steps);
     }
@@ -27,36 +27,36 @@ struct Tuning {
 
 enum class Mood { Calm, Busy };
 
-}  // namespace engine::testing
+}  // namespace test_support
 
 template <>
-struct engine::EnumNames<engine::testing::Mood> {
+struct engine::EnumNames<test_support::Mood> {
     static std::span<const char* const> Get() {
         static constexpr const char* kNames[] = {"Calm", "Busy"};
         return kNames;
     }
 };
 
-namespace engine::testing {
+namespace test_support {
 
-struct Probe : Component {
+struct Probe : engine::Component {
     static inline std::vector<std::string> awakened;
 
     int _count = 0;
     float _speed = 0;
     bool _flag = false;
     std::string _label;
-    Vector3 _offset;
+    engine::Vector3 _offset;
     Tuning _tuning;
     Mood _mood = Mood::Calm;
-    Ref<GameObject> _target;
-    Ref<Transform> _anchor;
-    Ref<Probe> _partner;
-    std::vector<Ref<GameObject>> _list;
+    engine::Ref<engine::GameObject> _target;
+    engine::Ref<engine::Transform> _anchor;
+    engine::Ref<Probe> _partner;
+    std::vector<engine::Ref<engine::GameObject>> _list;
     // What the references pointed at when Awake ran: loading binds them first.
     std::string _targetAtAwake;
 
-    static void Reflect(Fields<Probe>& fields) {
+    static void Reflect(engine::Fields<Probe>& fields) {
         fields.Add("_count", &Probe::_count);
         fields.Add("_speed", &Probe::_speed);
         fields.Add("_flag", &Probe::_flag);
@@ -77,45 +77,18 @@ protected:
     }
 };
 
-struct Marker : Component {};
+struct Marker : engine::Component {};
 
 inline void RegisterSceneTestTypes() {
-    ComponentRegistry::Instance().Register<Probe>("Probe");
-    ComponentRegistry::Instance().Register<Marker>("Marker");
+    engine::ComponentRegistry::Instance().Register<Probe>("Probe");
+    engine::ComponentRegistry::Instance().Register<Marker>("Marker");
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-scene-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const std::filesystem::path& Path() const { return _path; }
-    std::filesystem::path Write(const std::string& name, const std::string& text) const {
-        std::filesystem::path file = _path / name;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-
-private:
-    std::filesystem::path _path;
-};
-
-inline std::size_t LiveObjects(const World& world) {
+inline std::size_t LiveObjects(const engine::World& world) {
     std::size_t n = 0;
     for (const auto& o : world.Objects())
         if (!o->IsDestroyed()) ++n;
     return n;
 }
 
-}  // namespace engine::testing
+}  // namespace test_support

@@ -20,10 +20,10 @@
 namespace engine {
 namespace {
 
-using testing::LogCapture;
-using testing::ReadAll;
-using testing::TempDir;
-using testing::WriteAll;
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 namespace fs = std::filesystem;
 using Values = std::map<std::string, std::string>;

@@ -44,7 +44,7 @@ struct DataDirCase {
 class ResolveDataDirTable : public ::testing::TestWithParam<DataDirCase> {};
 
 TEST_P(ResolveDataDirTable, PicksTheFirstUsableSource) {
-    testing::LogCapture log;
+    test_support::LogCapture log;
     Environment env(GetParam().env);
     EXPECT_EQ(ResolveDataDir(GetParam().cli).string(), GetParam().expected);
     EXPECT_EQ(log.Contains("error", "no data directory"), GetParam().expected.empty());

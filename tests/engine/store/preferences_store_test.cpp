@@ -23,11 +23,11 @@
 namespace engine {
 namespace {
 
-using testing::LogCapture;
-using testing::MatchesWhole;
-using testing::ReadAll;
-using testing::TempDir;
-using testing::WriteAll;
+using test_support::LogCapture;
+using test_support::MatchesWhole;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 namespace fs = std::filesystem;
 
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailingSaveCase{"read_only_folder", "Permission denied",
                         [](const fs::path& dir) -> std::function<void()> {
-                            auto readOnly = std::make_shared<testing::ReadOnlyFolder>(dir);
+                            auto readOnly = std::make_shared<test_support::ReadOnlyFolder>(dir);
                             if (!readOnly->Holds()) ADD_FAILURE() << "cannot make the folder read-only here";
                             return [readOnly]() mutable { readOnly.reset(); };
                         }},

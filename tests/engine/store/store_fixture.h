@@ -1,5 +1,5 @@
-// Shared pieces of the store tests: a fresh folder per test, captured log lines, and a way to make a
-// read-only folder bite even when the tests run as root.
+// Shared pieces of the store tests: captured log lines, a fresh folder per test (tests/support), and a
+// way to make a read-only folder bite even when the tests run as root.
 #pragma once
 
 #include <linux/capability.h>
@@ -17,54 +17,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
-namespace engine::testing {
+namespace test_support {
 
-class LogCapture final : public LogSink {
-public:
-    LogCapture() { SetLogToStderr(false); }
-    ~LogCapture() override { SetLogToStderr(true); }
-    void Write(LogLevel level, std::string_view message) override {
-        lines.push_back(std::string(LogLevelName(level)) + ": " + std::string(message));
-    }
-    bool Contains(std::string_view level, std::string_view part) const {
-        for (const std::string& line : lines)
-            if (line.rfind(std::string(level) + ": ", 0) == 0 && line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
-// A new empty folder under the system temp folder, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hoopstack-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        _path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-};
-
-inline std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 // Whether the whole of text matches pattern, a POSIX extended regular expression (the C library's, whose
 // few functions compile in no time, unlike std::regex's templates).
@@ -118,4 +79,4 @@ private:
     bool _lowered = false;
 };
 
-}  // namespace engine::testing
+}  // namespace test_support

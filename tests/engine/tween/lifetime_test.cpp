@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 
-using testing::kFrame;
-using testing::Near;
-using testing::TweenFixture;
+using test_support::kFrame;
+using test_support::Near;
+using test_support::TweenFixture;
 
 using TweenEnd = TweenFixture;
 

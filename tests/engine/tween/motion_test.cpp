@@ -7,10 +7,10 @@
 namespace engine {
 namespace {
 
-using testing::kFrame;
-using testing::Near;
-using testing::SameAngles;
-using testing::TweenFixture;
+using test_support::kFrame;
+using test_support::Near;
+using test_support::SameAngles;
+using test_support::TweenFixture;
 
 // The L-shaped path (0,0,0) -> (1,0,0) -> (1,2,0), length 3; how far along it a point on it lies.
 const std::vector<Vector3> kCorner = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};

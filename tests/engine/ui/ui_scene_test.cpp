@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/anim.h"
-#include "engine/core/trace.h"
+#include "tests/support/trace_capture.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/ui.h"
-#include "quiet_log.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
@@ -30,7 +30,7 @@ constexpr const char* kHud = R"({"objects": [
                                         {"type": "Image", "_fillAmount": 0.5, "_fillMethod": "Vertical"}]}]}]}]})";
 
 TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
-    testing::QuietLog log;  // the sample's events have no receiver here
+    test_support::LogCapture log;  // the sample's events have no receiver here
     RegisterAnimComponents();
     RegisterUiComponents();
     World world;
@@ -39,8 +39,8 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
 
     Animator* animator = world.Find("Canvas")->GetComponent<Animator>();
     RegisterButtonHandler("Hud.Start", [animator](Button&) { animator->SetTrigger("Shoot"); });
-    std::string trace;
-    Trace::OpenInMemory(&trace);
+    test_support::TraceCapture capture;
+    const std::string& trace = capture.text;
 
     world.Frame(1.0f / 60.0f);
     EXPECT_TRUE(world.Find("Menu")->ActiveSelf());
@@ -49,11 +49,13 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
 
     InputState& input = world.Input();
     input.pointerPosition = {540, 460};
-    input.pointerDown = input.pointerUp = true;  // a tap within one frame
-    world.Frame(1.0f / 60.0f);  // the click fires the trigger after this frame's animators
-    input.pointerDown = input.pointerUp = false;
+    input.pointerDown = input.pointerHeld = true;
     world.Frame(1.0f / 60.0f);
-    Trace::Close();
+    input.pointerDown = input.pointerHeld = false;
+    input.pointerUp = true;
+    world.Frame(1.0f / 60.0f);  // the click fires the trigger after this frame's animators
+    input.pointerUp = false;
+    world.Frame(1.0f / 60.0f);
     UnregisterButtonHandler("Hud.Start");
 
     EXPECT_FALSE(world.Find("Menu")->ActiveSelf());
@@ -66,7 +68,7 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
 }
 
 TEST(UiScene, AReloadedSceneShowsOnlyItsFirstStatesPanelsBeforeItIsFirstDrawn) {
-    testing::QuietLog log;
+    test_support::LogCapture log;
     RegisterAnimComponents();
     RegisterUiComponents();
     World world;

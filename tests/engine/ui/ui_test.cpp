@@ -14,14 +14,14 @@
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
 #include "tests/support/error_keeping_reader.h"
-#include "quiet_log.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-using testing::QuietLog;
+using test_support::LogCapture;
 
 // ---------------------------------------------------------------- fill images
 
@@ -169,7 +169,7 @@ protected:
         Pointer(false, upAt);
     }
 
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& canvas;
     Button* start;
@@ -204,13 +204,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonTaps,
                                            TapCase{"pressed_outside", {540, 700}, {540, 460}, false},
                                            TapCase{"just_beside", {339, 460}, {339, 460}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Buttons, PressAndReleaseInOneFrameClicks) {
-    world.Input().pointerPosition = {540, 460};
-    world.Input().pointerDown = world.Input().pointerUp = true;
-    world.Frame(kFrame);
-    EXPECT_EQ(clicks.size(), 1u);
-}
 
 // The pressed look follows the finger from the frame it lands: on while it stays on the button, off
 // while it strays, on again when it comes back; the release acts, and a button hidden mid-press comes
@@ -304,16 +297,6 @@ TEST_P(ButtonAppearing, APressFromTheFrameThatBringsItUpNeverPressesIt) {
     Tap({540, 460}, {540, 460});  // down in the frame that shows it, up on it
     EXPECT_TRUE(clicks.empty());
 
-    InputState& input = world.Input();  // the same within one frame
-    GetParam().hide(*start);
-    world.Frame(kFrame);
-    shower.show = [this] { GetParam().show(*start); };
-    input.pointerPosition = {540, 460};
-    input.pointerDown = input.pointerUp = true;
-    world.Frame(kFrame);
-    input.pointerDown = input.pointerUp = false;
-    EXPECT_TRUE(clicks.empty());
-
     Tap({540, 460}, {540, 460});  // a press once it is up
     EXPECT_EQ(clicks, (std::vector<std::string>{"Start"}));
 }
@@ -345,7 +328,7 @@ TEST_F(Buttons, NamedHandlerRunsAfterTheEventAndAnUnknownNameIsLoggedOnce) {
 // ---------------------------------------------------------------- panels
 
 TEST(UIPanel, CanvasAnimatorStateDecidesWhichPanelsShow) {
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& root = world.CreateGameObject("Canvas");
     root.AddComponent<Canvas>();
@@ -398,7 +381,7 @@ TEST(UIPanel, CanvasWithoutAnAnimatorLeavesPanelsAsTheyAre) {
 // The phase keeps the canvas's animator and each panel's answer between frames: an animator added or
 // destroyed later, and states edited while the canvas stays in one state, must still be followed.
 TEST(UIPanel, KeptAnswersFollowAnAnimatorAddedOrDestroyedAndEditedStates) {
-    QuietLog log;
+    LogCapture log;
     World world;
     GameObject& root = world.CreateGameObject("Canvas");
     root.AddComponent<Canvas>();

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
@@ -19,37 +18,15 @@
 #include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/runner/runner_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace basket_test {
 
 // Trigger lines of the trace in order: "ui_trigger FillBarOut", "anim_trigger Machine TakeBall".
-class TriggerLog {
+class TriggerLog : public test_support::TraceCapture {
 public:
-    TriggerLog() { engine::Trace::OpenInMemory(&_text); }
-    ~TriggerLog() { engine::Trace::Close(); }
-    TriggerLog(const TriggerLog&) = delete;
-    TriggerLog& operator=(const TriggerLog&) = delete;
-
-    std::vector<std::string> Take() {
-        std::vector<std::string> lines;
-        std::istringstream in(_text);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json event = nlohmann::json::parse(line);
-            const std::string kind = event.at("event");
-            if (kind != "ui_trigger" && kind != "anim_trigger") continue;
-            std::string text = kind;
-            // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-            if (event.contains("object")) text.append(" ").append(event["object"].get<std::string>());
-            text.append(" ").append(event.at("name").get<std::string>());
-            lines.push_back(text);
-        }
-        _text.clear();
-        return lines;
-    }
-
-private:
-    std::string _text;
+    TriggerLog() : TraceCapture({"object", "name"}, true, {"ui_trigger", "anim_trigger"}) {}
 };
 
 class BasketWorld : public ::testing::Test {

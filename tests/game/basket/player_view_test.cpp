@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
+#include "tests/support/trace_capture.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/graphics/graphics.h"
@@ -13,7 +13,8 @@
 #include "engine/scene/scene_loader.h"
 #include "game/basket/basket_components.h"
 #include "game/basket/player_ball_on_hand.h"
-#include "tests/game/util/log_capture.h"
+#include "game/util/registered.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ TEST_F(PlayerView, SceneValuesAndDefaults) {
     EXPECT_EQ(PlayerViewController::Instance->SuccessfulRate(), 0);
 }
 
+// The layout's LevelTuning reaches the character through the flow's PlayerView (tests/game/flow
+// covers that hand-over with a stand-in).
+TEST_F(PlayerView, IsThePlayerTheFlowTunesAndTakesTheLayoutsReleaseWindow) {
+    Load(Player("Player"));
+    ::PlayerView* registered = Registered<::PlayerView>::Get();
+    ASSERT_EQ(registered, static_cast<::PlayerView*>(PlayerViewController::Instance.Get()));
+    registered->TuneShooting(3, 0.18f);
+    const PlayerViewData& data = PlayerViewController::Instance->Properties();
+    EXPECT_FLOAT_EQ(data.FillBarUpSpeed, 3);
+    EXPECT_FLOAT_EQ(data.SuccesThreshold, 0.18f);
+}
+
 TEST_F(PlayerView, SetBallViewTogglesTheHandBallOnly) {
     Load(Player("Player"));
     PlayerViewController& player = *PlayerViewController::Instance;
@@ -78,11 +91,10 @@ TEST_F(PlayerView, SetBallViewTogglesTheHandBallOnly) {
 
 TEST_F(PlayerView, TriggersGoToThePlayerAnimator) {
     Load(Player("Player"));
-    std::string trace;
-    engine::Trace::OpenInMemory(&trace);
+    test_support::TraceCapture capture;
     PlayerViewController::Instance->SetTrigger("ShootAnimIn");
     PlayerViewController::Instance->SetTrigger("IdleAnim");
-    engine::Trace::Close();
+    const std::string& trace = capture.text;
     EXPECT_NE(trace.find(R"("event":"anim_trigger","object":"Player","name":"ShootAnimIn"})"), std::string::npos) << trace;
     EXPECT_LT(trace.find("ShootAnimIn"), trace.find("IdleAnim"));
 }

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
@@ -39,7 +38,8 @@
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace shoot_test {
 
@@ -159,37 +159,9 @@ inline std::string ShootScene(const SceneOptions& o) {
 
 // Trace events of the kinds asked for, as "event field..." text: "ui_trigger FillBarIn",
 // "shot true 4", "anim_trigger Player IdleAnim", "haptic LightImpact".
-class EventLog {
+class EventLog : public test_support::TraceCapture {
 public:
-    EventLog() { engine::Trace::OpenInMemory(&_text); }
-    ~EventLog() { engine::Trace::Close(); }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-
-    std::vector<std::string> Take(std::initializer_list<std::string_view> kinds) {
-        std::vector<std::string> events;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            const nlohmann::json event = nlohmann::json::parse(line);
-            const std::string kind = event.at("event");
-            bool wanted = false;
-            for (std::string_view k : kinds) wanted = wanted || k == kind;
-            if (!wanted) continue;
-            std::string text = kind;
-            for (const char* field : {"object", "name", "text", "success", "streak"}) {
-                if (!event.contains(field)) continue;
-                const nlohmann::json& value = event[field];
-                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
-            }
-            events.push_back(text);
-        }
-        _text.clear();
-        return events;
-    }
-
-private:
-    std::string _text;
+    EventLog() : TraceCapture({"object", "name", "text", "success", "streak"}) {}
 };
 
 class ShootWorld : public ::testing::Test {

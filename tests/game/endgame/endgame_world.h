@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -30,7 +29,8 @@
 #include "game/runner/runner_components.h"
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace endgame_test {
 
@@ -146,37 +146,9 @@ inline std::string FinaleScene(const SceneSetup& setup) {
 
 // Trace lines of the listed kinds, in order, as "kind field..." texts (ui_trigger FillBarEndIn,
 // anim_trigger Character FinishShoot, haptic MediumImpact, landing_slot 2 6X, ...).
-class EventLog {
+class EventLog : public test_support::TraceCapture {
 public:
-    EventLog() { engine::Trace::OpenInMemory(&_text); }
-    ~EventLog() { engine::Trace::Close(); }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-
-    std::vector<std::string> Take(std::initializer_list<std::string_view> kinds) {
-        std::vector<std::string> events;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            Json event = Json::parse(line);
-            const std::string kind = event.at("event");
-            bool wanted = false;
-            for (std::string_view k : kinds) wanted = wanted || k == kind;
-            if (!wanted) continue;
-            std::string text = kind;
-            for (const char* field : {"object", "name", "text", "index", "label"}) {
-                if (!event.contains(field)) continue;
-                const Json& value = event[field];
-                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
-            }
-            events.push_back(text);
-        }
-        _text.clear();
-        return events;
-    }
-
-private:
-    std::string _text;
+    EventLog() : TraceCapture({"object", "name", "text", "index", "label"}) {}
 };
 
 class EndgameWorld : public ::testing::Test {

@@ -1,6 +1,6 @@
 // A small game scene for the level flow tests, loaded through the real scene loader: a save manager on
 // an in-memory store, the game manager with N level layouts, the HUD canvas with its two bars and
-// buttons, and a player with an animator and a hand ball. Trace events are read back in order.
+// buttons, and a player (a stand-in) with an animator and a hand ball. Trace events are read back in order.
 #pragma once
 
 #include <sstream>
@@ -11,19 +11,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
-#include "game/basket/basket_components.h"
+#include "game/art/game_models.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
+#include "tests/support/trace_capture.h"
 
 namespace flow_test {
 
@@ -70,44 +71,14 @@ inline std::string FlowScene(int levelCount, int levelOffset) {
          {"name": "Retry", "components": [{"type": "UIElement"}, {"type": "Button", "_onClick": "btn_Retry"}]}]},
       {"name": "Player", "components": [
          {"type": "Animator"},
-         {"type": "PlayerViewController",
-          "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+         {"type": "PlayerStandIn", "_animator": "Player", "_handBall": "Player/HandBall"}],
        "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "_shape": "Basketball"}]}]}]})";
 }
 
 // Trace lines in order as "event value" (ui_trigger OUT, haptic Success, game_state Won, ...).
-class EventLog {
+class EventLog : public test_support::TraceCapture {
 public:
-    EventLog() { engine::Trace::OpenInMemory(&_text); }
-    ~EventLog() { engine::Trace::Close(); }
-    EventLog(const EventLog&) = delete;
-    EventLog& operator=(const EventLog&) = delete;
-
-    // The events of the kinds listed, consumed from the log.
-    std::vector<std::string> Take(std::initializer_list<std::string_view> kinds) {
-        std::vector<std::string> events;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            nlohmann::json event = nlohmann::json::parse(line);
-            const std::string kind = event.at("event");
-            bool wanted = false;
-            for (std::string_view k : kinds) wanted = wanted || k == kind;
-            if (!wanted) continue;
-            std::string text = kind;
-            for (const char* field : {"object", "value", "index", "name", "text"}) {
-                if (!event.contains(field)) continue;
-                const nlohmann::json& value = event[field];
-                // Appended, not "literal" + a temporary string: GCC 12 at -O3 warns falsely on that.
-                text.append(" ").append(value.is_string() ? value.get<std::string>() : value.dump());
-            }
-            events.push_back(text);
-        }
-        _text.clear();
-        return events;
-    }
-
-private:
-    std::string _text;
+    EventLog() : TraceCapture({"object", "value", "index", "name", "text"}) {}
 };
 
 // A world with the engine and the game's flow, save and player types, on a fresh in-memory store.
@@ -118,7 +89,8 @@ protected:
         engine::InstallEngine(_world);
         RegisterSaveComponents();
         RegisterFlowComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
+        RegisterGameModels();  // the player's held ball
     }
     ~FlowWorld() override { engine::SetPreferences(nullptr); }
 

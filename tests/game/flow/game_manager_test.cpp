@@ -60,7 +60,7 @@ TEST_F(FlowWorld, EmptyLevelListLeavesTheSceneAsItIs) {
     Load(FlowScene(0, 3));
     Frame();
     EXPECT_TRUE(events.Take({"level_chosen"}).empty());
-    for (const test_support::LogLine& line : _log.lines) EXPECT_NE(line.level, engine::LogLevel::Error) << line.message;
+    for (const test_support::LogLine& line : _log.entries) EXPECT_NE(line.level, engine::LogLevel::Error) << line.message;
 }
 
 struct BadOffsetCase {
@@ -111,7 +111,7 @@ TEST_P(StoredLevel, IsHeldInRangeAndAWinNeverOverflows) {
     EXPECT_EQ(SaveManager::Instance->GameSaveState.LastLevel(), c.loaded);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Object("Levels/Level" + std::to_string(i)).ActiveSelf(), i == c.index) << i;
     bool warned = false;
-    for (const test_support::LogLine& line : _log.lines)
+    for (const test_support::LogLine& line : _log.entries)
         warned = warned || (line.level == engine::LogLevel::Warning &&
                             line.message.find("LastLevel " + std::to_string(c.stored) + " is outside 1..") != std::string::npos);
     EXPECT_EQ(warned, c.stored != c.loaded) << ::testing::PrintToString(_log.lines.size());

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/store/preferences_store.h"
-#include "game/basket/player_view_controller.h"
 #include "game/save/helper.h"
 #include "tests/game/flow/flow_scene.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ class LevelEnd : public FlowWorld {
 protected:
     // One level played with this tally, ending as `end` does; the trace's level_end events.
     std::vector<nlohmann::json> Play(void (GameManager::*end)(), int made, int slot) {
-        std::string trace;
-        engine::Trace::OpenInMemory(&trace);
+        test_support::TraceCapture trace;
         // Each play in a scene of its own: the reload of the retry and next-level buttons.
         if (_builtScenes.empty()) LoadAsSceneOne(FlowScene(3, 0));
         else _world.LoadScene(1);
@@ -32,12 +31,7 @@ protected:
         tally.collected = 9, tally.handedOver = 7, tally.racked = 6, tally.shots = 7, tally.made = made, tally.slot = slot;
         (Manager().*end)();
         Manager().FailedGame();  // ended already: no second line
-        engine::Trace::Close();
-        std::vector<nlohmann::json> ends;
-        std::istringstream lines(trace);
-        for (std::string line; std::getline(lines, line);)
-            if (nlohmann::json event = nlohmann::json::parse(line); event.at("event") == "level_end") ends.push_back(event);
-        return ends;
+        return trace.TakeEvents("level_end");
     }
     // What the win screen is given to show: "score best" and " new" for a new best.
     std::string Shown() {
@@ -55,9 +49,7 @@ TEST_F(LevelEnd, TheTallyGoesToTheTraceOnceWithTheScoreOfBasketsTimesTheMultipli
     StoreLastLevel(2);
     const std::vector<nlohmann::json> ends = Play(&GameManager::WonGame, 4, 2);
     ASSERT_EQ(ends.size(), 1u);
-    nlohmann::json fields = ends[0];
-    fields.erase("frame"), fields.erase("time");
-    EXPECT_EQ(fields, nlohmann::json::parse(R"({"event": "level_end", "index": 1, "state": "Won", "collected": 9,
+    EXPECT_EQ(ends[0], nlohmann::json::parse(R"({"index": 1, "state": "Won", "collected": 9,
         "racked": 6, "shots": 7, "made": 4, "slot": 2, "score": 24})"));
 }
 
@@ -104,9 +96,10 @@ TEST_F(LevelEnd, TheChosenLayoutTunesTheShootingPlayer) {
     StoreLastLevel(3);
     Load(FlowScene(3, 0));
     Frame();
-    const PlayerViewData& tuning = PlayerViewController::Instance->Properties();
-    EXPECT_FLOAT_EQ(tuning.FillBarUpSpeed, 3);
-    EXPECT_FLOAT_EQ(tuning.SuccesThreshold, 0.18f);
+    const auto* player = Object("Player").GetComponent<test_support::PlayerStandIn>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->tunedFillBarUpSpeed, 3);
+    EXPECT_FLOAT_EQ(player->tunedSuccesThreshold, 0.18f);
 }
 
 }  // namespace

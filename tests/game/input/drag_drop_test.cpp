@@ -13,8 +13,8 @@
 #include "game/input/input_components.h"
 #include "game/input/scene_event.h"
 #include "game/input/user_drag_owner.h"
-#include "tests/game/services/trace_capture.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/trace_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ protected:
     }
     // The haptic pulses since the last call; every one must be the medium impact.
     std::size_t Haptics() {
-        const std::vector<nlohmann::json> pulses = trace.Take("haptic");
+        const std::vector<nlohmann::json> pulses = trace.TakeEvents("haptic");
         for (const nlohmann::json& pulse : pulses) EXPECT_EQ(pulse, (nlohmann::json{{"name", "MediumImpact"}}));
         return pulses.size();
     }

@@ -5,7 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/input/user_input.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 

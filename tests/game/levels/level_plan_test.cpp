@@ -18,7 +18,7 @@ constexpr int kLevels = 50;
 constexpr float kLane = 3, kRoadHalf = 6.5f, kBallRadius = 0.5f;
 
 // The shapes the shipped scene gives its fifty levels: each level's LevelGenerator component, as
-// written by tools/make_game_scene.py.
+// written by tools/make_game_scene.py (the daily level's layouts are no numbered level).
 const std::vector<LevelShape>& ShippedShapes() {
     static const std::vector<LevelShape> shapes = [] {
         std::ifstream in(HOOPSTACK_SOURCE_DIR "/content/scenes/game.json");
@@ -28,7 +28,7 @@ const std::vector<LevelShape>& ShippedShapes() {
             if (root.at("name") != "Levels") continue;
             for (const nlohmann::json& level : root.at("children"))
                 for (const nlohmann::json& c : level.at("components"))
-                    if (c.at("type") == "LevelGenerator")
+                    if (c.at("type") == "LevelGenerator" && !c.value("_daily", false))
                         found.push_back({.level = c.at("_level"), .difficulty = c.at("_difficulty"), .runStart = c.at("_runStart"),
                                          .runEnd = c.at("_runEnd"), .laneX = c.at("_laneX"), .roadHalfWidth = c.at("_roadHalfWidth")});
         }

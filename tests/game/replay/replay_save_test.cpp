@@ -12,7 +12,7 @@
 #include "game/replay/replay_store.h"
 #include "game/save/helper.h"
 #include "game/save/save_states.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string RunText(int frames, std::uint64_t build = engine::BuildStamp()) {
     return engine::ReplayText(replay);
 }
 
-std::unique_ptr<engine::PreferencesStore> Open(const engine::testing::TempDir& dir) {
+std::unique_ptr<engine::PreferencesStore> Open(const test_support::TempDir& dir) {
     std::string error;
     std::unique_ptr<engine::PreferencesStore> store = engine::OpenFileStore(dir.Path(), error);
     EXPECT_TRUE(store) << error;
@@ -32,7 +32,7 @@ std::unique_ptr<engine::PreferencesStore> Open(const engine::testing::TempDir& d
 }
 
 TEST(ReplaySave, KeepsEachLevelsBestWinAcrossARestart) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     {
         auto store = Open(dir);
         ReplaySave save;
@@ -58,7 +58,7 @@ TEST(ReplaySave, KeepsEachLevelsBestWinAcrossARestart) {
 }
 
 TEST(ReplaySave, KeepsOnlyTheMostRecentlyBetteredLevels) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     auto store = Open(dir);
     ReplaySave save;
     for (int level = 1; level <= static_cast<int>(ReplaySave::kMaxRuns) + 5; ++level) save.Offer(level, level, RunText(5), *store);
@@ -69,7 +69,7 @@ TEST(ReplaySave, KeepsOnlyTheMostRecentlyBetteredLevels) {
 }
 
 TEST(ReplaySave, RunsGiveWayRatherThanFillTheStorePastItsCap) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     auto store = Open(dir);
     ReplaySave save;
     ASSERT_TRUE(save.Offer(1, 1, RunText(3000), *store));
@@ -98,7 +98,7 @@ TEST(ReplaySave, ADamagedRecordIsKeptAsideAndTheRunsStartAfresh) {
         {"a list that is no list", *Helper::Encrypt(R"({"Runs":7})")},
     };
     for (const auto& c : cases) {
-        const engine::testing::TempDir dir;
+        const test_support::TempDir dir;
         auto store = Open(dir);
         store->SetString(ReplaySave::kKey, c.stored);
         ReplaySave save;
@@ -110,7 +110,7 @@ TEST(ReplaySave, ADamagedRecordIsKeptAsideAndTheRunsStartAfresh) {
         EXPECT_EQ(store->GetString(aside), c.stored) << c.what;
     }
     // Entries that make no sense are left out; the sound ones stay.
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     auto store = Open(dir);
     std::string json = R"({"Runs":[{"Level":-4,"Score":1,"Replay":")";
     json.append(RunText(2));
@@ -125,13 +125,13 @@ TEST(ReplaySave, ADamagedRecordIsKeptAsideAndTheRunsStartAfresh) {
 }
 
 TEST(ReplayStore, PlaysTheReplaysLevelOnACopyOfThePlayersStore) {
-    const engine::testing::TempDir dir;
+    const test_support::TempDir dir;
     auto player = Open(dir);
     GameSaveState progress;
     player->SetString("GameSave", *Helper::Encrypt(R"({"LastLevel":9,"PlayerLevel":4,"CurrentPowerLevel":2})"));
     player->SetString("SettingsSave", *Helper::Encrypt(R"({"IsSoundOn":false,"IsVibrationOn":true})"));
     ASSERT_TRUE(player->Save());
-    const std::string fileBefore = engine::testing::ReadAll(dir.Path() / "preferences.json");
+    const std::string fileBefore = test_support::ReadAll(dir.Path() / "preferences.json");
 
     engine::Replay replay;
     replay.level = 6;
@@ -142,10 +142,10 @@ TEST(ReplayStore, PlaysTheReplaysLevelOnACopyOfThePlayersStore) {
     EXPECT_EQ(store->GetString("SettingsSave"), player->GetString("SettingsSave"));
     store->SetString("GameSave", "changed");
     EXPECT_TRUE(store->Save());
-    EXPECT_EQ(engine::testing::ReadAll(dir.Path() / "preferences.json"), fileBefore);
+    EXPECT_EQ(test_support::ReadAll(dir.Path() / "preferences.json"), fileBefore);
 
     // A player with no progress yet: the record is made for the replay.
-    const engine::testing::TempDir empty;
+    const test_support::TempDir empty;
     auto fresh = Open(empty);
     const std::optional<std::string> made = Helper::Decrypt(ReplayStoreFor(replay, *fresh)->GetString("GameSave"));
     ASSERT_TRUE(made);

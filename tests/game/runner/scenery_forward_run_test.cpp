@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/graphics.h"
-#include "game/basket/player_view_controller.h"
 #include "scenery_world.h"
 
 namespace {

@@ -25,7 +25,7 @@ protected:
         Object("Runner").AddComponent<engine::BoxCollider>().Size({1, 2, 1});
         LoadExtra(R"({"name": "Character", "components": [
                         {"type": "Animator"},
-                        {"type": "PlayerViewController", "_propeties": {"PlayerAnimator": "Character"}}]})");
+                        {"type": "PlayerStandIn", "_animator": "Character"}]})");
         // Something else tagged and inside a patch of its own: it must change nothing.
         LoadExtra(R"({"name": "FarOil", "transform": {"position": [40, 0, 0]},
                       "components": [{"type": "BoxCollider", "_isTrigger": true, "_size": [3, 1, 3]},

@@ -14,6 +14,7 @@
 #include "game/runner/particle_shruken.h"
 #include "game/runner/random_jumper.h"
 #include "scenery_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -94,20 +95,15 @@ TEST_F(SceneryWorld, BouncerWithNoRangeOrNoDirectionIsHeldAtItsStart) {
 class JumperWorld : public SceneryWorld {
 protected:
     JumperWorld() : _previousContent(engine::ContentDir()) {
-        _content = std::filesystem::temp_directory_path() / ("scenery_jumper_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(_content / "anim");
-        std::ofstream(_content / "anim" / "scenery_jumper.json") << R"({"defaultState": "idle", "states": [
+        _content.Write("anim/scenery_jumper.json", R"({"defaultState": "idle", "states": [
             {"name": "idle", "clip": {"length": 1, "loop": true}},
-            {"name": "basketball_loop", "clip": {"length": 2, "loop": true}}]})";
-        engine::SetContentDir(_content);
+            {"name": "basketball_loop", "clip": {"length": 2, "loop": true}}]})");
+        engine::SetContentDir(_content.Path());
     }
-    ~JumperWorld() override {
-        engine::SetContentDir(_previousContent);
-        std::filesystem::remove_all(_content);
-    }
+    ~JumperWorld() override { engine::SetContentDir(_previousContent); }
 
     std::filesystem::path _previousContent;
-    std::filesystem::path _content;
+    test_support::TempDir _content{"hoopstack-jumper"};
 };
 
 TEST_F(JumperWorld, StartsTheLoopAtARandomPointOfItsOwn) {

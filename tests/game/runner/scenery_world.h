@@ -11,15 +11,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/runner/runner_components.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
+#include "tests/support/trace_capture.h"
 
 namespace scenery_test {
 
@@ -28,8 +28,7 @@ inline constexpr std::string_view kManagersAndPlayer = R"(
   {"name": "Game", "components": [{"type": "GameManager"}]},
   {"name": "Player", "components": [
      {"type": "Animator"},
-     {"type": "PlayerViewController",
-      "_propeties": {"PlayerAnimator": "Player", "PlayerBallMeshRenderer": "Player/HandBall"}}],
+     {"type": "PlayerStandIn", "_animator": "Player", "_handBall": "Player/HandBall"}],
    "children": [{"name": "HandBall", "components": [{"type": "MeshRenderer", "enabled": false}]}]})";
 
 // `objects` is a comma-separated list of further scene objects (may be empty).
@@ -42,27 +41,9 @@ inline std::string SceneWith(std::string_view objects) {
 }
 
 // "object name" for each anim_trigger line written while it lives, consumed on reading.
-class AnimTriggers {
+class AnimTriggers : public test_support::TraceCapture {
 public:
-    AnimTriggers() { engine::Trace::OpenInMemory(&_text); }
-    ~AnimTriggers() { engine::Trace::Close(); }
-    AnimTriggers(const AnimTriggers&) = delete;
-    AnimTriggers& operator=(const AnimTriggers&) = delete;
-
-    std::vector<std::string> Take() {
-        std::vector<std::string> out;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            nlohmann::json event = nlohmann::json::parse(line);
-            if (event.at("event") != "anim_trigger") continue;
-            out.push_back(event.at("object").get<std::string>() + " " + event.at("name").get<std::string>());
-        }
-        _text.clear();
-        return out;
-    }
-
-private:
-    std::string _text;
+    AnimTriggers() : TraceCapture({"object", "name"}, false, {"anim_trigger"}) {}
 };
 
 class SceneryWorld : public ::testing::Test {
@@ -72,7 +53,7 @@ protected:
     SceneryWorld() {
         engine::InstallEngine(_world);
         RegisterFlowComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
         RegisterRunnerComponents();
     }
 

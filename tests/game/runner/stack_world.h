@@ -12,11 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/input/input_components.h"
@@ -25,7 +23,9 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
-#include "tests/game/util/log_capture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/player_stand_in.h"
+#include "tests/support/trace_capture.h"
 
 namespace stack_test {
 
@@ -108,29 +108,9 @@ inline std::string LevelScene(const Level& level) {
 }
 
 // Trace events of one kind, as "name" texts, in order.
-class TraceLog {
+class TraceLog : public test_support::TraceCapture {
 public:
-    TraceLog() { engine::Trace::OpenInMemory(&_text); }
-    ~TraceLog() { engine::Trace::Close(); }
-    TraceLog(const TraceLog&) = delete;
-    TraceLog& operator=(const TraceLog&) = delete;
-
-    std::vector<std::string> Take(std::string_view kind) {
-        std::vector<std::string> names;
-        std::istringstream lines(_text);
-        for (std::string line; std::getline(lines, line);) {
-            Json event = Json::parse(line);
-            if (event.at("event") != kind) continue;
-            std::string text;
-            if (event.contains("object")) text = event["object"].get<std::string>() + " ";
-            names.push_back(text + event.value("name", std::string()));
-        }
-        _text.clear();
-        return names;
-    }
-
-private:
-    std::string _text;
+    TraceLog() : TraceCapture({"object", "name"}, false) {}
 };
 
 class StackWorld : public ::testing::Test {
@@ -142,7 +122,7 @@ protected:
         RegisterFlowComponents();
         RegisterInputComponents();
         RegisterRunnerComponents();
-        RegisterBasketComponents();
+        test_support::PlayerStandIn::Register();
     }
 
     void Load(const Level& level) {
@@ -219,6 +199,33 @@ protected:
     test_support::LogCapture _log;  // animators without a controller warn about their triggers
     engine::World _world;
     engine::Vector2 _pointer;
+};
+
+// A trigger box tagged `tag`, optionally with one more component; placed off the road until a test
+// moves it onto a ball.
+inline engine::GameObject& MakeVolume(engine::World& world, const std::string& name, const std::string& tag, Json extra = nullptr,
+                               Json children = Json::array()) {
+    Json components = Json::array({Json{{"type", "BoxCollider"}, {"_isTrigger", true}, {"_size", Json::array({1, 1, 1})}}});
+    if (!extra.is_null()) components.push_back(extra);
+    Json scene{{"objects", Json::array({Json{{"name", name},
+                                             {"tag", tag},
+                                             {"transform", {{"position", Json::array({100, 100, 100})}}},
+                                             {"components", components},
+                                             {"children", children}}})}};
+    engine::SceneLoadResult loaded = engine::LoadSceneText(world, scene.dump(), name + ".json");
+    EXPECT_TRUE(loaded.Ok()) << loaded.error;
+    return *loaded.roots.at(0);
+}
+
+// Puts `volume` on `ball` and runs one physics step, so exactly that pair enters.
+class Contacts : public StackWorld {
+protected:
+    void Touch(engine::GameObject& volume, const StackObject& ball) {
+        volume.GetTransform().Position(ball.GetTransform().Position());
+        Frame(0.02f);
+        volume.GetTransform().Position({100, 100, 100});
+        Frame(0.02f);
+    }
 };
 
 }  // namespace stack_test

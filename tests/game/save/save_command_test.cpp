@@ -36,7 +36,7 @@ TEST_F(SaveCommand, DumpOfAnEmptyStoreListsEveryKeyAsMissing) {
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "GameSave (missing)\nSettingsSave (missing)\nStoreSave (missing)\nDataSave (missing)\n"
-                     "ScoreSave (missing)\nMusicSave (missing)\n");
+                     "ScoreSave (missing)\nMusicSave (missing)\nCoinSave (missing)\nDailySave (missing)\nLookSave (missing)\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -46,7 +46,10 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
           {"StoreSave", Encrypted(R"({"Items":[{"Item1":7,"Item2":3}]})")},
           {"DataSave", Encrypted(R"({"EventSent":1})")},
           {"ScoreSave", Encrypted(R"({"Scores":[{"Level":2,"Score":36}]})")},
-          {"MusicSave", Encrypted(R"({"IsMusicOn":false})")}});
+          {"MusicSave", Encrypted(R"({"IsMusicOn":false})")},
+          {"CoinSave", Encrypted(R"({"Earned":40})")},
+          {"DailySave", Encrypted(R"({"Days":[{"Date":20270105,"Won":true}]})")},
+          {"LookSave", Encrypted(R"({"Ball":103})")}});
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.code, 1) << "a record that cannot be read fails the dump";
     EXPECT_EQ(r.out,
@@ -55,7 +58,10 @@ TEST_F(SaveCommand, DumpShowsEachRecordAsTheGameReadsIt) {
               "StoreSave {\"Items\":[{\"Item1\":7,\"Item2\":3}]}\n"
               "DataSave (unreadable)\n"
               "ScoreSave {\"Scores\":[{\"Level\":2,\"Score\":36,\"Stars\":0}]}\n"
-              "MusicSave {\"IsMusicOn\":false}\n");
+              "MusicSave {\"IsMusicOn\":false}\n"
+              "CoinSave {\"Earned\":40,\"Spent\":0}\n"
+              "DailySave {\"LastTry\":0,\"Days\":[{\"Date\":20270105,\"Score\":0,\"Stars\":0,\"Won\":true}]}\n"
+              "LookSave {\"Ball\":103,\"Runner\":0}\n");
     EXPECT_NE(r.err.find("SettingsSave: not valid Base64"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("DataSave: member \"EventSent\" is not a boolean"), std::string::npos) << r.err;
 }
@@ -64,7 +70,8 @@ TEST_F(SaveCommand, DumpAfterFirstLaunchShowsTheDefaults) {
     CreateManager();
     Outcome r = Run({"dump"});
     EXPECT_EQ(r.out, "GameSave " + kDefaultGame + "\nSettingsSave " + kDefaultSettings + "\nStoreSave " + kDefaultStore +
-                         "\nDataSave " + kDefaultData + "\nScoreSave (missing)\nMusicSave (missing)\n");
+                         "\nDataSave " + kDefaultData +
+                         "\nScoreSave (missing)\nMusicSave (missing)\nCoinSave (missing)\nDailySave (missing)\nLookSave (missing)\n");
 }
 
 TEST_F(SaveCommand, EncodeGivesTheStoredTextAndDecodeGivesTheJsonBack) {

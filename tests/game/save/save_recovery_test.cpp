@@ -31,7 +31,7 @@ protected:
     // A second start on the same folder, with a manager of its own; the lines it logged.
     std::vector<std::string> Restart() {
         engine::SetPreferences(engine::OpenFileStore(_dir.Path()));
-        engine::testing::LogCapture log;
+        test_support::LogCapture log;
         engine::World world;
         world.CreateGameObject("Managers").AddComponent<SaveManager>();
         return log.lines;

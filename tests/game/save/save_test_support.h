@@ -20,10 +20,10 @@
 
 namespace save_test {
 
-using engine::testing::LogCapture;
-using engine::testing::ReadAll;
-using engine::testing::TempDir;
-using engine::testing::WriteAll;
+using test_support::LogCapture;
+using test_support::ReadAll;
+using test_support::TempDir;
+using test_support::WriteAll;
 
 inline const char* const kKeys[] = {"GameSave", "SettingsSave", "StoreSave", "DataSave"};
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
 #include "game/save/save_cipher.h"
 #include "game/save/save_command.h"
 #include "save_test_support.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -20,15 +20,12 @@ std::string Upper(std::string text) {
 
 class SecretsStayHidden : public save_test::SaveFixture {
 protected:
-    SecretsStayHidden() { engine::Trace::OpenInMemory(&_trace); }
-    ~SecretsStayHidden() override { engine::Trace::Close(); }
-
     void RunCommand(const std::vector<std::string>& args) {
         auto store = OnDisk();
         RunSaveCommand(args, *store, _out, _out);
     }
 
-    std::string _trace;
+    test_support::TraceCapture _trace;
     std::ostringstream _out;
 };
 
@@ -66,11 +63,11 @@ TEST_F(SecretsStayHidden, NoPathPrintsThePassPhraseOrTheKey) {
     std::string logged;
     for (const std::string& line : _log.lines) logged += line + "\n";
     ASSERT_FALSE(logged.empty()) << "the damaged entries were expected to log errors";
-    ASSERT_FALSE(_trace.empty()) << "the log lines were expected in the trace";
+    ASSERT_FALSE(_trace.text.empty()) << "the log lines were expected in the trace";
     ASSERT_FALSE(_out.str().empty());
     const std::string output = _out.str();
     const std::string stored = save_test::ReadAll(_dir.Path() / "preferences.json");
-    const std::vector<const std::string*> places = {&logged, &_trace, &output, &stored};
+    const std::vector<const std::string*> places = {&logged, &_trace.text, &output, &stored};
     for (const std::string* where : places) EXPECT_EQ(where->find(passphrase), std::string::npos);
     if (!keyHex.empty()) {
         for (const std::string* where : places) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../util/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "engine/core/world.h"
 #include "game/build_settings.h"
 #include "game/services/api_key.h"
@@ -11,7 +11,7 @@
 #include "game/services/attribution_connector.h"
 #include "game/services/usage_analytics.h"
 #include "game/services/usage_analytics_starter.h"
-#include "trace_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -60,12 +60,12 @@ TEST_F(Analytics, BothStartBeforeTheFirstFrameInCreationOrder) {
     engine::GameObject& services = world.CreateGameObject("Services");
     services.AddComponent<AttributionConnector>(kAttributionKey);
     services.AddComponent<UsageAnalyticsStarter>(kUsageKey);
-    EXPECT_TRUE(trace.Take("analytics").empty());
+    EXPECT_TRUE(trace.TakeEvents("analytics").empty());
 
     world.Frame(kFrame);
-    EXPECT_EQ(trace.Take("analytics"), Concat(AttributionConnect(true), UsageStartUp(true)));
+    EXPECT_EQ(trace.TakeEvents("analytics"), Concat(AttributionConnect(true), UsageStartUp(true)));
     world.Frame(kFrame);
-    EXPECT_TRUE(trace.Take("analytics").empty());
+    EXPECT_TRUE(trace.TakeEvents("analytics").empty());
     EXPECT_TRUE(log.Take().empty());
 }
 
@@ -73,12 +73,12 @@ TEST_F(Analytics, ComingBackFromTheBackgroundConnectsAgain) {
     world.CreateGameObject("Services").AddComponent<AttributionConnector>(kAttributionKey);
     world.Frame(kFrame);
     int connections = AttributionClient::SharedInstance(kAttributionKey).Connections();
-    trace.Take("analytics");
+    trace.TakeEvents("analytics");
 
     world.ApplicationPause(true);
-    EXPECT_TRUE(trace.Take("analytics").empty());
+    EXPECT_TRUE(trace.TakeEvents("analytics").empty());
     world.ApplicationPause(false);
-    EXPECT_EQ(trace.Take("analytics"), AttributionConnect(true));
+    EXPECT_EQ(trace.TakeEvents("analytics"), AttributionConnect(true));
     EXPECT_EQ(AttributionClient::SharedInstance(kAttributionKey).Connections(), connections + 1);
 }
 
@@ -94,12 +94,12 @@ TEST_F(Analytics, ASceneReloadRunsBothStartUpsAgain) {
     ASSERT_TRUE(world.LoadSceneNow(0));
     world.Frame(kFrame);
     Events once = Concat(AttributionConnect(true), UsageStartUp(true));
-    EXPECT_EQ(trace.Take("analytics"), once);
+    EXPECT_EQ(trace.TakeEvents("analytics"), once);
 
     world.LoadScene(0);
     world.Frame(kFrame);
     world.Frame(kFrame);
-    EXPECT_EQ(trace.Take("analytics"), once);
+    EXPECT_EQ(trace.TakeEvents("analytics"), once);
 }
 
 TEST_F(Analytics, AKeyProblemIsToldOncePerProcessNotAtEveryLevelLoad) {
@@ -123,7 +123,7 @@ TEST_F(Analytics, AKeyProblemIsToldOncePerProcessNotAtEveryLevelLoad) {
                                       "digits); the service stays off"),
                               Warning("usage analytics key is malformed (expected 20 upper-case letters and digits); "
                                       "the service stays off")}));
-    EXPECT_EQ(trace.Take("analytics").size(), 2 * (AttributionConnect(false).size() + UsageStartUp(false).size()) + 2)
+    EXPECT_EQ(trace.TakeEvents("analytics").size(), 2 * (AttributionConnect(false).size() + UsageStartUp(false).size()) + 2)
         << "the services still start (and the client connects again on resume) each time";
 }
 
@@ -144,7 +144,7 @@ TEST_P(AnalyticsKeys, AKeyOfTheWrongFormKeepsTheServiceOffWithAWarning) {
     world.Frame(kFrame);
 
     bool on = c.problem == nullptr;
-    EXPECT_EQ(trace.Take("analytics"), Concat(AttributionConnect(on), UsageStartUp(on)));
+    EXPECT_EQ(trace.TakeEvents("analytics"), Concat(AttributionConnect(on), UsageStartUp(on)));
     std::vector<LogLine> expected;
     if (!on) {
         std::string problem = c.problem;
@@ -177,7 +177,7 @@ TEST_F(Analytics, TheDefaultComponentsUseTheBuildSettings) {
     world.Frame(kFrame);
     bool attributionOn = CheckApiKey(build_settings::kAttributionApiKey, 32) == ApiKeyProblem::None;
     bool usageOn = CheckApiKey(build_settings::kAnalyticsApiKey, 20) == ApiKeyProblem::None;
-    EXPECT_EQ(trace.Take("analytics"), Concat(AttributionConnect(attributionOn), UsageStartUp(usageOn)));
+    EXPECT_EQ(trace.TakeEvents("analytics"), Concat(AttributionConnect(attributionOn), UsageStartUp(usageOn)));
     EXPECT_EQ(log.Take().size(), static_cast<std::size_t>(!attributionOn + !usageOn));
 }
 
@@ -194,13 +194,13 @@ TEST_F(Analytics, KeysNeverReachTheTraceOrTheLog) {
     world.Frame(kFrame);
     world.ApplicationPause(true);
     world.ApplicationPause(false);
-    trace.Take("analytics");
+    trace.TakeEvents("analytics");
     ASSERT_FALSE(trace.all.empty());
     ASSERT_FALSE(log.lines.empty());
     for (const std::string& key : keys) {
         if (key.empty()) continue;
         EXPECT_EQ(trace.all.find(key), std::string::npos) << "a key is in the trace";
-        for (const LogLine& line : log.lines) EXPECT_EQ(line.message.find(key), std::string::npos) << "a key is in the log";
+        for (const LogLine& line : log.entries) EXPECT_EQ(line.message.find(key), std::string::npos) << "a key is in the log";
     }
 }
 

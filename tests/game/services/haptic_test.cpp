@@ -9,7 +9,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/haptics_backend.h"
-#include "trace_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class HapticPresets : public ::testing::TestWithParam<PresetCase> {};
 TEST_P(HapticPresets, TracesTheOperationName) {
     TraceCapture trace;
     GetParam().play();  // no World and no Instance needed
-    EXPECT_EQ(trace.Take("haptic"), (std::vector<json>{json{{"name", GetParam().name}}}));
+    EXPECT_EQ(trace.TakeEvents("haptic"), (std::vector<json>{json{{"name", GetParam().name}}}));
 }
 
 TEST_P(HapticPresets, PlaysTheLibraryPresetNumber) {
@@ -71,7 +71,7 @@ TEST(HapticsBackend, ResettingGoesBackToTheTrace) {
     TraceCapture trace;
     Haptic::Success();
     EXPECT_TRUE(pulses.empty());
-    EXPECT_EQ(trace.Take("haptic").size(), 1u);
+    EXPECT_EQ(trace.TakeEvents("haptic").size(), 1u);
 }
 
 // Two haptics objects in the first scene, two more in every reload.

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/store/preferences_store.h"
 #include "game/save/save_manager.h"
-#include "trace_capture.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(SoundService, FollowsTheSettingsRecordAtEveryRequest) {
     Sound::Play(SoundEffect::Basket);
     save.SettingsState.IsSoundOn(true);
     Sound::Play(SoundEffect::Win);
-    EXPECT_EQ(trace.Take("sound"), Names({"join", "win"}));
+    EXPECT_EQ(trace.TakeEvents("sound"), Names({"join", "win"}));
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0].sound, SoundIdOf(SoundEffect::Join));
     EXPECT_EQ(played[1].sound, SoundIdOf(SoundEffect::Win));
@@ -77,14 +77,14 @@ TEST_F(SoundService, PlaysEachEffectOnceAFrame) {
     Sound::Play(SoundEffect::Tap, 1.5f);
     world.Frame(1.0f / 60);
     Sound::Play(SoundEffect::Join);
-    EXPECT_EQ(trace.Take("sound"), Names({"join", "hit", "tap", "join"}));
+    EXPECT_EQ(trace.TakeEvents("sound"), Names({"join", "hit", "tap", "join"}));
     ASSERT_EQ(played.size(), 4u);
     EXPECT_EQ(played[2].rate, 1.5f);
 
     // A new world starts with nothing played.
     engine::World next;
     Sound::Play(SoundEffect::Join);
-    EXPECT_EQ(trace.Take("sound"), Names({"join"}));
+    EXPECT_EQ(trace.TakeEvents("sound"), Names({"join"}));
 }
 
 // The machine swallows balls in quick runs; its sound comes at most every kMachineGapSeconds, while
@@ -103,7 +103,7 @@ TEST_F(SoundService, TheMachineSoundsAtMostEveryGap) {
         world.Frame(1.0f / 60);
     }
     EXPECT_EQ(machines, 3) << "one at the start of each gap";
-    EXPECT_EQ(trace.Take("sound").size(), static_cast<std::size_t>(machines + joins));
+    EXPECT_EQ(trace.TakeEvents("sound").size(), static_cast<std::size_t>(machines + joins));
 }
 
 // The theme follows the music record, whatever the sound switch says: on by default, stopped the
@@ -122,7 +122,7 @@ TEST_F(SoundService, TheMusicFollowsTheMusicRecord) {
     save.MusicSettings.IsMusicOn(true);
     Sound::FollowMusicSetting();
     EXPECT_EQ(music, (std::vector<engine::SoundId>{ThemeMusic(), engine::kNoSound, ThemeMusic()}));
-    EXPECT_EQ(trace.Take("music"),
+    EXPECT_EQ(trace.TakeEvents("music"),
               (std::vector<json>{json{{"playing", true}}, json{{"playing", false}}, json{{"playing", true}}}));
     EXPECT_TRUE(played.empty());
 }

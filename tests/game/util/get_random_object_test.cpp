@@ -10,7 +10,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
