@@ -329,6 +329,7 @@ CARD = [0.09, 0.11, 0.22, 0.97]
 BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
 BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
 BUTTON_RED = [0.75, 0.18, 0.15, 1]
+BUTTON_BLUE = [0.12, 0.32, 0.7, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -420,6 +421,29 @@ def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
 
+def replay_row():
+    """The win screen's replay buttons under "Next level": "Watch" (the level's best run, played again in
+    place) and "Share" (a link to it, where the platform can share); ReplayKeeper shows them."""
+    def button(name, x, handler, label):
+        return obj(name, position=(x, -775, 0),
+                   components=[ui_element(340, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                               {"type": "Button", "_onClick": handler}],
+                   children=[obj("Label", components=[ui_element(340, 150), text(label, 60)])])
+    return [button("WatchButton", -180, "btn_Watch", "Watch"), button("ShareButton", 180, "btn_Share", "Share")]
+
+
+def replay_keeper():
+    return {"type": "ReplayKeeper", "_watchButton": "Canvas/WinPanel/WatchButton",
+            "_shareButton": "Canvas/WinPanel/ShareButton", "_shareLabel": "Canvas/WinPanel/ShareButton/Label",
+            "_replayBadge": "Canvas/ReplayBadge"}
+
+
+def replay_badge():
+    """Says that what plays is a replay, under the top row, while a replay's frames play."""
+    return obj("ReplayBadge", active=False, position=(0, 560, 0), components=[ui_element(300, 100), {"type": "Image", "_color": CHIP}],
+               children=[obj("Label", components=[ui_element(300, 100), text("Replay", 60)])])
+
+
 def canvas():
     shoot_bar = "Canvas/ShootPanel/Bar"
     finale_bar = "Canvas/FinalePanel/Bar"
@@ -432,8 +456,10 @@ def canvas():
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
+        replay_keeper(),
     ], children=[
         hud_panel,
+        replay_badge(),
         # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
         panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),
@@ -458,7 +484,7 @@ def canvas():
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
-        ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
+        ] + replay_row(), components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
                         "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
