@@ -362,7 +362,8 @@ int main(int argc, char** argv) {
     auto audio = std::make_unique<engine::WebAudioBackend>();
     a.audio = audio.get();
     engine::SetAudioBackend(a.runtime->GetServices(), std::move(audio));
-    engine::SetShareHandler([](std::string_view text) { hoopstack_share_replay(std::string(text).c_str()); });
+    engine::SetShareHandler(a.runtime->GetServices(),
+                            [](std::string_view text) { hoopstack_share_replay(std::string(text).c_str()); });
     if (!a.runtime->Start(error)) return Fail("content", error);
     if (!a.renderer->Finish(error)) return Fail("graphics", error);
 

@@ -2,25 +2,27 @@
 
 #include <utility>
 
+#include "engine/core/services.h"
+
 namespace engine {
 namespace {
 
-struct ShareState {
+struct ShareState final : Services::Part {
     ShareHandler handler;
     ShareOutcome outcome = ShareOutcome::None;
 };
 
-ShareState& State() {
-    static ShareState state;
-    return state;
-}
+ShareState& State() { return Services::Current().Of<ShareState>(); }
 
 }  // namespace
 
-void SetShareHandler(ShareHandler handler) {
-    State().handler = std::move(handler);
-    State().outcome = ShareOutcome::None;
+void SetShareHandler(Services& services, ShareHandler handler) {
+    ShareState& state = services.Of<ShareState>();
+    state.handler = std::move(handler);
+    state.outcome = ShareOutcome::None;
 }
+
+void SetShareHandler(ShareHandler handler) { SetShareHandler(Services::Current(), std::move(handler)); }
 
 bool CanShare() { return static_cast<bool>(State().handler); }
 
