@@ -459,7 +459,7 @@ test("a shared replay's link, opened in a fresh browser, plays the run to the sa
   const won = await status(page);
   const played = levelEnds(await page.evaluate(() => window.hoopstack.trace()));
   assert.equal(played.length, 1);
-  const seconds = Number(/ in ([0-9.]+) s$/.exec(won.levels[0])[1]);
+  const seconds = Number(/ in ([0-9.]+) s(?:,|$)/.exec(won.levels[0])[1]);
   const share = buttonCentre(won, "btn_Share");
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => typeof window.hoopstackSharedLink === "string", null, { timeout: 10000 });
