@@ -255,15 +255,6 @@ def fill_bar(name, position, marker=True, meter=False):
                ] + extras)
 
 
-def ball_icon(name, position, diameter):
-    """A basketball drawn flat: an orange disc crossed by two dark seams."""
-    seam = [0.2, 0.08, 0.02, 1]
-    return obj(name, position=position, components=[ui_element(diameter, diameter),
-                                                    {"type": "Image", "_color": ORANGE, "_shape": "Disc"}],
-               children=[obj("SeamAcross", components=[ui_element(diameter, diameter * 0.1), {"type": "Image", "_color": seam}]),
-                         obj("SeamDown", components=[ui_element(diameter * 0.1, diameter), {"type": "Image", "_color": seam}])])
-
-
 def hoop_icon(name, position, diameter):
     """The basket at the progress bar's end: an orange rim seen from above."""
     return obj(name, position=position, components=[ui_element(diameter, diameter),
@@ -283,7 +274,7 @@ def play_hud():
     top_left = obj("TopLeft", children=[
         obj("Level", components=[ui_element(280, 96), {"type": "Image", "_color": CHIP}, text("", 56)]),
         obj("Balls", components=[ui_element(220, 96), {"type": "Image", "_color": CHIP}],
-            children=[ball_icon("Icon", (-58, 0, 0), 60),
+            children=[flat_ball("Icon", -58, 0, 60),
                       obj("Count", position=(38, 0, 0), components=[ui_element(120, 96), text("", 60)])]),
         # HudView puts it under the ball chip, or in its place when that one is hidden (the finale).
         obj("Score", active=False, components=[ui_element(340, 96), {"type": "Image", "_color": CHIP}, text("", 52)]),

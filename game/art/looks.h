@@ -18,6 +18,7 @@ struct BallLook {
     engine::Color base{0.95f, 0.45f, 0.1f, 1};
     engine::Color lines{0.08f, 0.04f, 0.02f, 1};
     engine::Color accent{0.95f, 0.95f, 0.95f, 1};
+    bool operator==(const BallLook&) const = default;
 };
 
 struct RunnerLook {

@@ -9,6 +9,7 @@
 #include "engine/physics/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/safe_area.h"
+#include "game/art/flat_ball.h"
 #include "game/basket/basket_area_trigger.h"
 #include "game/basket/basket_end_game.h"
 #include "game/basket/basket_holder.h"
@@ -148,6 +149,7 @@ void HudView::LateUpdate() {
             _topRowDirty = true;
         }
     if (_topRowDirty) LayOutTopRow();
+    PaintBallIcon();
     const PlayerViewController* player = PlayerViewController::Instance.Get();
     const bool shooting = player && player->IsBasketStateStarted();
     const EndGameTrigger* finish = _finish.Get();
@@ -265,6 +267,15 @@ void HudView::FitBallChip() {
 
 // The score chip sits under the ball chip, or in its place while that one is hidden; both keep to the
 // left of the screen's middle, where the far end of the road shows the landing slots' labels.
+void HudView::PaintBallIcon() {
+    engine::UIElement* icon = _ballsIcon.Get();
+    if (!icon) return;
+    const BallLook& look = ShownBallLook(GetWorld());
+    if (_iconLook == look) return;
+    PaintFlatBall(icon->GetGameObject(), look);
+    _iconLook = look;
+}
+
 void HudView::PlaceScore(bool underBalls) {
     const engine::Text* score = _scoreText.Get();
     engine::UIElement* scoreBox = score ? score->GetComponent<engine::UIElement>() : nullptr;

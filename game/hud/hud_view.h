@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
+#include "game/art/looks.h"
 
 class BasketAreaTrigger;
 class BasketHolder;
@@ -85,6 +87,8 @@ private:
     void ShowFinale();
     void SetUpMeter();
     void FitBallChip();
+    // The ball icon in the worn ball look, repainted only when that look changes.
+    void PaintBallIcon();
     // Writes `value` into `text` with `format` (one %d) when it differs from what was written last;
     // true when it wrote.
     static bool ShowNumber(engine::Text* text, const char* format, int value, int& shown);
@@ -108,6 +112,7 @@ private:
     engine::Ref<engine::Text> _tapLabel;
     engine::Ref<engine::UIElement> _progressGoal;
     engine::Ref<engine::UIElement> _ballsIcon;
+    std::optional<BallLook> _iconLook;  // the look the icon was painted in
     engine::Ref<engine::UIElement> _shootBar;
     engine::Ref<engine::UIElement> _finaleBar;
     engine::Ref<engine::UIElement> _shootZone;  // the release window around the target

@@ -3,6 +3,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "game/art/flat_ball.h"
 #include "game/save/save_manager.h"
 #include "game/services/haptic.h"
 #include "game/services/sound.h"
@@ -21,19 +22,6 @@ void SetActive(engine::GameObject& root, std::string_view path, bool active) {
 
 void Tint(engine::GameObject& root, std::string_view path, engine::Color color) {
     if (engine::Image* image = Part<engine::Image>(root, path)) image->Color(color);
-}
-
-// A flat ball: "Base" (the ball), "Accent" (the right half's colour, for halves) and the lines
-// "LineA" (across) and "LineB" (down).
-void PaintBall(engine::GameObject& root, const BallLook& look) {
-    Tint(root, "Base", look.base);
-    Tint(root, "Accent", look.accent);
-    // Halves are split by the basketball's own dark line, as the ball model draws them.
-    Tint(root, "LineA", look.lines);
-    Tint(root, "LineB", look.pattern == BallPattern::Halves ? BallLook{}.lines : look.lines);
-    SetActive(root, "Accent", look.pattern == BallPattern::Halves);
-    SetActive(root, "LineA", look.pattern == BallPattern::Seams);
-    SetActive(root, "LineB", look.pattern != BallPattern::Plain);
 }
 
 // A flat runner seen from behind: "Hair", "Shirt" with its "Number", "Shorts".
@@ -171,7 +159,7 @@ void LockerScreen::Refresh() {
 
     if (engine::GameObject* preview = _ballPreview.Get()) {
         preview->SetActive(_tab == LookKind::Ball);
-        if (_tab == LookKind::Ball) PaintBall(*preview, selected->ball);
+        if (_tab == LookKind::Ball) PaintFlatBall(*preview, selected->ball);
     }
     if (engine::GameObject* preview = _runnerPreview.Get()) {
         preview->SetActive(_tab == LookKind::Runner);
@@ -200,7 +188,7 @@ void LockerScreen::PaintTile(engine::GameObject& tile, const LockerItem* item, b
     SetActive(tile, "Ball", ball);
     SetActive(tile, "Runner", !ball);
     if (engine::Transform* look = tile.GetTransform().Find(ball ? "Ball" : "Runner")) {
-        if (ball) PaintBall(look->GetGameObject(), item->ball);
+        if (ball) PaintFlatBall(look->GetGameObject(), item->ball);
         else PaintRunner(look->GetGameObject(), item->runner);
     }
     const bool owned = _locker->Owns(*item);

@@ -157,6 +157,14 @@ TEST_F(LockerScreenPlay, BoughtLooksAreWornInPlayAndAfterARestart) {
         EXPECT_EQ(ShownBallLook().pattern, ball.ball.pattern);
         EXPECT_FLOAT_EQ(ShownBallLook().base.g, ball.ball.base.g);
         EXPECT_EQ(ShownRunnerLook().number, runner.runner.number);
+        // The HUD's ball icon is drawn in the worn look: a plain ball, with neither line.
+        ASSERT_EQ(ball.ball.pattern, BallPattern::Plain);
+        const std::string icon = "Canvas/HudPanel/Hud/TopLeft/Balls/Icon";
+        ASSERT_TRUE(game.Shown(icon + "/Base"));
+        EXPECT_EQ(game.World().FindByPath(icon + "/Base")->GetComponent<engine::Image>()->Color(), ball.ball.base);
+        EXPECT_FALSE(game.Shown(icon + "/LineA"));
+        EXPECT_FALSE(game.Shown(icon + "/LineB"));
+        EXPECT_FALSE(game.Shown(icon + "/Accent"));
         const auto& items = game.Save().StoreItemState.Items();
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[0], StoreItemState::Item(ball.id, 1));
