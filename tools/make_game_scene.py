@@ -657,7 +657,7 @@ def locker_tile(i, x, y, width, height):
 
 def locker_start_button():
     """The start screen's way into the locker, beside the daily level's button."""
-    return obj("LockerButton", position=(200, -760, 0),
+    return obj("LockerButton", position=(200, 60, 0),
                components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
                            {"type": "Button", "_onClick": "btn_Locker"}],
                children=[obj("Label", components=[ui_element(380, 150), text("Locker", 60)])])
@@ -755,7 +755,7 @@ def daily_start_items(path):
     return [
         obj("DailyNote", position=(0, 345, 0), components=[ui_element(960, 80), text("", 52, SOFT_WHITE)]),
         coin_chip("Coins", 235, 340),
-        obj("DailyButton", position=(-200, -760, 0),
+        obj("DailyButton", position=(-200, 60, 0),
             components=[ui_element(380, 150), {"type": "Image", "_color": BUTTON_BLUE},
                         {"type": "Button", "_onClick": "btn_Daily"}],
             children=[obj("Label", components=[ui_element(380, 150), text("Daily", 60)])]),
@@ -780,12 +780,13 @@ def runner():
     }], children=slots)
     start_path = "Runner/Character/StartPanel"
     # The start screen hangs on the character's own canvas: it shows while the character waits in its
-    # ready pose, and the run's first animation takes it away.
+    # ready pose, and the run's first animation takes it away. Its buttons stay above the runner, who
+    # stands at the bottom centre: the big one nearest the thumb, the daily level's and the locker's over it.
     start_panel = panel("StartPanel", ["Ready"], [
         obj("Title", position=(0, 600, 0), components=[ui_element(900, 160), text("Hoopstack", 110)]),
         obj("Level", position=(0, 440, 0), components=[ui_element(600, 110), text("", 72), {"type": "LevelLabel"}]),
     ] + daily_start_items(start_path) + [
-        obj("StartButton", position=(0, -500, 0),
+        obj("StartButton", position=(0, -220, 0),
             components=[ui_element(700, 220), {"type": "Image", "_color": BUTTON_ORANGE},
                         {"type": "Button", "_onClick": "btn_Start"}],
             children=[obj("Label", components=[ui_element(700, 220), text("Tap to play", 72)])]),
