@@ -367,7 +367,7 @@ TEST_F(ReferencePictures, EachMomentOfTheFirstLevelIsAPictureWithItsHud) {
     lose.moments = {{"lose", After(ui("Lose"), 60)}};
     // Quick taps all through: no steering, and every release at the basket far below the target.
     Play draw;
-    std::string taps = "0.5 down 270 230\n0.6 up\n";
+    std::string taps = "0.5 down 270 370\n0.6 up\n";
     for (int i = 0; i < 200; ++i) {
         const double at = 1.5 + 0.7 * i;
         taps += std::to_string(at) + " down 270 300\n" + std::to_string(at + 0.05) + " up\n";

@@ -78,7 +78,7 @@ TEST_F(SoundEvents, TwoAutoplayedLevelsSoundAtTheirEvents) {
 // A finger that steers nowhere and only taps, so the shooting bar never fills near its target, makes
 // no basket: the level ends without a win.
 TEST_F(SoundEvents, ALevelEndedWithoutAWinSoundsAsALoss) {
-    std::string script = "0.5 down 540 400\n0.6 up\n";
+    std::string script = "0.5 down 540 740\n0.6 up\n";
     for (double t = 2; t < 45; t += 1.2) script += std::to_string(t) + " down 540 900\n" + std::to_string(t + 0.03) + " up\n";
     Outcome o = Run({"--headless", "--script", Write("finger.txt", script).string(), "--max-seconds", "45", "--seed", "5"});
     ASSERT_EQ(o.exitCode, 0) << o.err << o.out;

@@ -563,7 +563,7 @@ test("without storage or vibration the game warns once, the start screen says pr
 // 41 s.
 const kReplaySeconds = 45;
 function oneLevelScript() {
-  const lines = ["# one level, played by a steady finger", "0.5 down 540 400", "0.6 up"];
+  const lines = ["# one level, played by a steady finger", "0.5 down 540 740", "0.6 up"];
   for (let t = 2; t < kReplaySeconds; t += 1.2) lines.push(`${t.toFixed(2)} down 540 900`, `${(t + 0.3).toFixed(2)} up`);
   return lines.join("\n") + "\n";
 }
@@ -922,7 +922,7 @@ test("on a phone at 3x a lost and a drawn level show their screens", async () =>
 
   // Drawn: a replay in the canvas's device pixels (1170x2532) that taps the start button, then only
   // taps quickly: no steering, and every release at the basket far below the target.
-  let taps = "0.5 down 585 724\n0.6 up\n";
+  let taps = "0.5 down 585 1028\n0.6 up\n";
   for (let i = 0; i < 200; ++i) taps += `${(1.5 + 0.7 * i).toFixed(2)} down 585 800\n${(1.55 + 0.7 * i).toFixed(2)} up\n`;
   const drawn = await openPhone(`?script=${encodeURIComponent(taps)}&screen=1170x2532&seed=1&speed=4`);
   await waitForStatus(drawn.page, "(s) => s.state === 'Draw' && s.screens.ui === 'Draw'", 240000);
