@@ -332,9 +332,11 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them.
+    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them: the
+    // requests are flushed to it now, not left in the command buffer until the renderer waits for them.
     RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
+    glFlush();
 
     // With autoplay the computer lets go on the win screen after ?levels wins; a replay ends there, as
     // the headless program does.

@@ -684,25 +684,25 @@ def locker_canvas():
     for i in range(LOCKER_TILES):
         row, col = divmod(i, LOCKER_COLUMNS)
         tiles.append(locker_tile(i, (col - 1) * (tile_w + 20), -row * (tile_h + 14), tile_w, tile_h))
-    tab = lambda name, x, label, handler: obj(name, position=(x, 450, 0), components=[
+    tab = lambda name, x, label, handler: obj(name, position=(x, 440, 0), components=[
         ui_element(420, 140), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
         children=[obj("Label", components=[ui_element(420, 140), text(label, 60)])])
     # Clear of the settings button in the top right corner.
     card_ = obj("Card", position=(0, 20, 0), components=[
         ui_element(994, 1494), {"type": "Image", "_color": GOLD}, {"type": "Button", "_onClick": ""}], children=[
         rect("Face", 0, 0, 980, 1480, CARD),
-        obj("Title", position=(0, 660, 0), components=[ui_element(600, 120), text("Locker", 88)]),
-        obj("Coins", position=(0, 560, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
+        obj("Title", position=(0, 670, 0), components=[ui_element(600, 110), text("Locker", 88)]),
+        obj("Coins", position=(0, 565, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
             rect("Coin", -130, 0, 64, 64, GOLD, "Disc"),
             obj("Count", position=(30, 0, 0), components=[ui_element(260, 90), text("", 60, GOLD)])]),
         tab("BallsTab", -225, "Balls", "btn_LockerBalls"),
         tab("RunnersTab", 225, "Runner", "btn_LockerRunners"),
-        obj("Preview", position=(0, 250, 0), children=[
-            rect("Stage", -250, 0, 300, 280, [0.05, 0.06, 0.12, 1]),
-            flat_ball("Ball", -250, 0, 220),
-            flat_runner("Runner", -250, 0, 250),
-            obj("Name", position=(150, 50, 0), components=[ui_element(540, 100), text("", 72)]),
-            obj("State", position=(150, -50, 0), components=[ui_element(540, 80), text("", 48)]),
+        obj("Preview", position=(0, 235, 0), children=[
+            rect("Stage", -250, 0, 300, 250, [0.05, 0.06, 0.12, 1]),
+            flat_ball("Ball", -250, 0, 210),
+            flat_runner("Runner", -250, 0, 225),
+            obj("Name", position=(160, 50, 0), components=[ui_element(580, 100), text("", 68)]),
+            obj("State", position=(160, -50, 0), components=[ui_element(580, 80), text("", 44)]),
         ]),
         obj("Tiles", children=tiles),
     ] + [

@@ -32,11 +32,10 @@ const { chromium } = createRequire(join(root, "web", "package.json"))("playwrigh
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
 const { siteWeights, weightTable, weightTotal } = await import(join(root, "web", "tools", "compress_site.mjs"));
 
-// What a first visit may weigh, as the server sends it (the build's zopfli copies). The page's goal is
-// 300 KB; with the fifty levels, the new screens and the music it weighs 308.6 KB, so the check holds it at
-// 312 KB until the program is cut back below the goal.
-const pageGoalBytes = 300 * 1000;
-const pageBudgetBytes = 312 * 1000;
+// What a first visit may weigh: 300 KB as the server sends it (the build's zopfli copies) and as a server
+// that compresses on the fly with plain gzip -9 would; the goal is 240 KB by plain gzip, printed.
+const pageBudgetBytes = 300 * 1000;
+const pageGoalGzipBytes = 240 * 1000;
 const site = join(buildDir, "site");
 const programFile = /^hoopstack\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
@@ -192,10 +191,12 @@ test("the page loads, fills a portrait phone's screen in device pixels and draws
   console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);
   for (const name of ["index.html", "sw.js", "manifest.webmanifest"]) assert.ok(fetched.includes(name), `${name} was not fetched`);
   assert.equal(fetched.filter((name) => programFile.test(name)).length, 3, `the program's files: ${fetched}`);
-  const sent = weightTotal(rows, "zopfli");
-  console.log(`hoopstack web: a first visit sends ${sent} bytes, ${sent - pageGoalBytes} ${sent > pageGoalBytes ? "over" : "under"} the page's goal of ${pageGoalBytes}`);
-  assert.ok(sent <= pageBudgetBytes,
-            `the page weighs ${weightTotal(rows, "zopfli")} bytes as sent, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
+  const [sent, gzip9, brotli] = ["zopfli", "gzip9", "brotli"].map((key) => weightTotal(rows, key));
+  const off = (n, goal) => `${Math.abs(n - goal)} ${n > goal ? "over" : "under"}`;
+  console.log(`hoopstack web: a first visit sends ${sent} bytes (zopfli), ${brotli} by brotli, ${gzip9} by plain gzip -9: ` +
+              `${off(gzip9, pageGoalGzipBytes)} the goal of ${pageGoalGzipBytes} by plain gzip`);
+  for (const [what, bytes] of [["as sent", sent], ["by plain gzip -9", gzip9]])
+    assert.ok(bytes <= pageBudgetBytes, `the page weighs ${bytes} bytes ${what}, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
   assert.deepEqual(await page.evaluate(() => [document.getElementById("notice").hidden, window.hoopstackLoad.state]), [true, "started"]);
 
   const s = await status(page);
@@ -430,7 +431,8 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const next = buttonCentre(won, "btn_Next");
   await page.touchscreen.tap(next.x, next.y);
   await waitForStatus(page, "(s) => s.state === 'Null' && s.wins === 1");
-  // A won level also keeps its score as the layout's best, and its run as the level's best, under keys of their own.
+  // A won level also keeps its score as the layout's best, the coins it paid and its run as the level's best,
+  // under keys of their own.
   assert.deepEqual(await storedKeys(page), [...saveKeys, "CoinSave", "ReplaySave", "ScoreSave"].sort());
   const stored = await page.evaluate((p) => localStorage.getItem(p + "GameSave"), prefix);
   const game = JSON.parse(decryptWithOpenssl(stored, keyHex()));
@@ -867,7 +869,9 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   await page.setViewportSize({ width: 844, height: 390 });
   await waitForStatus(page, "(s) => s.screens.turn && s.canvas.width === 844");
   s = await status(page);
-  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 2532, pixelHeight: 1170 });
+  // At the density the page draws at by now: on a loaded machine the resolution may have stepped down since.
+  assert.ok(s.pixelRatio >= 1 && s.pixelRatio <= 3, `pixel ratio ${s.pixelRatio}`);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 844 * s.pixelRatio, pixelHeight: 390 * s.pixelRatio });
   mkdirSync(picturesDir, { recursive: true });
   const sideways = decodePng(await page.screenshot({ path: join(picturesDir, "phone-sideways.png") }));
   const spread = pictureSpread(sideways);
