@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "engine/platform/sdl_haptics.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/font_atlas.h"
+#include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 #include "game/art/game_models.h"
@@ -60,12 +62,18 @@ public:
     void BeginFrame(engine::World& world) override { _platform->BeginFrame(world); }
     float FrameTime() override { return _platform->FrameTime(); }
     bool Paused() const override { return _platform->Paused(); }
-    void EndFrame(engine::World& world) override { _platform->EndFrame(world); }
     void ResetClock() override { _platform->ResetClock(); }
 
 private:
     engine::Platform* _platform = nullptr;
 };
+
+void DrawWindow(engine::World& world, Window& window) {
+    const engine::Vector2 size = world.Input().screenSize;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    window.renderer->Draw(world, static_cast<int>(size.x), static_cast<int>(size.y));
+    window.platform->Present();
+}
 
 }  // namespace
 
@@ -86,13 +94,6 @@ int RunWindow(const CommandLine& c) {
     const engine::SdlWindowOptions windowOptions;
     options.screenSize = {static_cast<float>(windowOptions.width), static_cast<float>(windowOptions.height)};
     options.handOverAtGoal = true;
-    // The renderer draws at the end of each frame into the window as it is sized now.
-    engine::RenderPhase* render = nullptr;
-    options.beforeFrame = [observe = std::move(options.beforeFrame), &render](engine::World& world) {
-        observe(world);
-        const engine::Vector2 size = world.Input().screenSize;
-        render->Target(0, static_cast<int>(size.x), static_cast<int>(size.y));
-    };
     options.watchContent = c.watch;
     Window window;
     options.contentReloaded = [&window](std::string_view problem) { window.renderer->Overlay(ReloadOverlay(problem)); };
@@ -122,12 +123,17 @@ int RunWindow(const CommandLine& c) {
     // The sound device opens on its own thread (the game's sounds are registered by now), so the first
     // frame does not wait for it either.
     engine::SetAudioBackend(services, engine::SdlAudio::Start(engine::RegisteredSounds()));
-    render = &engine::InstallRenderer(runtime.GetWorld(), *window.renderer);
     window.platform->ResetClock();
     // --max-seconds counts the window's own seconds from here.
     const auto start = std::chrono::steady_clock::now();
     const std::chrono::duration<double> limit(c.maxSeconds.value_or(0));
+    std::int64_t drawn = 0;
     while (runtime.Step()) {
+        // Each frame that ran is drawn into the window as the frame sized it; a paused one shows nothing new.
+        if (runtime.Summary().frames != drawn) {
+            drawn = runtime.Summary().frames;
+            DrawWindow(runtime.GetWorld(), window);
+        }
         if (c.maxSeconds && std::chrono::steady_clock::now() - start >= limit) {
             runtime.GetWorld().ApplicationQuit();
             break;
@@ -167,17 +173,21 @@ int RunScreenshot(const CommandLine& c) {
     GameSession session(c, c.autoplay, 0);
     engine::RuntimeOptions& options = session.Options();
     options.scriptPath = c.script;
-    const int frames = c.frames.value_or(kDefaultScreenshotFrames);
-    options.maxFrames = frames;
+    const std::int64_t frames = c.frames.value_or(kDefaultScreenshotFrames);
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return Fail(error);
     engine::World& world = runtime.GetWorld();
 
-    // The renderer keeps nothing from frame to frame, so only the last frame needs drawing.
-    if (frames == 1) engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
-    while (runtime.Step()) {
-        if (runtime.Summary().frames == frames - 1)
-            engine::InstallRenderer(world, *window.renderer).Target(target->Framebuffer(), width, height);
+    // The renderer keeps nothing from frame to frame, so only the last frame is drawn, as it stands after
+    // it ran; then the game quits as a run of that many frames does.
+    bool running = true;
+    while (runtime.Summary().frames < frames && (running = runtime.Step())) {
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+    window.renderer->Draw(world, width, height);
+    if (running) {
+        world.ApplicationQuit();
+        runtime.Step();
     }
     std::vector<std::uint8_t> pixels;
     engine::ReadPixels(target->Framebuffer(), width, height, pixels);

@@ -20,6 +20,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
+#include "game/art/game_models.h"
 #include "game/autoplay/autoplay.h"
 #include "game/game_components.h"
 
@@ -36,6 +37,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     std::string error;
     auto platform = engine::SdlPlatform::Open(windowOptions, error);
     if (!platform) return state.SkipWithError(error.c_str());
+    RegisterGameModels();  // before the renderer compiles its surface kinds
     auto renderer = engine::Renderer::Create(error);
     if (!renderer) return state.SkipWithError(error.c_str());
     auto target = engine::OffscreenTarget::Create(kWidth, kHeight, error);
@@ -53,11 +55,12 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     engine::Runtime runtime(std::move(options));
     if (!runtime.Start(error)) return state.SkipWithError(error.c_str());
     engine::World& world = runtime.GetWorld();
-    engine::InstallRenderer(world, *renderer).Target(target->Framebuffer(), kWidth, kHeight);
 
     bool running = true;
     auto frame = [&] {
         running = runtime.Step() && running;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        renderer->Draw(world, kWidth, kHeight);
         glFinish();
     };
     for (int i = 0; i < 60; ++i) frame();  // warm caches and pools

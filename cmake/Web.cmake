@@ -5,7 +5,8 @@
 # service worker, the web app manifest and the icons (web/tools/stamp_site.mjs).
 #
 # Build-machine tools it runs: node (to bundle the crypto library from web/node_modules, which
-# `npm ci --prefix web` installs, to pack the content and minify the script) and zopfli.
+# `npm ci --prefix web` installs, to pack the content and minify the script), xz (to compress the program's
+# files) and zopfli.
 
 set(web_generated ${CMAKE_BINARY_DIR}/generated/web)
 set(web_site ${CMAKE_BINARY_DIR}/site)
@@ -142,6 +143,14 @@ add_custom_command(TARGET hoopstack_web POST_BUILD
           -${HOOPSTACK_WEB_OPT} --converge ${web_program}/hoopstack.wasm -o ${web_program}/hoopstack.wasm
   COMMENT "Minifying the page's script and optimising its wasm once more")
 
+# The page's unpacker of the program's files: a wasm of its own, without the runtime (web/tools/lzma.mjs).
+add_executable(hoopstack_unpack ${PROJECT_SOURCE_DIR}/web/unpack/lzma_unpack.cpp)
+target_include_directories(hoopstack_unpack PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(hoopstack_unpack PRIVATE ${HOOPSTACK_WARNINGS} -O2 -fno-exceptions)
+set_target_properties(hoopstack_unpack PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${web_generated})
+target_link_options(hoopstack_unpack PRIVATE -O2 --no-entry -sSTANDALONE_WASM -sEXPORTED_FUNCTIONS=_lzma_unpack,_lzma_buffer
+                    -sTOTAL_STACK=65536 -sINITIAL_MEMORY=262144 -sALLOW_MEMORY_GROWTH=1 -fno-exceptions)
+
 # Function names kept in the wasm, for a breakdown of its size by source area (web/tools/wasm_areas.py).
 option(HOOPSTACK_WEB_FUNCTION_NAMES "Keep function names in the browser build's wasm" OFF)
 if(HOOPSTACK_WEB_FUNCTION_NAMES)
@@ -153,12 +162,13 @@ endif()
 # they are, and the page's weight, printed.
 set(web_page_sources ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/sw.js
     ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs
-    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/far_pack.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
+    ${PROJECT_SOURCE_DIR}/web/tools/make_icons.mjs ${PROJECT_SOURCE_DIR}/web/tools/lzma.mjs ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs)
 add_custom_command(OUTPUT ${web_generated}/site.stamp
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/stamp_site.mjs ${web_program} ${PROJECT_SOURCE_DIR}/web ${web_site}
+          ${web_generated}/hoopstack_unpack.wasm
   COMMAND ${HOOPSTACK_NODE} ${PROJECT_SOURCE_DIR}/web/tools/compress_site.mjs ${web_site}
   COMMAND ${CMAKE_COMMAND} -E touch ${web_generated}/site.stamp
-  DEPENDS hoopstack_web ${web_page_sources}
+  DEPENDS hoopstack_web hoopstack_unpack ${web_page_sources}
   COMMENT "Laying out and compressing the page's files"
   USES_TERMINAL)
 add_custom_target(site ALL DEPENDS ${web_generated}/site.stamp hoopstack_web)

@@ -10,14 +10,15 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
   sox  # measures the recorded mix (tests/e2e/sound_test.cpp)
+  zlib1g-dev  # measures a shared replay's link (tests/engine/replay)
 )
 for group in "$@"; do
   case "$group" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    # The browser build and its test (scripts/web.sh): Emscripten, node and npm, zopfli for the page's gzip
+    # The browser build and its test (scripts/web.sh): Emscripten, node and npm, xz for the program files, zopfli for the page's gzip
     # copies, and the three engines it is played in (Chromium, Firefox ESR, WebKitGTK's MiniBrowser and its
     # WebDriver), with a sound server for their output to go to.
-    web) packages+=(emscripten nodejs chromium zopfli firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio)
+    web) packages+=(emscripten nodejs chromium zopfli xz-utils firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio)
          command -v npm >/dev/null || packages+=(npm) ;;  # some node packages bring their own npm
     *) echo "install-deps.sh: unknown package group '$group' (fuzz, web)" >&2; exit 2 ;;
   esac

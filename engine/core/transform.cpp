@@ -64,6 +64,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     assert((!parent || !parent->IsChildOf(*this)) && "SetParent: a transform cannot become its own descendant");
+    if (parent) parent->BuildChildren();  // after the children its file gives it
     if (parent && parent->IsChildOf(*this)) return;
     Vector3 position = Position();
     Quaternion rotation = Rotation();

@@ -120,6 +120,8 @@ void InsertBySerial(List& list, Item item, std::uint64_t serial, SerialOf serial
 }  // namespace
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    // A new child comes after the ones the parent's file gives it, as it would had they been built.
+    if (parent) parent->BuildChildren();
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& object = *owned;
     object._creationSerial = NextObjectSerial();
@@ -506,6 +508,12 @@ bool World::LoadSceneNow(int buildIndex) {
     }
     _activeScene = Scene{buildIndex, _sceneNames[static_cast<std::size_t>(buildIndex)]};
     _timeSinceLevelLoad = 0;
+    if (_nextSceneStart) {
+        _random->Restore(_nextSceneStart->seed, _nextSceneStart->draws);
+        _accumulator = _nextSceneStart->accumulator;
+        _nextSceneStart.reset();
+    }
+    _sceneStart = {_random->LatestSeed(), _random->Draws(), _accumulator};
     _destroysPromised = 0;
     const bool built = _sceneBuilder(*this, buildIndex);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i].system->SceneBuilt(*this);
@@ -513,6 +521,8 @@ bool World::LoadSceneNow(int buildIndex) {
 }
 
 void World::LoadScene(int buildIndex) { _requestedScene = buildIndex; }
+
+void World::StartNextSceneFrom(const SceneStart& start) { _nextSceneStart = start; }
 
 void World::ReloadScene(int buildIndex) {
     Scene previous = _activeScene;
@@ -643,14 +653,13 @@ void World::Frame(float frameTime) {
     // 8. LateUpdate
     WalkOver(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
-    // 9. End of frame: destroys, a requested scene load, drawing
+    // 9. End of frame: destroys, a requested scene load (the host draws the frame after it)
     FlushDestroys();
     if (_requestedScene >= 0) {
         int scene = _requestedScene;
         _requestedScene = -1;
         ReloadScene(scene);
     }
-    RunSystems(SystemPhase::Render, dt);
 }
 
 void World::ApplicationPause(bool paused) {

@@ -6,7 +6,8 @@
 //   2. Start of components that became live and have not started, in creation order
 //   3. fixed steps of 0.02 s for the accumulated frame time: FixedUpdate, then the physics system
 //   4. Update          5. timed routines       6. tweens       7. animators, then effects
-//   8. LateUpdate      9. end of frame: due destroys, a requested scene load, then rendering
+//   8. LateUpdate      9. end of frame: due destroys, a requested scene load
+// The host draws the world as it stands after the frame (after Runtime::Step).
 // Loops visit only what existed when they began; creations and destroys during a loop are deferred.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ public:
     virtual void SceneBuilt(World& /*world*/) {}
 };
 
-enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects, Render };
+enum class SystemPhase { Physics, Routines, Tweens, Animators, Effects };
 
 struct Scene {
     int buildIndex = -1;
@@ -95,7 +97,8 @@ public:
     GameObject& Instantiate(const GameObject& original);
     GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation);
     void DontDestroyOnLoad(GameObject& object);
-    // First live object with that name (roots and children, creation order).
+    // First live object with that name (roots and children, creation order). Builds every deferred
+    // child first (see deferred_children.h), so not to be called while walking Objects().
     GameObject* Find(std::string_view name) const;
     // An object by its path from a root ("Runner/Stack/Slot1").
     GameObject* FindByPath(std::string_view path) const;
@@ -141,6 +144,16 @@ public:
     // Reloads at the end of this frame.
     void LoadScene(int buildIndex);
     const Scene& ActiveScene() const { return _activeScene; }
+    // What a scene's play follows from besides its frames: the shared generator and the fixed steps'
+    // clock as its load found them. A replay starts its scene from the recorded one's.
+    struct SceneStart {
+        std::uint32_t seed = 0;
+        std::uint64_t draws = 0;
+        double accumulator = 0;
+    };
+    const SceneStart& ActiveSceneStart() const { return _sceneStart; }
+    // The next load starts from `start` instead of from where play has left things.
+    void StartNextSceneFrom(const SceneStart& start);
     int SceneCount() const { return static_cast<int>(_sceneNames.size()); }
     Event<Scene, Scene> activeSceneChanged;
     Event<Scene> sceneUnloaded;
@@ -284,6 +297,8 @@ private:
     std::vector<std::string> _sceneNames;
     Scene _activeScene;
     int _requestedScene = -1;
+    SceneStart _sceneStart;
+    std::optional<SceneStart> _nextSceneStart;
 
     float _deltaTime = 0;
     float _timeScale = 1;

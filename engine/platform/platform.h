@@ -1,13 +1,12 @@
 // What a backend gives the frame driver (Runtime::Step): the device's events turned into the world's
 // input and application events, the time the next frame advances, whether the game is paused, and the
-// end of a frame (presenting the picture). The headless, SDL and browser backends implement it; none
-// decides anything about presses: each feeds its device events to an InputAccumulator.
+// end of a frame (the host then draws it and presents it). The headless, SDL and browser backends
+// implement it; none decides anything about presses: each feeds its device events to an InputAccumulator.
 #pragma once
-
-#include <ctime>
 
 #include "engine/core/calendar_date.h"
 #include "engine/core/world.h"
+#include "engine/platform/device_date.h"
 
 namespace engine {
 
@@ -22,12 +21,12 @@ public:
     virtual float FrameTime() = 0;
     // While paused no frame runs; a backend that can, waits here a little for its next event.
     virtual bool Paused() const { return false; }
-    // After the frame has run (and drawn, if there is a renderer).
+    // After the frame has run; the host draws it after that.
     virtual void EndFrame(World&) {}
     // Forgets the time spent away (after a pause, or a change of clock), so the game does not jump ahead.
     virtual void ResetClock() {}
     // The device's date in its own time zone.
-    virtual CalendarDate Today() const { return LocalDateOf(std::time(nullptr)); }
+    virtual CalendarDate Today() const { return DeviceDate(); }
 };
 
 }  // namespace engine

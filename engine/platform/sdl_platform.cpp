@@ -108,7 +108,7 @@ float SdlPlatform::FrameTime() {
 
 void SdlPlatform::ResetClock() { _lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60; }
 
-void SdlPlatform::EndFrame(World&) { SDL_GL_SwapWindow(_window); }
+void SdlPlatform::Present() { SDL_GL_SwapWindow(_window); }
 
 void SdlPlatform::SetPaused(World& world, bool paused) {
     if (paused == _paused) return;

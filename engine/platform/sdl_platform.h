@@ -41,9 +41,9 @@ public:
     // Seconds of real time since the previous call (the first call gives 1/60).
     float FrameTime() override;
     bool Paused() const override { return _paused; }
-    // Shows the frame drawn.
-    void EndFrame(World& world) override;
     void ResetClock() override;
+    // Shows what the host drew after the frame.
+    void Present();
 
     // Pixels of the GL drawable (larger than the window size on a high-DPI screen).
     Vector2 DrawableSize() const;

@@ -3,9 +3,11 @@
 // context (the web platform's).
 //
 //   auto renderer = engine::Renderer::Create(error);     // after the context exists
-//   engine::RenderPhase& phase = engine::InstallRenderer(world, *renderer);
-//   phase.Target(0, width, height);                      // the window, or an OffscreenTarget's framebuffer
-//   world.Frame(dt);                                     // draws at the end of the frame
+//   while (runtime.Step()) {                             // every host draws after the frame
+//       glBindFramebuffer(GL_FRAMEBUFFER, 0);            // the window, or an OffscreenTarget's framebuffer
+//       renderer->Draw(runtime.GetWorld(), width, height);
+//       platform.Present();
+//   }
 //
 // What is drawn: every enabled MeshRenderer on an active object as its unit shape scaled by its transform,
 // or as the parts its registered model's builder composes (engine/graphics/model_registry.h), unless it
@@ -79,22 +81,6 @@ private:
     bool Finish(std::string& error, render::FontField* font);
     std::unique_ptr<State> _state;
 };
-
-// The render phase of a world: draws with the renderer into the target set last.
-class RenderPhase final : public WorldSystem {
-public:
-    explicit RenderPhase(Renderer& renderer) : _renderer(&renderer) {}
-    // `framebuffer` 0 is the window.
-    void Target(unsigned framebuffer, int width, int height);
-    void Step(World& world, float deltaTime) override;
-
-private:
-    Renderer* _renderer;
-    unsigned _framebuffer = 0;
-    int _width = 1, _height = 1;
-};
-
-RenderPhase& InstallRenderer(World& world, Renderer& renderer);
 
 // A colour and depth framebuffer of its own, for pictures taken without showing a window.
 class OffscreenTarget {

@@ -235,23 +235,4 @@ void Renderer::Draw(World& world, int width, int height) {
 
 void Renderer::Overlay(std::string_view text) { _state->overlay = text; }
 
-void RenderPhase::Target(unsigned framebuffer, int width, int height) {
-    _framebuffer = framebuffer;
-    _width = width > 0 ? width : 1;
-    _height = height > 0 ? height : 1;
-}
-
-void RenderPhase::Step(World& world, float /*deltaTime*/) {
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    _renderer->Draw(world, _width, _height);
-}
-
-RenderPhase& InstallRenderer(World& world, Renderer& renderer) {
-    if (RenderPhase* existing = world.GetSystem<RenderPhase>()) return *existing;
-    auto phase = std::make_unique<RenderPhase>(renderer);
-    RenderPhase& result = *phase;
-    world.AddSystem(SystemPhase::Render, std::move(phase));
-    return result;
-}
-
 }  // namespace engine

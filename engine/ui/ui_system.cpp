@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/anim/anim.h"
 
@@ -112,11 +113,15 @@ Button* UiSystem::HitTest(Vector2 pixels, Vector2 screenSize) {
 }
 
 void UiSystem::HandlePointer(const InputState& input, std::int64_t frame) {
-    // A press and its release may fall in the same frame: the press is taken first.
+    // The input accumulator shows a press and its release in two frames, whatever the backend saw.
+    assert(!(input.pointerDown && input.pointerUp));
     if (input.pointerDown) {
         if (Button* earlier = _pressed.Get()) earlier->_isPressed = false;
         _pressed = HitTest(input.pointerPosition, input.screenSize);
-        if (const Button* hit = _pressed.Get(); hit && !hit->PressableBefore(frame)) _pressed.Reset();
+        Button* hit = _pressed.Get();
+        if (hit && !hit->PressableBefore(frame)) _pressed.Reset();
+        else if (hit) hit->_isPressed = true;
+        return;
     }
     Button* pressed = _pressed.Get();
     if (!pressed) return;

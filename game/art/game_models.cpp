@@ -50,13 +50,13 @@ const engine::Color kUntinted{1, 1, 1, 1};
 
 void BuildCharacter(const ModelInput& input, PartSink& sink) {
     const engine::MeshRenderer& renderer = input.Renderer();
-    RunnerLook look = ShownRunnerLook();
+    RunnerLook look = ShownRunnerLook(renderer.GetWorld());
     if (renderer.GetMaterial().color != kUntinted) look.shirt = renderer.GetMaterial().color;
     BuildFigure(FigureFor(renderer.GetGameObject()), look, sink);
 }
 
 void BuildBasketball(const ModelInput& input, PartSink& sink) {
-    sink.Add(BallPart(input.Shown(), input.Renderer().GetMaterial().color, ShownBallLook()));
+    sink.Add(BallPart(input.Shown(), input.Renderer().GetMaterial().color, ShownBallLook(input.Renderer().GetWorld())));
 }
 
 // The ball in the figure's hands: drawn where the parent figure's pose puts the hands, turned and sized
@@ -73,7 +73,7 @@ void BuildHeldBall(const ModelInput& input, PartSink& sink) {
                     engine::render::Mat4::Rotation(t.Rotation()) * engine::render::Mat4::Scale(t.LossyScale());
         }
     }
-    sink.Add(BallPart(model, renderer.GetMaterial().color, ShownBallLook()));
+    sink.Add(BallPart(model, renderer.GetMaterial().color, ShownBallLook(renderer.GetWorld())));
 }
 
 ModelDefinition Definition(GameModel model) {

@@ -1,21 +1,23 @@
 #include "game/art/looks.h"
 
+#include "engine/core/services.h"
+#include "engine/core/world.h"
+
 namespace {
 
-// One set for the process, as the registries it dresses (game_models.h) are.
-struct Shown {
+// The run's looks: a part of its services, so two runtimes in one process dress their own.
+struct ShownLooks final : engine::Services::Part {
     BallLook ball;
     RunnerLook runner;
 };
 
-Shown& Looks() {
-    static Shown shown;
-    return shown;
-}
+ShownLooks& Looks(engine::Services& services) { return services.Of<ShownLooks>(); }
+ShownLooks& Looks() { return Looks(engine::Services::Current()); }
 
 }  // namespace
 
 const BallLook& ShownBallLook() { return Looks().ball; }
+const BallLook& ShownBallLook(const engine::World& world) { return Looks(world.GetServices()).ball; }
 
 void ShowBallLook(const BallLook& look) {
     BallLook& shown = Looks().ball;
@@ -25,6 +27,7 @@ void ShowBallLook(const BallLook& look) {
 }
 
 const RunnerLook& ShownRunnerLook() { return Looks().runner; }
+const RunnerLook& ShownRunnerLook(const engine::World& world) { return Looks(world.GetServices()).runner; }
 
 void ShowRunnerLook(const RunnerLook& look) {
     RunnerLook& shown = Looks().runner;

@@ -27,9 +27,17 @@ struct RunnerLook {
     int number = 0;  // on the shirt's back patch, 0..99; 0 leaves the patch plain
 };
 
-// The looks shown from the next frame drawn on. They stay until replaced (a scene reload keeps them).
+namespace engine {
+class World;
+}
+
+// The current run's looks, shown from the next frame drawn on. They stay until replaced (a scene reload
+// keeps them); each run (a runtime's services) has its own, starting from the defaults above.
 const BallLook& ShownBallLook();
 void ShowBallLook(const BallLook& look);
 const RunnerLook& ShownRunnerLook();
 // A number outside 0..99 is shown as 0 (a plain patch).
 void ShowRunnerLook(const RunnerLook& look);
+// The looks of the run a world plays in (what its models are drawn in).
+const BallLook& ShownBallLook(const engine::World& world);
+const RunnerLook& ShownRunnerLook(const engine::World& world);

@@ -183,6 +183,10 @@ void GameManager::PayCoins() {
     if (!save) return;
     _coinsBefore = save->Coins.Total();
     const int stars = Stars();
+    if (_daily) {
+        const DailySaveState::Day* day = save->Daily.Find(_daily->Number());
+        _dailyBestBefore = day ? day->score : 0;
+    }
     const bool paid = !_daily || save->Daily.Record(_daily->Number(), _tally.Score(), stars, gameState == GameState::Won);
     if (paid) {
         save->Coins.Earn(LevelCoins(gameState, _tally, stars), CoinReason(gameState));
@@ -199,7 +203,7 @@ void GameManager::RecordScore() {
         // The daily level keeps its bests per date, in its own record.
         const DailySaveState::Day* day = save ? save->Daily.Find(_daily->Number()) : nullptr;
         const int best = day ? day->score : score;
-        if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, false);
+        if (CanvasController* canvas = CanvasController::Instance.Get()) canvas->ShowScore(score, best, score > _dailyBestBefore);
         if (StarRow* row = StarRow::Instance.Get()) row->Show(stars, day ? day->stars : stars);
         return;
     }

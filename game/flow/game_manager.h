@@ -119,6 +119,7 @@ private:
     engine::Ref<engine::GameObject> _layout;
     std::optional<engine::CalendarDate> _daily;
     bool _dailyTry = false;
+    int _dailyBestBefore = 0;  // the date's best score before this play
     int _coinsBefore = 0;
     int _coinsPaid = 0;
     LossReason _lossReason = LossReason::None;

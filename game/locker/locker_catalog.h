@@ -5,7 +5,8 @@
 //    "runners": [{"id": 200, "name": "Blue", "price": 0, "shirt": [...], "shorts": [...],
 //                 "hair": [...], "number": 7}, ...]}
 //
-// The first look of each list is the one worn before anything is bought and costs 0; every other look
+// A ball's "lines" are its seams (pattern "Seams"); halves ("Halves") are split by the basketball's dark
+// line whatever it says. The first look of each list is the one worn before anything is bought and costs 0; every other look
 // costs at least 1; a list holds one to kMostLooksPerList looks. Ids are the purchases record's item ids, so they are unique over both lists and
 // above 0. A file that breaks a rule is refused whole, with an error naming the file and the field
 // ("locker.json: balls[3].price: ..."), so a slip in the prices never reaches a player.

@@ -4,6 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "game/save/save_manager.h"
+#include "game/services/haptic.h"
+#include "game/services/sound.h"
 
 namespace {
 
@@ -26,8 +28,9 @@ void Tint(engine::GameObject& root, std::string_view path, engine::Color color) 
 void PaintBall(engine::GameObject& root, const BallLook& look) {
     Tint(root, "Base", look.base);
     Tint(root, "Accent", look.accent);
+    // Halves are split by the basketball's own dark line, as the ball model draws them.
     Tint(root, "LineA", look.lines);
-    Tint(root, "LineB", look.lines);
+    Tint(root, "LineB", look.pattern == BallPattern::Halves ? BallLook{}.lines : look.lines);
     SetActive(root, "Accent", look.pattern == BallPattern::Halves);
     SetActive(root, "LineA", look.pattern == BallPattern::Seams);
     SetActive(root, "LineB", look.pattern != BallPattern::Plain);
@@ -51,6 +54,7 @@ void LockerScreen::Reflect(engine::Fields<LockerScreen>& fields) {
     fields.Add("_catalogFile", &LockerScreen::_catalogFile);
     fields.Add("_panel", &LockerScreen::_panel);
     fields.Add("_coinsText", &LockerScreen::_coinsText);
+    fields.Add("_startCoinsText", &LockerScreen::_startCoinsText);
     fields.Add("_ballsTab", &LockerScreen::_ballsTab);
     fields.Add("_runnersTab", &LockerScreen::_runnersTab);
     fields.Add("_ballPreview", &LockerScreen::_ballPreview);
@@ -133,8 +137,13 @@ void LockerScreen::Act() {
     if (!item || !_isOpen) return;
     if (_locker->Owns(*item)) {
         _locker->Wear(*item);
+    } else if (_locker->Buy(*item) == BuyOutcome::Bought) {
+        Sound::Play(SoundEffect::Basket);
+        Haptic::Success();
     } else {
-        _refused = _locker->Buy(*item) == BuyOutcome::TooFewCoins;
+        _refused = true;
+        Sound::Play(SoundEffect::Miss);
+        Haptic::Warning();
     }
     Refresh();
 }
@@ -149,7 +158,8 @@ void LockerScreen::Refresh() {
     const LockerItem* selected = Selected();
     if (!selected) return;
     const std::int32_t coins = _locker->Coins();
-    if (engine::Text* text = _coinsText.Get()) text->Value(std::to_string(coins));
+    for (engine::Text* text : {_coinsText.Get(), _startCoinsText.Get()})
+        if (text) text->Value(std::to_string(coins));
     if (engine::Image* tab = _ballsTab.Get()) tab->Color(_tab == LookKind::Ball ? _tabOnColor : _tabOffColor);
     if (engine::Image* tab = _runnersTab.Get()) tab->Color(_tab == LookKind::Runner ? _tabOnColor : _tabOffColor);
 
@@ -172,7 +182,7 @@ void LockerScreen::Refresh() {
     const bool owned = _locker->Owns(*selected);
     const bool worn = owned && _locker->IsWorn(*selected);
     std::string state = worn ? kInUse : owned ? kOwned : std::to_string(selected->price) + " coins";
-    if (!owned && _refused) state = "Not enough coins: " + std::to_string(selected->price - coins) + " more";
+    if (!owned && _refused) state = "Need " + std::to_string(selected->price - coins) + " more coins";
     if (engine::Text* text = _stateText.Get()) {
         text->Value(state);
         text->Color(!owned && _refused ? _refusedColor : _textColor);

@@ -2,8 +2,9 @@
 // Each tab is a grid of tiles (the look, its price or whether it is owned or worn, a lock on a look not
 // owned); a tap on a tile selects it and shows it large in the preview with its name and what it
 // costs; the action button buys the selected look ("Buy  60"), wears an owned one ("Use") or says it is
-// worn already ("In use"). A purchase the coins do not cover is refused on the screen ("Not enough
-// coins: 20 more") and changes nothing. The catalog is read from the content file named in
+// worn already ("In use"). A purchase the coins do not cover is refused on the screen ("Need 20
+// more coins", in red) and changes nothing. A purchase sounds and feels like a basket made, a refusal like a
+// miss. The start screen's coin total (`_startCoinsText`) follows what was spent. The catalog is read from the content file named in
 // `_catalogFile`; the worn looks are shown on the balls and the runner as the scene starts.
 // The first live screen registers; a later one is left alone.
 #pragma once
@@ -15,13 +16,14 @@
 #include "engine/core/component.h"
 #include "engine/core/fields_fwd.h"
 #include "engine/core/game_object.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
 #include "game/locker/locker.h"
 
 class LockerScreen final : public engine::Component {
 public:
-    static inline engine::Ref<LockerScreen> Instance;
+    static inline engine::InstanceRef<LockerScreen> Instance;
 
     bool IsOpen() const { return _isOpen; }
     void Open();
@@ -56,6 +58,7 @@ private:
     std::string _catalogFile = "locker.json";
     engine::Ref<engine::GameObject> _panel;
     engine::Ref<engine::Text> _coinsText;
+    engine::Ref<engine::Text> _startCoinsText;
     engine::Ref<engine::Image> _ballsTab;
     engine::Ref<engine::Image> _runnersTab;
     engine::Ref<engine::GameObject> _ballPreview;

@@ -38,6 +38,7 @@ struct CoinScreenSeen {
     std::string gain;
     std::vector<int> counted;  // every total the win screen showed, in order
     std::string finalCoinsText;
+    std::string best;  // the win card's best line, last seen
 };
 
 TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCoins) {
@@ -93,6 +94,7 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
                 if (seen.counted.empty() || seen.counted.back() != view->Shown()) seen.counted.push_back(view->Shown());
                 seen.gain = ShownText(world, "Canvas/WinPanel/Coins/Gain");
                 seen.finalCoinsText = ShownText(world, "Canvas/WinPanel/Coins/Count");
+                seen.best = ShownText(world, "Canvas/WinPanel/Card/Best");
             }
         }
         player.BeforeFrame(world);
@@ -125,6 +127,7 @@ TEST(CoinScreens, TheStartScreenShowsTheTotalAndTheDailyLevelAndTheWinRollsTheCo
     EXPECT_EQ(recorder.Ended()[0].daily, "2027-03-10");
     EXPECT_EQ(daily.coinsAfter - daily.coinsBefore, recorder.Ended()[0].coins);
     EXPECT_GE(recorder.Ended()[0].coins, 15 + kDailyBonus) << "the day's won try pays the win and the bonus";
+    EXPECT_EQ(daily.best, "New best!") << "the day's first play is its best so far";
 
     const CoinScreenSeen& next = scenes[2];
     EXPECT_FALSE(next.daily) << "Next after the daily level goes back to the levels";

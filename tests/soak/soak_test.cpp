@@ -1,5 +1,6 @@
 // A long session of the real game, headless: level after level through the real next-level and retry
-// reloads, each level played by its own computer player with its own seed and skill. Besides the levels
+// reloads, each level played by its own computer player with its own seed and skill, who spends the
+// coins the levels pay in the locker on every start screen. Besides the levels
 // the players lose or draw themselves, the run ends some levels that way at a random moment, so that
 // the retry is reached from every phase of a level. After a warm-up no pool is larger than at the end of the warm-up, the heap in use stays flat and
 // the resident memory stays within a bound.
@@ -25,6 +26,7 @@ extern "C" void __sanitizer_purge_allocator();
 #endif
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/random.h"
 #include "engine/fx/effects_system.h"
@@ -40,6 +42,8 @@ extern "C" void __sanitizer_purge_allocator();
 #include "game/basket/basket_holder_ball_pool.h"
 #include "game/flow/game_manager.h"
 #include "game/game_components.h"
+#include "game/locker/locker_catalog.h"
+#include "game/save/helper.h"
 #include "tests/engine/store/store_fixture.h"
 
 namespace {
@@ -209,7 +213,7 @@ TEST(Soak, ManyLevelsInARowKeepPoolsAndMemoryFlat) {
             ++plays;
             ReadPools(world, When::SceneStart, sceneStart);
             plan = PlanLevel(planner, plays, warmupPlays == 0);
-            next.emplace(AutoplaySettings{.skill = plan.skill, .seed = plan.seed});
+            next.emplace(AutoplaySettings{.skill = plan.skill, .seed = plan.seed, .buys = true});
             if (!player) player.swap(next);
         }
         const float now = world.TimeSinceLevelLoad();
@@ -292,6 +296,27 @@ TEST(Soak, ManyLevelsInARowKeepPoolsAndMemoryFlat) {
     EXPECT_LE(last.rss - warmed.rss, kRssSlackBytes) << "resident memory grew after the warm-up";
     std::int64_t mostRss = 0;
     for (const LevelSample& s : samples) mostRss = std::max(mostRss, s.rss);
+
+    // What the players bought is in the records once each, paid for from the coins the levels paid.
+    const auto store = engine::OpenFileStore(dataDir.Path());
+    const auto record = [&](const char* key) {
+        const std::optional<std::string> json = store->HasKey(key) ? Helper::Decrypt(store->GetString(key)) : std::nullopt;
+        return json ? nlohmann::json::parse(*json, nullptr, false) : nlohmann::json();
+    };
+    const LockerCatalogLoad catalog = LoadLockerCatalog("locker.json");
+    ASSERT_TRUE(catalog.catalog) << catalog.error;
+    const nlohmann::json items = record("StoreSave")["Items"];
+    const nlohmann::json coins = record("CoinSave");
+    EXPECT_GE(items.size(), 1u) << "a run of " << levels << " levels pays for at least one look";
+    int spent = 0;
+    for (const nlohmann::json& item : items) {
+        const LockerItem* look = catalog.catalog->Find(item.value("Item1", 0));
+        ASSERT_NE(look, nullptr) << item.dump();
+        EXPECT_EQ(item.value("Item2", 0), 1) << look->name << " bought more than once";
+        spent += look->price;
+    }
+    EXPECT_EQ(coins.value("Spent", -1), spent);
+    EXPECT_GE(coins.value("Earned", 0) - coins.value("Spent", 0), 0);
 
     std::printf("[soak] %d levels (%d warm-up): %d won, %d lost, %d drawn, %.0f simulated s\n", levels, warmupPlays,
                 won, failed, drawn, world.Time());

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The two checks of the source tree that CTest runs: the include direction between the layers
-(tools/check_layers.py) and the game scene against its generator (tools/make_game_scene.py --check),
-each on the real tree and on a planted fault."""
+"""The checks of the source tree that CTest runs: the include direction between the layers
+(tools/check_layers.py), the game scene against its generator (tools/make_game_scene.py --check) and
+the static handles that must be kept per world (tools/check_run_state.py), each on the real tree and on
+a planted fault."""
 import shutil
 import subprocess
 import sys
@@ -12,6 +13,7 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parent.parent.parent
 LAYERS = REPO / "tools" / "check_layers.py"
 GENERATOR = REPO / "tools" / "make_game_scene.py"
+RUN_STATE = REPO / "tools" / "check_run_state.py"
 SCENE = REPO / "content" / "scenes" / "game.json"
 
 
@@ -125,6 +127,39 @@ class SceneGeneratorCheck(unittest.TestCase):
         out = self.dir / "scene.json"
         self.assertEqual(run(GENERATOR, "--out", out).returncode, 0)
         self.assertEqual(run(GENERATOR, "--check", "--out", out).returncode, 0)
+
+
+class RunStateCheck(unittest.TestCase):
+    def setUp(self):
+        self.root = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.root)
+        (self.root / "game" / "flow").mkdir(parents=True)
+        (self.root / "engine" / "core").mkdir(parents=True)
+
+    def test_the_real_tree_keeps_its_instances_per_world(self):
+        result = run(RUN_STATE)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_each_static_ref_is_named_with_its_line(self):
+        cases = [
+            ("game/flow/manager.h", "class M {\n    static inline engine::Ref<M> Instance;\n};\n", 2),
+            ("game/flow/pool.cpp", "static engine::Ref<Pool> pool;\n", 1),
+            ("engine/core/seen.h", "namespace engine {\nstatic inline Ref<Object> last;\n}\n", 2),
+        ]
+        for path, text, line in cases:
+            with self.subTest(path=path):
+                (self.root / path).write_text(text)
+                result = run(RUN_STATE, "--root", self.root)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(f"{path}:{line}: a static Ref is shared by every world", result.stdout)
+                (self.root / path).unlink()
+
+    def test_instance_refs_members_and_comments_pass(self):
+        (self.root / "game" / "flow" / "fine.h").write_text(
+            "class M {\n    static inline engine::InstanceRef<M> Instance;\n    engine::Ref<M> _other;\n"
+            "    // not a static engine::Ref<M> here\n    static engine::Ref<M> Find();\n};\n")
+        result = run(RUN_STATE, "--root", self.root)
+        self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == "__main__":

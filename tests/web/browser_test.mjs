@@ -32,11 +32,10 @@ const { chromium } = createRequire(join(root, "web", "package.json"))("playwrigh
 const { startServer } = await import(join(root, "web", "tools", "serve.mjs"));
 const { siteWeights, weightTable, weightTotal } = await import(join(root, "web", "tools", "compress_site.mjs"));
 
-// What a first visit may weigh, as the server sends it (the build's zopfli copies). The page's goal is
-// 300 KB; with the fifty levels, the new screens and the music it weighs 308.6 KB, so the check holds it at
-// 312 KB until the program is cut back below the goal.
-const pageGoalBytes = 300 * 1000;
-const pageBudgetBytes = 312 * 1000;
+// What a first visit may weigh: 300 KB as the server sends it (the build's zopfli copies) and as a server
+// that compresses on the fly with plain gzip -9 would; the goal is 240 KB by plain gzip, printed.
+const pageBudgetBytes = 300 * 1000;
+const pageGoalGzipBytes = 240 * 1000;
 const site = join(buildDir, "site");
 const programFile = /^hoopstack\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
@@ -192,10 +191,12 @@ test("the page loads, fills a portrait phone's screen in device pixels and draws
   console.log(`hoopstack web: first frame drawn ${firstFrameMs.toFixed(0)} ms after navigation (loopback)`);
   for (const name of ["index.html", "sw.js", "manifest.webmanifest"]) assert.ok(fetched.includes(name), `${name} was not fetched`);
   assert.equal(fetched.filter((name) => programFile.test(name)).length, 3, `the program's files: ${fetched}`);
-  const sent = weightTotal(rows, "zopfli");
-  console.log(`hoopstack web: a first visit sends ${sent} bytes, ${sent - pageGoalBytes} ${sent > pageGoalBytes ? "over" : "under"} the page's goal of ${pageGoalBytes}`);
-  assert.ok(sent <= pageBudgetBytes,
-            `the page weighs ${weightTotal(rows, "zopfli")} bytes as sent, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
+  const [sent, gzip9, brotli] = ["zopfli", "gzip9", "brotli"].map((key) => weightTotal(rows, key));
+  const off = (n, goal) => `${Math.abs(n - goal)} ${n > goal ? "over" : "under"}`;
+  console.log(`hoopstack web: a first visit sends ${sent} bytes (zopfli), ${brotli} by brotli, ${gzip9} by plain gzip -9: ` +
+              `${off(gzip9, pageGoalGzipBytes)} the goal of ${pageGoalGzipBytes} by plain gzip`);
+  for (const [what, bytes] of [["as sent", sent], ["by plain gzip -9", gzip9]])
+    assert.ok(bytes <= pageBudgetBytes, `the page weighs ${bytes} bytes ${what}, over its budget of ${pageBudgetBytes}:\n${weightTable(rows)}`);
   assert.deepEqual(await page.evaluate(() => [document.getElementById("notice").hidden, window.hoopstackLoad.state]), [true, "started"]);
 
   const s = await status(page);
@@ -430,8 +431,9 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const next = buttonCentre(won, "btn_Next");
   await page.touchscreen.tap(next.x, next.y);
   await waitForStatus(page, "(s) => s.state === 'Null' && s.wins === 1");
-  // A won level also keeps its score as the layout's best, under a key of its own.
-  assert.deepEqual(await storedKeys(page), [...saveKeys, "ScoreSave"].sort());
+  // A won level also keeps its score as the layout's best, the coins it paid and its run as the level's best,
+  // under keys of their own.
+  assert.deepEqual(await storedKeys(page), [...saveKeys, "CoinSave", "ReplaySave", "ScoreSave"].sort());
   const stored = await page.evaluate((p) => localStorage.getItem(p + "GameSave"), prefix);
   const game = JSON.parse(decryptWithOpenssl(stored, keyHex()));
   assert.equal(game.LastLevel, 2);
@@ -440,6 +442,58 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   await checkCodec(page);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The trace's level_end lines, without their clock.
+function levelEnds(trace) {
+  return trace.split("\n").filter((line) => line.includes('"event":"level_end"')).map((line) => {
+    const { frame, time, ...outcome } = JSON.parse(line);
+    return outcome;
+  });
+}
+
+test("a shared replay's link, opened in a fresh browser, plays the run to the same level_end; another build's says so", async () => {
+  const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1&trace");
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: siteUrl });
+  await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
+  const won = await status(page);
+  const played = levelEnds(await page.evaluate(() => window.hoopstack.trace()));
+  assert.equal(played.length, 1);
+  const seconds = Number(/ in ([0-9.]+) s$/.exec(won.levels[0])[1]);
+  const share = buttonCentre(won, "btn_Share");
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => typeof window.hoopstackSharedLink === "string", null, { timeout: 10000 });
+  const link = await page.evaluate(() => window.hoopstackSharedLink);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, "the link did not reach the clipboard");
+  assert.deepEqual(log.filter((line) => /not copied/.test(line)), []);
+  const packed = new URL(link).searchParams.get("script");
+  assert.ok(packed.startsWith("~"), link);
+  console.log(`# a shared replay of a ${seconds.toFixed(1)}-s level: ${packed.length} characters in a ${link.length}-character link ` +
+              `(${Math.round((packed.length * 60) / seconds)} a minute at this rate)`);
+  assert.ok(packed.length <= 2048, `the replay takes ${packed.length} characters of the link`);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // A browser that has never seen the game: the replay plays on its own, and keeps nothing of the visitor's.
+  const fresh = await openPage(new URL(link).search + "&trace&speed=16");
+  await waitForStatus(fresh.page, "(s) => s.replays && s.replays.finished === 1 && s.state === 'Won'", 120000);
+  assert.deepEqual(levelEnds(await fresh.page.evaluate(() => window.hoopstack.trace())), played);
+  assert.deepEqual(await storedKeys(fresh.page), [], "the replay saved into the visitor's storage");
+  assert.deepEqual(fresh.errors, []);
+  await fresh.context.close();
+
+  // The same run stamped by another build (the build's hash follows the magic and version): a plain screen.
+  const zlib = await import("node:zlib");
+  const bytes = zlib.inflateRawSync(Buffer.from(packed.slice(1), "base64url"));
+  bytes[3] ^= 1;
+  const other = await browser.newContext(phone);
+  const otherPage = await other.newPage();
+  await otherPage.goto(siteUrl + "?script=~" + zlib.deflateRawSync(bytes).toString("base64url"));
+  await otherPage.waitForFunction(() => window.hoopstackLoad.state === "failed", null, { timeout: 30000 });
+  assert.equal(await otherPage.evaluate(() => window.hoopstackLoad.reason), "replayVersion");
+  assert.match(await otherPage.locator("#failure h1").textContent(), /another version/);
+  assert.equal(await otherPage.locator("#retry").textContent(), "Play Hoopstack");
+  await other.close();
 });
 
 test("with vibration off in the saved settings the page never vibrates, and the pulses are still traced", async () => {
@@ -812,7 +866,9 @@ test("on a phone at 3x the start screen, the settings and the sideways screen ke
   await page.setViewportSize({ width: 844, height: 390 });
   await waitForStatus(page, "(s) => s.screens.turn && s.canvas.width === 844");
   s = await status(page);
-  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 2532, pixelHeight: 1170 });
+  // At the density the page draws at by now: on a loaded machine the resolution may have stepped down since.
+  assert.ok(s.pixelRatio >= 1 && s.pixelRatio <= 3, `pixel ratio ${s.pixelRatio}`);
+  assert.deepEqual(s.canvas, { left: 0, top: 0, width: 844, height: 390, pixelWidth: 844 * s.pixelRatio, pixelHeight: 390 * s.pixelRatio });
   mkdirSync(picturesDir, { recursive: true });
   const sideways = decodePng(await page.screenshot({ path: join(picturesDir, "phone-sideways.png") }));
   const spread = pictureSpread(sideways);

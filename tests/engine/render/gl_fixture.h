@@ -12,6 +12,7 @@
 
 #include "engine/physics/camera.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -41,7 +42,6 @@ protected:
         world = std::make_unique<engine::World>();
         world->Input().screenSize = {kWidth, kHeight};
         engine::InstallEngine(*world);
-        engine::InstallRenderer(*world, *renderer).Target(target->Framebuffer(), kWidth, kHeight);
     }
     void TearDown() override {
         world.reset();
@@ -54,9 +54,11 @@ protected:
         engine::SceneLoadResult result = engine::LoadSceneText(*world, sceneText, "test.json");
         ASSERT_TRUE(result.Ok()) << result.error;
     }
-    // Runs frames (the last one draws) and reads the picture.
+    // Runs frames, draws the world as the last one left it, as a host does, and reads the picture.
     Picture Frames(int count = 1) {
         for (int i = 0; i < count; ++i) world->Frame(1.0f / 60.0f);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+        renderer->Draw(*world, kWidth, kHeight);
         Picture picture;
         picture.width = kWidth;
         picture.height = kHeight;

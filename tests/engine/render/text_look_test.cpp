@@ -92,7 +92,6 @@ TEST_F(TextLook, OutlineAndShadowKeepATextReadableOverItsOwnColour) {
         world = std::make_unique<engine::World>();
         world->Input().screenSize = {kWidth, kHeight};
         engine::InstallEngine(*world);
-        engine::InstallRenderer(*world, *renderer).Target(target->Framebuffer(), kWidth, kHeight);
         Load(Canvas(R"(
             {"name": "Panel", "components": [{"type": "UIElement", "_size": [1080, 1920]}, {"type": "Image", "_color": [1, 1, 1]}],
              "children": [{"name": "Word", "components": [{"type": "UIElement", "_size": [1000, 300]},

@@ -154,6 +154,13 @@ TEST_F(DeferredChildrenTest, LookingIntoADeferredPartBuildsIt) {
     EXPECT_EQ(a->GetTransform().ChildCount(), 1);
     EXPECT_EQ(a->GetTransform().GetChild(0)->GetGameObject().Name(), "A1");
     EXPECT_FALSE(a->HasDeferredChildren());
+    // A child given to a deferred object comes after the ones its file gives it.
+    GameObject& b = *world.FindByPath("Levels/B");
+    ASSERT_TRUE(b.HasDeferredChildren());
+    world.CreateGameObject("Late").GetTransform().SetParent(&b.GetTransform());
+    std::vector<std::string> names;
+    for (const Transform* child : b.GetTransform().Children()) names.push_back(child->GetGameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"B1", "B2", "B4", "Late"}));
     // Two levels down in one path, and by name anywhere.
     EXPECT_NE(world.FindByPath("Levels/B/B2/B3"), nullptr);
     EXPECT_NE(world.Find("Bit"), nullptr);

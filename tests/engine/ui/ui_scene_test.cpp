@@ -49,9 +49,12 @@ TEST(UiScene, LoadedHudSwitchesPanelsOnItsTriggersAndClicksItsButton) {
 
     InputState& input = world.Input();
     input.pointerPosition = {540, 460};
-    input.pointerDown = input.pointerUp = true;  // a tap within one frame
+    input.pointerDown = input.pointerHeld = true;
+    world.Frame(1.0f / 60.0f);
+    input.pointerDown = input.pointerHeld = false;
+    input.pointerUp = true;
     world.Frame(1.0f / 60.0f);  // the click fires the trigger after this frame's animators
-    input.pointerDown = input.pointerUp = false;
+    input.pointerUp = false;
     world.Frame(1.0f / 60.0f);
     UnregisterButtonHandler("Hud.Start");
 

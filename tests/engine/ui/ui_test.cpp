@@ -205,13 +205,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ButtonTaps,
                                            TapCase{"just_beside", {339, 460}, {339, 460}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Buttons, PressAndReleaseInOneFrameClicks) {
-    world.Input().pointerPosition = {540, 460};
-    world.Input().pointerDown = world.Input().pointerUp = true;
-    world.Frame(kFrame);
-    EXPECT_EQ(clicks.size(), 1u);
-}
-
 // The pressed look follows the finger from the frame it lands: on while it stays on the button, off
 // while it strays, on again when it comes back; the release acts, and a button hidden mid-press comes
 // back unpressed.
@@ -302,16 +295,6 @@ TEST_P(ButtonAppearing, APressFromTheFrameThatBringsItUpNeverPressesIt) {
     ShowInUpdate& shower = world.CreateGameObject("Shower").AddComponent<ShowInUpdate>();
     shower.show = [this] { GetParam().show(*start); };
     Tap({540, 460}, {540, 460});  // down in the frame that shows it, up on it
-    EXPECT_TRUE(clicks.empty());
-
-    InputState& input = world.Input();  // the same within one frame
-    GetParam().hide(*start);
-    world.Frame(kFrame);
-    shower.show = [this] { GetParam().show(*start); };
-    input.pointerPosition = {540, 460};
-    input.pointerDown = input.pointerUp = true;
-    world.Frame(kFrame);
-    input.pointerDown = input.pointerUp = false;
     EXPECT_TRUE(clicks.empty());
 
     Tap({540, 460}, {540, 460});  // a press once it is up

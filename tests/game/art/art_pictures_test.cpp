@@ -4,6 +4,8 @@
 
 #include "engine/anim/anim.h"
 #include "engine/graphics/graphics.h"
+#include "engine/render/gl.h"
+#include "engine/render/shaders.h"
 #include "game/art/game_models.h"
 #include "game/art/looks.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -122,6 +124,26 @@ TEST_F(ArtPictures, TheRunnerTakesItsAnimatorsPoseAndItsLooksShirt) {
     const Picture dressed = Frames();
     EXPECT_GT(Around(dressed, {0, 0.05f, 4}, red.shirt).near, 40) << "the bought shirt";
     EXPECT_EQ(Around(dressed, {0, 0.05f, 4}, RunnerLook{}.shirt).near, 0);
+}
+
+// The page compiles the same surface kinds as GLSL ES 3.00.
+TEST_F(ArtPictures, TheGamesSurfaceKindsAlsoBuildAsGlslEs300) {
+    ASSERT_TRUE(kModelsRegistered);
+    bool es3 = false;
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions; ++i)
+        es3 = es3 || std::string(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)))) ==
+                         "GL_ARB_ES3_compatibility";
+    if (!es3) GTEST_SKIP() << "this GL cannot compile GLSL ES 3.00";
+    int games = 0;
+    for (int kind = engine::render::kBuiltInSurfaceCount; kind < engine::render::SurfaceCount(); ++kind, ++games) {
+        std::string error;
+        const GLuint program = engine::render::BuildProgram(engine::render::MeshShaders(kind), engine::render::GlslDialect::Es300, error);
+        EXPECT_NE(program, 0u) << error;
+        if (program) glDeleteProgram(program);
+    }
+    EXPECT_EQ(games, kBallPatternCount - 1) << "a kind per ball pattern but the plain one";
 }
 
 }  // namespace

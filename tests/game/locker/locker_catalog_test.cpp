@@ -8,7 +8,7 @@
 
 #include "engine/core/content.h"
 #include "game/locker/locker_catalog.h"
-#include "tests/engine/store/store_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
