@@ -306,8 +306,8 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them: the
-    // requests are flushed to it now, not left in the command buffer until the renderer waits for them.
+    // The game's surface kinds are registered first; the GPU process compiles the shaders while the scene
+    // loads: the requests are flushed to it now, not left in the command buffer until the renderer waits.
     RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
     glFlush();

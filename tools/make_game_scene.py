@@ -675,8 +675,8 @@ def locker_canvas():
             rect("Stage", -250, 0, 300, 280, [0.05, 0.06, 0.12, 1]),
             flat_ball("Ball", -250, 0, 220),
             flat_runner("Runner", -250, 0, 250),
-            obj("Name", position=(150, 50, 0), components=[ui_element(540, 100), text("", 72)]),
-            obj("State", position=(150, -50, 0), components=[ui_element(540, 80), text("", 48)]),
+            obj("Name", position=(160, 50, 0), components=[ui_element(580, 100), text("", 68)]),
+            obj("State", position=(160, -50, 0), components=[ui_element(580, 80), text("", 44)]),
         ]),
         obj("Tiles", children=tiles),
     ] + [

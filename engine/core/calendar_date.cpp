@@ -62,14 +62,4 @@ std::optional<CalendarDate> ParseIsoDate(std::string_view text, std::string* err
     return date;
 }
 
-CalendarDate LocalDateOf(std::time_t moment) {
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &moment);
-#else
-    if (!localtime_r(&moment, &local)) return CalendarDate{};
-#endif
-    return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 }  // namespace engine

@@ -1,11 +1,9 @@
-// A day of the calendar, as the device's clock gives it in its own time zone. The game keys what
-// happens once a day on it; the platform reads it (Platform::Today) and the runtime hands it to the
-// world every frame.
+// A day of the calendar. The game keys what happens once a day on it; the platform reads the device's
+// (Platform::Today, engine/platform/device_date.h) and the runtime hands it to the world every frame.
 #pragma once
 
 #include <compare>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +30,5 @@ struct CalendarDate {
 
 // The date of "YYYY-MM-DD" (exactly that shape, a real day); none with the reason otherwise.
 std::optional<CalendarDate> ParseIsoDate(std::string_view text, std::string* error = nullptr);
-
-// The local date of a moment, in the device's time zone.
-CalendarDate LocalDateOf(std::time_t moment);
 
 }  // namespace engine

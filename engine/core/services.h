@@ -1,8 +1,9 @@
 // The services a run plays with: the trace, the log's sinks, and one part per module that keeps state
-// for the run (the preferences store, the audio and haptics backends, the content folder, the button
-// handlers by name, the animator controller cache, the game's analytics clients). A runtime owns one and
-// its world reaches it, so two runtimes in one process play as two processes do; the free calls the
-// game makes (Trace::Event, LogWarning, Preferences(), Audio(), ...) go to the current world's services.
+// for the run (the preferences store and its folder locks, the audio and haptics backends, the content
+// folder, the button handlers by name, the animator controller cache, the game's analytics clients and
+// the looks it shows). A runtime owns one and its world reaches it, so two runtimes in one process play
+// as two processes do; the free calls the game makes (Trace::Event, LogWarning, Preferences(), Audio(),
+// ...) go to the current world's services.
 //
 // Code that runs outside any runtime (a tool, a test of one module, a bare World) uses the standby
 // services, which stand for the process as the runtime's stand for the run.

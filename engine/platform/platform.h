@@ -4,10 +4,9 @@
 // implement it; none decides anything about presses: each feeds its device events to an InputAccumulator.
 #pragma once
 
-#include <ctime>
-
 #include "engine/core/calendar_date.h"
 #include "engine/core/world.h"
+#include "engine/platform/device_date.h"
 
 namespace engine {
 
@@ -27,7 +26,7 @@ public:
     // Forgets the time spent away (after a pause, or a change of clock), so the game does not jump ahead.
     virtual void ResetClock() {}
     // The device's date in its own time zone.
-    virtual CalendarDate Today() const { return LocalDateOf(std::time(nullptr)); }
+    virtual CalendarDate Today() const { return DeviceDate(); }
 };
 
 }  // namespace engine

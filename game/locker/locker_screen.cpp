@@ -182,7 +182,7 @@ void LockerScreen::Refresh() {
     const bool owned = _locker->Owns(*selected);
     const bool worn = owned && _locker->IsWorn(*selected);
     std::string state = worn ? kInUse : owned ? kOwned : std::to_string(selected->price) + " coins";
-    if (!owned && _refused) state = "Not enough coins: " + std::to_string(selected->price - coins) + " more";
+    if (!owned && _refused) state = "Need " + std::to_string(selected->price - coins) + " more coins";
     if (engine::Text* text = _stateText.Get()) {
         text->Value(state);
         text->Color(!owned && _refused ? _refusedColor : _textColor);

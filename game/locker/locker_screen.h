@@ -2,8 +2,8 @@
 // Each tab is a grid of tiles (the look, its price or whether it is owned or worn, a lock on a look not
 // owned); a tap on a tile selects it and shows it large in the preview with its name and what it
 // costs; the action button buys the selected look ("Buy  60"), wears an owned one ("Use") or says it is
-// worn already ("In use"). A purchase the coins do not cover is refused on the screen ("Not enough
-// coins: 20 more") and changes nothing. A purchase sounds and feels like a basket made, a refusal like a
+// worn already ("In use"). A purchase the coins do not cover is refused on the screen ("Need 20
+// more coins", in red) and changes nothing. A purchase sounds and feels like a basket made, a refusal like a
 // miss. The start screen's coin total (`_startCoinsText`) follows what was spent. The catalog is read from the content file named in
 // `_catalogFile`; the worn looks are shown on the balls and the runner as the scene starts.
 // The first live screen registers; a later one is left alone.

@@ -37,6 +37,8 @@ public:
 private:
     friend class Helper;
     void Save() const;
+    // Into date order, whatever order a stored text held; a text written by the game is in order already.
+    void SortDays();
 
     std::int32_t lastTry = 0;
     std::vector<Day> days;

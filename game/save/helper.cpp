@@ -86,20 +86,27 @@ std::string Helper::Serialize(const T& record) {
     return ToJson(record);
 }
 
+namespace {
+
+// The JSON object a record's text holds; false with `problem` set when it holds none. Apart from the
+// template below, so that each record does not carry its own copy of the parse.
+bool ParseRecordObject(std::string_view text, Json& json, std::string& problem) {
+    json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded()) problem = "not JSON";
+    else if (json.is_null()) problem = "the JSON text is null, which holds no record";
+    else if (!json.is_object()) problem = "not a JSON object";
+    else return true;
+    return false;
+}
+
+}  // namespace
+
 template <typename T>
 std::optional<T> Helper::Deserialize(std::string_view text, std::string* error) {
     std::string problem;
-    const Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    Json json;
     T record;
-    if (json.is_discarded()) {
-        problem = "not JSON";
-    } else if (json.is_null()) {
-        problem = "the JSON text is null, which holds no record";
-    } else if (!json.is_object()) {
-        problem = "not a JSON object";
-    } else if (FromJson(json, record, problem)) {
-        return record;
-    }
+    if (ParseRecordObject(text, json, problem) && FromJson(json, record, problem)) return record;
     if (error) *error = std::move(problem);
     return std::nullopt;
 }
@@ -335,9 +342,8 @@ bool Helper::FromJson(const Json& json, DailySaveState& record, std::string& pro
         day.stars = std::clamp(day.stars, 0, kMostStars);
         days.push_back(day);
     }
-    // Kept in date order whatever the text held, so that the oldest day goes first.
-    std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
     record.days = std::move(days);
+    record.SortDays();
     return true;
 }
 

@@ -45,21 +45,48 @@ bool IsKeptCopy(const std::string& key) { return key.find(".unreadable") != std:
 // is none, and whether it looks saved under another pass phrase. Well-formed cipher text that fails the
 // padding check, or decrypts to bytes that are not JSON, is what a pass phrase other than the one it was
 // saved with gives; JSON that does not fit the record was decrypted with the right one.
-template <typename Record>
-std::optional<Record> Decode(const std::string& text, std::string& reason, bool& otherPassPhrase) {
+//
+// The decryption and the judgement of a failure are apart from the template, so that each record does
+// not carry its own copy of them.
+std::optional<std::string> DecryptRecord(const std::string& text, std::string& reason, bool& otherPassPhrase) {
     otherPassPhrase = false;
-    if (std::optional<std::string> json = Helper::Decrypt(text, &reason)) {
-        if (std::optional<Record> record = Helper::Deserialize<Record>(*json, &reason)) {
-            if (HoldsMembersOf(*json, Helper::Serialize(Record()))) return record;
-            reason = "it holds none of the record's members, so it is some other text";
-            return std::nullopt;
-        }
-        otherPassPhrase = !nlohmann::json::accept(*json);
-    } else {
+    std::optional<std::string> json = Helper::Decrypt(text, &reason);
+    if (!json) {
         std::string cipher;
         otherPassPhrase = DecodeBase64Strict(text, cipher) && !cipher.empty() && cipher.size() % 8 == 0;
     }
+    return json;
+}
+
+// `json` decrypted but did not read as the record: why, and whether a wrong pass phrase made it.
+bool NotTheRecord(const std::string& json, bool deserialized, std::string& reason) {
+    if (deserialized) {
+        reason = "it holds none of the record's members, so it is some other text";
+        return false;
+    }
+    return !nlohmann::json::accept(json);
+}
+
+template <typename Record>
+std::optional<Record> Decode(const std::string& text, std::string& reason, bool& otherPassPhrase) {
+    const std::optional<std::string> json = DecryptRecord(text, reason, otherPassPhrase);
+    if (!json) return std::nullopt;
+    std::optional<Record> record = Helper::Deserialize<Record>(*json, &reason);
+    if (record && HoldsMembersOf(*json, Helper::Serialize(Record()))) return record;
+    otherPassPhrase = NotTheRecord(*json, record.has_value(), reason);
     return std::nullopt;
+}
+
+// The keys a record missing under `key` may be found under: an earlier value of a repeated key first,
+// then every other key. A text decodes as a record only if it holds the record's own members, so
+// another record's text never passes for it. Not a template, so that each record does not carry a copy.
+std::vector<std::string> OtherKeys(const engine::PreferencesStore& store, const std::string& key) {
+    std::vector<std::string> candidates;
+    for (const std::string& other : store.Keys())
+        if (other != key && !IsKeptCopy(other)) candidates.push_back(other);
+    std::stable_partition(candidates.begin(), candidates.end(),
+                          [&](const std::string& other) { return other.rfind(key + ".duplicate", 0) == 0; });
+    return candidates;
 }
 
 }  // namespace
@@ -121,14 +148,7 @@ Record SaveManager::Restore(const std::string& key, std::optional<UnreadableEntr
         if (std::optional<Record> record = Decode<Record>(text, reason, otherPassPhrase)) return std::move(*record);
         unreadable = UnreadableEntry{std::move(text), std::move(reason), otherPassPhrase};
     }
-    // An earlier value of a repeated key first, then every other key: a text decodes as this record
-    // only if it holds the record's own members, so another record's text never passes for it.
-    std::vector<std::string> candidates;
-    for (const std::string& other : store.Keys())
-        if (other != key && !IsKeptCopy(other)) candidates.push_back(other);
-    std::stable_partition(candidates.begin(), candidates.end(),
-                          [&](const std::string& other) { return other.rfind(key + ".duplicate", 0) == 0; });
-    for (const std::string& other : candidates) {
+    for (const std::string& other : OtherKeys(store, key)) {
         std::string reason;
         bool otherPassPhrase = false;
         if (std::optional<Record> record = Decode<Record>(store.GetString(other), reason, otherPassPhrase)) {

@@ -26,6 +26,10 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_FLOAT_EQ(*r.options.skill, 0.25f);
     EXPECT_EQ(r.options.levels, 3);
+    EXPECT_FALSE(r.options.autoplayBuys);
+    r = ParseCommandLine({"--headless", "--autoplay", "--autoplay-buys"});
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_TRUE(r.options.autoplayBuys);
 
     r = ParseCommandLine({"--screenshot", "shot.png", "--frames", "10"});
     ASSERT_TRUE(r.Ok()) << r.error;
@@ -91,6 +95,7 @@ TEST(CommandLine, RejectsUnknownOptionsAndBadValuesNamingThem) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--seed", "1", "--seed", "2"}, "--seed given twice"},
         {{"--skill", "0.5"}, "--skill needs --autoplay"},
+        {{"--headless", "--autoplay-buys"}, "--autoplay-buys needs --autoplay"},
         {{"--autoplay", "--script", "a.txt"}, "--autoplay and --script cannot be combined"},
         {{"--frames", "5"}, "--frames needs --screenshot"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot cannot be combined with --headless"},

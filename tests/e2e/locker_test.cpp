@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/text_layout.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/ui.h"
 #include "game/autoplay/finger.h"
@@ -99,7 +101,7 @@ TEST_F(LockerScreenPlay, APurchaseWithTooFewCoinsIsRefusedOnTheScreenAndChangesN
     game.Tap(std::string(kCard) + "/Action");
 
     EXPECT_EQ(game.TextOf(std::string(kCard) + "/Preview/State"),
-              "Not enough coins: " + std::to_string(look.price) + " more");
+              "Need " + std::to_string(look.price) + " more coins");
     EXPECT_EQ(game.Save().StoreItemState.Items().size(), 0u);
     EXPECT_EQ(game.Save().Coins.Total(), 0);
     EXPECT_EQ(&game.Locker().GetLocker()->Worn(LookKind::Ball), &game.Locker().GetLocker()->Catalog().balls[0]);
@@ -166,6 +168,51 @@ TEST_F(LockerScreenPlay, BoughtLooksAreWornInPlayAndAfterARestart) {
     Game again(dir.Path());
     EXPECT_FLOAT_EQ(ShownBallLook().base.g, ball.ball.base.g);
     EXPECT_FLOAT_EQ(ShownRunnerLook().shirt.r, runner.runner.shirt.r);
+}
+
+// Every word of the locker lies inside its own box on the window's screen:
+// each look's name and price, the words for an owned and a worn look, the action button's, and the
+// refusal of the dearest look with no coins.
+TEST_F(LockerScreenPlay, EveryWordFitsItsBoxForEveryLook) {
+    engine::render::AtlasImage atlas;
+    std::string error;
+    ASSERT_TRUE(engine::render::LoadAtlasImage(atlas, error)) << error;
+    const engine::render::FontMetrics font(atlas);
+    Game game(dir.Path());
+    game.Save().Coins.Earn(70, "won");
+    game.Tap("Runner/Character/StartPanel/LockerButton");
+    game.Tap(Tile(1));
+    game.Tap(std::string(kCard) + "/Action");  // owned and worn: "In use" on its tile and the button
+    int checked = 0;
+    const auto checkTexts = [&](const std::string& when) {
+        const Vector2 screen = game.World().Input().screenSize;
+        for (const auto& object : game.World().Objects()) {
+            if (object->IsDestroyed() || !object->ActiveInHierarchy()) continue;
+            if (object->Path().rfind("LockerCanvas/", 0) != 0) continue;
+            const engine::Text* text = object->GetComponent<engine::Text>();
+            const engine::UIElement* element = object->GetComponent<engine::UIElement>();
+            const engine::Canvas* canvas = element ? element->GetCanvas() : nullptr;
+            if (!text || !canvas || text->Value().empty()) continue;
+            engine::Rect glyphs;
+            if (!engine::render::HudTextBounds(font, *canvas, screen, *element, *text, glyphs)) continue;
+            const engine::Rect box = engine::render::HudBox(*canvas, screen, *element);
+            ++checked;
+            EXPECT_TRUE(glyphs.min.x >= box.min.x - 0.5f && glyphs.max.x <= box.max.x + 0.5f)
+                << when << ": \"" << text->Value() << "\" at " << object->Path() << " spills out of its box";
+        }
+    };
+    // Appended, not added: GCC 12 at -O2 falsely warns (array-bounds) on a literal added to a temporary.
+    const std::string action = std::string(kCard).append("/Action");
+    for (const char* tab : {"/BallsTab", "/RunnersTab"}) {
+        game.Tap(std::string(kCard).append(tab));
+        const auto& looks = game.Locker().GetLocker()->Catalog().Of(game.Locker().Tab());
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            game.Tap(Tile(static_cast<int>(i)));
+            game.Tap(action);  // too dear: refused on the screen
+            checkTexts(looks[i].name);
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 class LockerProgram : public e2e::ProgramRun {};

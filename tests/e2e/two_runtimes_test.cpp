@@ -24,15 +24,22 @@
 
 namespace two_runtimes_test {
 
-constexpr std::uint32_t kPlaySeed = 7;
-constexpr float kPlaySkill = 0.7f;
+// The computer player's seed and skill for one level; the second plays another game than the first.
+struct Play {
+    std::uint32_t seed;
+    float skill;
+    std::string skillText;  // as the command line is given it
+};
+const Play kFirstPlay{7, 0.7f, "0.7"};
+const Play kSecondPlay{11, 0.9f, "0.9"};
 
 // One level autoplayed on the shipped scene, set up as the program's headless run sets it up.
 class PlayedLevel {
 public:
-    PlayedLevel(const fs::path& dataDir, const fs::path& tracePath) : _player({.skill = kPlaySkill, .seed = kPlaySeed}) {
+    PlayedLevel(const fs::path& dataDir, const fs::path& tracePath, const Play& play = kFirstPlay)
+        : _player({.skill = play.skill, .seed = play.seed}) {
         engine::RuntimeOptions options;
-        options.seed = kPlaySeed;
+        options.seed = play.seed;
         options.tracePath = tracePath.string();
         options.dataDir = dataDir.string();
         options.maxSeconds = 400;
@@ -56,17 +63,19 @@ private:
 class TwoRuntimes : public e2e::ProgramRun {
 protected:
     // The fresh process's trace of the same level.
-    std::string ProgramTrace() {
-        const e2e::Outcome o = Run({"--headless", "--autoplay", "--skill", "0.7", "--seed", "7", "--levels", "1"},
-                                   "program.jsonl", "program-data");
+    std::string ProgramTrace(const Play& play = kFirstPlay) {
+        const std::string name = "program-" + std::to_string(play.seed);
+        const e2e::Outcome o = Run({"--headless", "--autoplay", "--skill", play.skillText, "--seed",
+                                    std::to_string(play.seed), "--levels", "1"},
+                                   name + ".jsonl", name + "-data");
         EXPECT_EQ(o.exitCode, 0) << o.err;
-        std::string trace = e2e::Read(dir / "program.jsonl");
+        std::string trace = e2e::Read(dir / (name + ".jsonl"));
         EXPECT_NE(trace.find("\"event\":\"level_end\""), std::string::npos) << "the program played no level";
         return trace;
     }
 
-    std::unique_ptr<PlayedLevel> Prepare(const std::string& name) {
-        auto level = std::make_unique<PlayedLevel>(dir / (name + "-data"), dir / (name + ".jsonl"));
+    std::unique_ptr<PlayedLevel> Prepare(const std::string& name, const Play& play = kFirstPlay) {
+        auto level = std::make_unique<PlayedLevel>(dir / (name + "-data"), dir / (name + ".jsonl"), play);
         std::string error;
         EXPECT_TRUE(level->runtime->Start(error)) << error;
         return level;
@@ -118,11 +127,15 @@ TEST_F(TwoRuntimes, OneAfterTheOtherPlayAsAFreshProcess) {
     EXPECT_EQ(FirstDifference(TraceOf("third"), program), "");
 }
 
+// Two different games, so that nothing one runtime leaves in the other (a generator, a handle, a line
+// of its trace) can pass for the other's own.
 TEST_F(TwoRuntimes, SteppedInTurnPlayAsAFreshProcess) {
-    const std::string program = ProgramTrace();
+    const std::string leftProgram = ProgramTrace(kFirstPlay);
+    const std::string rightProgram = ProgramTrace(kSecondPlay);
+    ASSERT_NE(leftProgram, rightProgram);
 
-    std::unique_ptr<PlayedLevel> left = Prepare("left");
-    std::unique_ptr<PlayedLevel> right = Prepare("right");
+    std::unique_ptr<PlayedLevel> left = Prepare("left", kFirstPlay);
+    std::unique_ptr<PlayedLevel> right = Prepare("right", kSecondPlay);
     bool leftPlays = true;
     bool rightPlays = true;
     while (leftPlays || rightPlays) {
@@ -134,8 +147,8 @@ TEST_F(TwoRuntimes, SteppedInTurnPlayAsAFreshProcess) {
     left.reset();
     right.reset();
 
-    EXPECT_EQ(FirstDifference(TraceOf("left"), program), "");
-    EXPECT_EQ(FirstDifference(TraceOf("right"), program), "");
+    EXPECT_EQ(FirstDifference(TraceOf("left"), leftProgram), "");
+    EXPECT_EQ(FirstDifference(TraceOf("right"), rightProgram), "");
 }
 
 // One data folder, one writer: a second runtime on the folder of a running one is refused, as the

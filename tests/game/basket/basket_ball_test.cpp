@@ -26,7 +26,7 @@ using shoot_test::ShootWorld;
 
 class BasketBalls : public ShootWorld {
 protected:
-    BasketEndGame& Basket() const { return Component<BasketEndGame>("Basket"); }
+    BasketEndGame& Basket() const { return Get<BasketEndGame>("Basket"); }
 
     // A ball from the pool, placed and activated as a thrower does, flying an arc to `target`.
     GameObject& Throw(Vector3 from, Vector3 target) {
@@ -221,7 +221,7 @@ TEST_P(BasketArea, RunnerEnteringStopsTheRunShowsTheBarAndHandsOverBasketAndRack
 
     // A second entry runs every step again.
     log.Take({});
-    Component<BasketAreaTrigger>("Area").OnTriggerEnter(Component<engine::SphereCollider>("Runner"));
+    Get<BasketAreaTrigger>("Area").OnTriggerEnter(Get<engine::SphereCollider>("Runner"));
     EXPECT_EQ(log.Take({"ui_trigger", "tutorial_text", "anim_trigger"}), c.hud);
 }
 
@@ -238,7 +238,7 @@ TEST_F(ShootWorld, BasketAreaIgnoresEverythingButThePlayer) {
     GameManager::Instance->StartGame();
     GameObject& ball = Object("ShotTemplate");
     EventLog log;
-    Component<BasketAreaTrigger>("Area").OnTriggerEnter(*ball.GetComponent<engine::SphereCollider>());
+    Get<BasketAreaTrigger>("Area").OnTriggerEnter(*ball.GetComponent<engine::SphereCollider>());
     EXPECT_TRUE(ForwardsMovement::Instance->CanMove());
     EXPECT_FALSE(Player().IsBasketStateStarted());
     EXPECT_TRUE(log.Take({"ui_trigger", "anim_trigger"}).empty());
@@ -246,10 +246,10 @@ TEST_F(ShootWorld, BasketAreaIgnoresEverythingButThePlayer) {
 
 TEST_F(ShootWorld, ScoreVolumePlaysItsEffectAndAPulseForEveryBallEntry) {
     Load();
-    SuccesParticleHandler& score = Component<SuccesParticleHandler>("Score");
-    const engine::ParticleSystem& effect = Component<engine::ParticleSystem>("Score");
-    engine::SphereCollider& runner = Component<engine::SphereCollider>("Runner");
-    engine::SphereCollider& ball = Component<engine::SphereCollider>("ShotTemplate");
+    SuccesParticleHandler& score = Get<SuccesParticleHandler>("Score");
+    const engine::ParticleSystem& effect = Get<engine::ParticleSystem>("Score");
+    engine::SphereCollider& runner = Get<engine::SphereCollider>("Runner");
+    engine::SphereCollider& ball = Get<engine::SphereCollider>("ShotTemplate");
     EventLog log;
     score.OnTriggerEnter(runner);
     EXPECT_FALSE(effect.IsPlaying());

@@ -18,7 +18,7 @@
 #include "game/basket/basket_components.h"
 #include "game/flow/flow_components.h"
 #include "game/runner/runner_components.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/trace_capture.h"
 
 namespace basket_test {
@@ -29,37 +29,15 @@ public:
     TriggerLog() : TraceCapture({"object", "name"}, true, {"ui_trigger", "anim_trigger"}) {}
 };
 
-class BasketWorld : public ::testing::Test {
+class BasketWorld : public test_support::GameWorld {
 protected:
     BasketWorld() {
-        engine::InstallEngine(_world);
         RegisterFlowComponents();
         RegisterRunnerComponents();
         RegisterBasketComponents();
     }
 
-    void Load(const std::string& scene) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene, "basket.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
-    }
-    void Frame() { _world.Frame(1.0f / 60.0f); }
-    void RunSeconds(float seconds) {
-        for (int frames = static_cast<int>(seconds * 60.0f + 0.5f); frames > 0; --frames) Frame();
-    }
-    engine::GameObject& Object(std::string_view path) const {
-        engine::GameObject* object = _world.FindByPath(path);
-        EXPECT_NE(object, nullptr) << path;
-        return *object;
-    }
-    template <typename T>
-    T& Component(std::string_view path) const {
-        T* component = Object(path).GetComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
-    }
-
-    test_support::LogCapture _log;  // animators without a controller warn about their triggers
-    engine::World _world;
+    void Load(const std::string& scene) { LoadText(scene, "basket.json"); }
 };
 
 inline std::string Number(float value) {

@@ -58,9 +58,9 @@ std::string HolderScene(int places, int spares, int maxTotal = 15) {
 
 class HolderWorld : public BasketWorld {
 protected:
-    BasketHolder& Holder() const { return Component<BasketHolder>("Carrier/Rack"); }
+    BasketHolder& Holder() const { return Get<BasketHolder>("Carrier/Rack"); }
     BasketHolderBallPool& Pool() const { return *BasketHolderBallPool::Instance; }
-    BasketHolderSlot& Place(int index) const { return Component<BasketHolderSlot>("Carrier/Rack/Place" + std::to_string(index)); }
+    BasketHolderSlot& Place(int index) const { return Get<BasketHolderSlot>("Carrier/Rack/Place" + std::to_string(index)); }
 
     // A ball riding the band touches the rack, through the ball's own contact handling.
     void Arrive() {
@@ -68,7 +68,7 @@ protected:
         ball.GetTransform().Position({3, 1.15f, 58});
         StackObject& stackObject = ball.AddComponent<StackObject>();
         stackObject.StackObjectState(StackObjectState::InBand);
-        stackObject.OnTriggerEnter(Component<engine::BoxCollider>("Carrier/Rack"));
+        stackObject.OnTriggerEnter(Get<engine::BoxCollider>("Carrier/Rack"));
     }
     void Arrive(int count) {
         for (int i = 0; i < count; ++i) Arrive();
@@ -294,7 +294,7 @@ TEST_F(HolderWorld, RackWithoutPlacesIsReportedAndHandsOutNothing) {
     Load(R"({"objects": [{"name": "Rack", "components": [{"type": "BasketHolder"}]}]})");
     EXPECT_EQ(_log.Take(), (std::vector<test_support::LogLine>{test_support::Error(
                                "BasketHolder on Rack: _properties.BasketHolderSlots is empty; it needs at least one place")}));
-    BasketHolder& holder = Component<BasketHolder>("Rack");
+    BasketHolder& holder = Get<BasketHolder>("Rack");
     EXPECT_TRUE(holder.IsAllSlotFilled());
     EXPECT_EQ(holder.FirstSlot(), nullptr);
     GameObject& ball = _world.CreateGameObject("RackBall");

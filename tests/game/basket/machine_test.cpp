@@ -75,14 +75,14 @@ protected:
         Load(kMachineScene);
         Frame();
     }
-    BasketVacuumMachine& Machine() const { return Component<BasketVacuumMachine>("Machine"); }
+    BasketVacuumMachine& Machine() const { return Get<BasketVacuumMachine>("Machine"); }
     // By name: a picked-up ball moves under its slot.
     StackObject& Ball(std::string_view name) const {
         GameObject* ball = _world.Find(name);
         EXPECT_NE(ball, nullptr) << name;
         return *ball->GetComponent<StackObject>();
     }
-    StackSlot& Slot(int index) const { return Component<StackSlot>("Stack/Slot" + std::to_string(index)); }
+    StackSlot& Slot(int index) const { return Get<StackSlot>("Stack/Slot" + std::to_string(index)); }
     // Loose1..Loose3 picked up into slots 1..3.
     void FillStack() {
         for (const char* loose : {"Loose1", "Loose2", "Loose3"}) StackController::Instance->AddItem(Ball(loose).GetGameObject());
@@ -154,7 +154,7 @@ TEST_F(MachineWorld, OnlyTheTopBallGoesWhicheverStackBallTouchesTheMachine) {
     FillStack();
     StackObject& touching = Ball("Loose1");
     ASSERT_EQ(touching.MySlot(), &Slot(1));
-    touching.OnTriggerEnter(Component<engine::BoxCollider>("Machine"));
+    touching.OnTriggerEnter(Get<engine::BoxCollider>("Machine"));
     EXPECT_EQ(Ball("Loose3").StackObjectState(), StackObjectState::MoveToBand);
     EXPECT_FALSE(Slot(3).IsFilled());
     EXPECT_EQ(Slot(3).StackObject(), nullptr);
@@ -168,13 +168,13 @@ TEST_F(MachineWorld, OnlyTheTopBallGoesWhicheverStackBallTouchesTheMachine) {
 TEST_F(MachineWorld, PassingTheDestroyerCollapsesTheMachineAndBlowsTheStackButTheLead) {
     FillStack();
     MoveRunnerTo("Stray", 40);  // not the runner: ignored
-    EXPECT_FALSE(Component<VacuumDestroyer>("Destroyer").IsTriggered());
+    EXPECT_FALSE(Get<VacuumDestroyer>("Destroyer").IsTriggered());
     EXPECT_EQ(Object("Machine").GetTransform().LocalScale(), Vector3::One());
 
     engine::Transform& runner = Object("Runner").GetTransform();
     runner.Position({0, 0, 40});
-    for (int i = 0; i < 3 && !Component<VacuumDestroyer>("Destroyer").IsTriggered(); ++i) Frame();
-    ASSERT_TRUE(Component<VacuumDestroyer>("Destroyer").IsTriggered());
+    for (int i = 0; i < 3 && !Get<VacuumDestroyer>("Destroyer").IsTriggered(); ++i) Frame();
+    ASSERT_TRUE(Get<VacuumDestroyer>("Destroyer").IsTriggered());
     EXPECT_FALSE(Object("Machine/Fx").ActiveSelf());
     EXPECT_FALSE(Object("Machine").GetComponent<engine::Animator>()->Enabled());
     // The top ball goes at once, the next ones 0.15 s apart; the lead slot's ball stays.
@@ -242,23 +242,23 @@ TEST_F(BasketWorld, StackBallReachesTheRackThroughMachineAndBand) {
        "components": [{"type": "SphereCollider", "_isTrigger": true, "_radius": 0.4},
                       {"type": "StackObject", "_propeties": {"StackObjectState": "InGame"}}]}]})");
     Frame();
-    StackObject& ball = Component<StackObject>("Carried");
+    StackObject& ball = Get<StackObject>("Carried");
     StackController::Instance->AddItem(ball.GetGameObject());
     RunSeconds(0.5f);
-    ASSERT_TRUE(Component<StackSlot>("Stack/Slot1").IsFilled());
+    ASSERT_TRUE(Get<StackSlot>("Stack/Slot1").IsFilled());
 
     Object("Stack").GetTransform().Position({0, -3, 18});  // the carried ball now inside the machine
     RunSeconds(0.1f);
-    EXPECT_FALSE(Component<StackSlot>("Stack/Slot1").IsFilled());
+    EXPECT_FALSE(Get<StackSlot>("Stack/Slot1").IsFilled());
     EXPECT_EQ(ball.StackObjectState(), StackObjectState::MoveToBand);
     RunSeconds(1.5f);  // intake, arc, and the ride from Z 31 to the rack
-    BasketHolder& holder = Component<BasketHolder>("Rack");
+    BasketHolder& holder = Get<BasketHolder>("Rack");
     EXPECT_EQ(ball.StackObjectState(), StackObjectState::Done);
     EXPECT_FALSE(ball.GetGameObject().ActiveSelf());
     EXPECT_EQ(holder.CurrentBallCount(), 1);
-    ASSERT_TRUE(Component<BasketHolderSlot>("Rack/Place0").IsFilled());
-    EXPECT_EQ(Component<BasketHolderSlot>("Rack/Place0").ChildObject()->Name(), "RackBall");
-    EXPECT_FALSE(Component<BasketHolderSlot>("Rack/Place1").IsFilled());
+    ASSERT_TRUE(Get<BasketHolderSlot>("Rack/Place0").IsFilled());
+    EXPECT_EQ(Get<BasketHolderSlot>("Rack/Place0").ChildObject()->Name(), "RackBall");
+    EXPECT_FALSE(Get<BasketHolderSlot>("Rack/Place1").IsFilled());
 }
 
 TEST_F(BasketWorld, MachineWithoutAnOutletIsReportedAndTakesNothing) {
@@ -267,10 +267,10 @@ TEST_F(BasketWorld, MachineWithoutAnOutletIsReportedAndTakesNothing) {
       {"name": "Loose", "components": [{"type": "StackObject", "_propeties": {"StackObjectState": "InGame"}}]}]})");
     EXPECT_EQ(_log.Take(), (std::vector<test_support::LogLine>{test_support::Error(
                                "BasketVacuumMachine on Short: _getItemTransforms has 3 entries; it needs at least 4 (the fourth is the outlet)")}));
-    StackObject& ball = Component<StackObject>("Loose");
-    Component<BasketVacuumMachine>("Short").TakeBallObject(&ball);
+    StackObject& ball = Get<StackObject>("Loose");
+    Get<BasketVacuumMachine>("Short").TakeBallObject(&ball);
     EXPECT_EQ(ball.StackObjectState(), StackObjectState::InGame);
-    EXPECT_EQ(Component<BasketVacuumMachine>("Short").TakesInFlight(), 0);
+    EXPECT_EQ(Get<BasketVacuumMachine>("Short").TakesInFlight(), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/trace_capture.h"
 
 namespace shoot_test {
@@ -164,11 +164,10 @@ public:
     EventLog() : TraceCapture({"object", "name", "text", "success", "streak"}) {}
 };
 
-class ShootWorld : public ::testing::Test {
+class ShootWorld : public test_support::GameWorld {
 protected:
     ShootWorld() {
         engine::SetPreferences(engine::OpenMemoryStore());
-        engine::InstallEngine(_world);
         RegisterSaveComponents();
         RegisterFlowComponents();
         RegisterInputComponents();
@@ -179,34 +178,18 @@ protected:
     ~ShootWorld() override { engine::SetPreferences(nullptr); }
 
     void Load(const SceneOptions& options = {}) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, ShootScene(options), "shoot.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        LoadText(ShootScene(options), "shoot.json");
         Frame();  // starts run: the HUD finds its animator, the player subscribes to the touches
-    }
-    void Frame() { _world.Frame(1.0f / 60.0f); }
-    void RunSeconds(float seconds) {
-        for (int frames = static_cast<int>(seconds * 60.0f + 0.5f); frames > 0; --frames) Frame();
-    }
-    engine::GameObject& Object(std::string_view path) const {
-        engine::GameObject* object = _world.FindByPath(path);
-        EXPECT_NE(object, nullptr) << path;
-        return *object;
-    }
-    template <typename T>
-    T& Component(std::string_view path) const {
-        T* component = Object(path).GetComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
     }
 
     PlayerViewController& Player() const { return *PlayerViewController::Instance; }
     BasketBallEndGamePool& ShotPool() const { return *BasketBallEndGamePool::Instance; }
     CanvasFillScreen& Bar() const { return CanvasController::Instance->CanvasFillScreenInGame(); }
-    engine::Image& Fill() const { return Component<engine::Image>("Canvas/Fill"); }
+    engine::Image& Fill() const { return Get<engine::Image>("Canvas/Fill"); }
 
     void Touch(Ortelune::TouchType type) { Ortelune::UserInput::Instance->TouchEvent.Invoke(type); }
     void AnimationEvent(std::string_view function) {
-        EXPECT_TRUE(Component<AnimationEventHandler>("Runner/Player").OnAnimationEvent(function)) << function;
+        EXPECT_TRUE(Get<AnimationEventHandler>("Runner/Player").OnAnimationEvent(function)) << function;
     }
     // The marker is held in the middle of the bar; a good release lifts the finger at a half-full bar,
     // a bad one at an empty bar.
@@ -225,7 +208,7 @@ protected:
     // Level being played and the runner handed to the basket, as the area does it.
     void EnterBasketArea() {
         GameManager::Instance->StartGame();
-        Component<BasketAreaTrigger>("Area").OnTriggerEnter(Component<engine::SphereCollider>("Runner"));
+        Get<BasketAreaTrigger>("Area").OnTriggerEnter(Get<engine::SphereCollider>("Runner"));
     }
     // Shot balls made from the template so far.
     int ShotCopies() const {
@@ -242,9 +225,6 @@ protected:
                 shots.push_back(object.get());
         return shots;
     }
-
-    test_support::LogCapture _log;  // the animators have no controller and say so
-    engine::World _world;
 };
 
 }  // namespace shoot_test

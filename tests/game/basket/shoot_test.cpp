@@ -75,7 +75,7 @@ TEST_F(ShootWorld, StreakLightsTheFireTrailFromTheFourthSuccessAndTheReleaseOfEa
         shots.push_back(shot);
         EXPECT_EQ(shot->GetTransform().Position(), Object("Runner/Player/HandBall").GetTransform().Position());
         EXPECT_EQ(shot->GetTransform().Find("Trail")->GetGameObject().ActiveSelf(), r.trail) << shots.size();
-        EXPECT_FALSE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+        EXPECT_FALSE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
         EXPECT_FALSE(Player().HaveIdleBall());
         FetchNextBall();
         watchLandings(0.55f);
@@ -204,7 +204,7 @@ TEST_F(ShootWorld, FirstIdleFetchIsSkippedThenEachFetchFliesTheLastRackBallIntoT
     AnimationEvent("TakeTheBallForIdle");
     EXPECT_TRUE(Player().HaveIdleBall());
     EXPECT_EQ(lastRackBall.GetTransform().Parent(), nullptr);
-    EXPECT_FALSE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+    EXPECT_FALSE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
     AnimationEvent("TakeTheBallForIdle");  // a ball is on its way: nothing more leaves the rack
     EXPECT_NE(Object("Rack/Place1/RackBall").GetTransform().Parent(), nullptr);
 
@@ -215,7 +215,7 @@ TEST_F(ShootWorld, FirstIdleFetchIsSkippedThenEachFetchFliesTheLastRackBallIntoT
     EXPECT_FALSE(lastRackBall.ActiveSelf());
     EXPECT_EQ(lastRackBall.GetTransform().Parent(), &Object("RackPool").GetTransform());
     EXPECT_EQ(BasketHolderBallPool::Instance->PooledObjects().back().Get(), &lastRackBall);
-    EXPECT_TRUE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
 }
 
 TEST_F(ShootWorld, RackRunningOutEndsThePhaseAndTheRunResumes) {
@@ -237,7 +237,7 @@ TEST_F(ShootWorld, RackRunningOutEndsThePhaseAndTheRunResumes) {
     EXPECT_FALSE(Player().IsBasketStateStarted());
     EXPECT_EQ(Player().SuccessfulRate(), 0);
     EXPECT_TRUE(ForwardsMovement::Instance->CanMove());
-    EXPECT_TRUE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+    EXPECT_TRUE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
     for (int place = 0; place < options.rackPlaces; ++place)
         EXPECT_NE(Object("Rack/Place" + std::to_string(place) + "/RackBall").GetTransform().Parent(), nullptr);
 
@@ -257,7 +257,7 @@ TEST_F(ShootWorld, FinalThrowDropsABallWithItsTrailAndWinsOnlyWhilePlaying) {
     AnimationEvent("FinishShootAnimDone");
     ASSERT_EQ(FlyingShots().size(), 1u);
     GameObject& ball = *FlyingShots().front();
-    EXPECT_FALSE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+    EXPECT_FALSE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
     EXPECT_EQ(ball.GetTransform().Position(), Object("Runner/Player/HandBall").GetTransform().Position());
     const engine::Rigidbody& body = *ball.GetComponent<engine::Rigidbody>();
     EXPECT_FALSE(body.IsKinematic());
@@ -287,7 +287,7 @@ TEST_F(ShootWorld, RunEventsSetOnlyTheRunFlagAndUnknownEventsAreNotTaken) {
     EXPECT_GT(Object("Runner").GetTransform().Position().z, z);
     EXPECT_TRUE(log.Take({"anim_trigger"}).empty());
     AnimationEvent("Jump");  // no finale in this scene: nothing to forward to
-    EXPECT_FALSE(Component<AnimationEventHandler>("Runner/Player").OnAnimationEvent("Footstep"));
+    EXPECT_FALSE(Get<AnimationEventHandler>("Runner/Player").OnAnimationEvent("Footstep"));
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST_P(RackAtArrival, NothingToShootLosesOnlyALevelPlayedForStakes) {
                                                  "haptic Failure"}));
         EXPECT_FALSE(Player().IsBasketStateStarted());
         // Nothing to shoot, and the character shows it: empty hands under the words.
-        EXPECT_FALSE(Component<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
-        EXPECT_EQ(Component<engine::Text>("Canvas/LoseTitle").Value(), "Empty rack");
-        EXPECT_EQ(Component<engine::Text>("Canvas/LoseReason").Value(), "No ball reached the rack");
+        EXPECT_FALSE(Get<engine::MeshRenderer>("Runner/Player/HandBall").Enabled());
+        EXPECT_EQ(Get<engine::Text>("Canvas/LoseTitle").Value(), "Empty rack");
+        EXPECT_EQ(Get<engine::Text>("Canvas/LoseReason").Value(), "No ball reached the rack");
         const float z = Object("Runner").GetTransform().Position().z;
         RunSeconds(0.5f);
         EXPECT_EQ(Object("Runner").GetTransform().Position().z, z);
@@ -135,8 +135,8 @@ TEST_P(PhaseEnd, APhaseThatDecidedTheLevelGoesStraightToItsOutcome) {
     EXPECT_EQ(ForwardsMovement::Instance->CanMove(), !over);
     EXPECT_EQ(std::count(hud.begin(), hud.end(), "ui_trigger FillBarOut"), over ? 0 : 1);
     if (c.outcome == GameState::Failed) {
-        EXPECT_EQ(Component<engine::Text>("Canvas/LoseTitle").Value(), c.loseTitle);
-        EXPECT_EQ(Component<engine::Text>("Canvas/LoseReason").Value(), c.loseReason);
+        EXPECT_EQ(Get<engine::Text>("Canvas/LoseTitle").Value(), c.loseTitle);
+        EXPECT_EQ(Get<engine::Text>("Canvas/LoseReason").Value(), c.loseReason);
     }
 }
 
@@ -178,8 +178,8 @@ TEST_P(LandingScore, UnderTheFirstMarkLosesAndAtItWinsWithItsStars) {
         } else {
             EXPECT_EQ(game.GameState(), GameState::Failed);
             EXPECT_EQ(game.Loss(), LossReason::ShortOfTheMark);
-            EXPECT_EQ(Component<engine::Text>("Canvas/LoseTitle").Value(), "Short of a star");
-            EXPECT_EQ(Component<engine::Text>("Canvas/LoseReason").Value(), "Score 2, a star needs 3");
+            EXPECT_EQ(Get<engine::Text>("Canvas/LoseTitle").Value(), "Short of a star");
+            EXPECT_EQ(Get<engine::Text>("Canvas/LoseReason").Value(), "Score 2, a star needs 3");
         }
     }
 }

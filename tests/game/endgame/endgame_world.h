@@ -29,7 +29,7 @@
 #include "game/runner/runner_components.h"
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/trace_capture.h"
 
 namespace endgame_test {
@@ -151,13 +151,12 @@ public:
     EventLog() : TraceCapture({"object", "name", "text", "index", "label"}) {}
 };
 
-class EndgameWorld : public ::testing::Test {
+class EndgameWorld : public test_support::GameWorld {
 protected:
     static constexpr float kFrame = 1.0f / 64.0f;
 
     EndgameWorld() {
         engine::SetPreferences(engine::OpenMemoryStore());
-        engine::InstallEngine(_world);
         RegisterSaveComponents();
         RegisterFlowComponents();
         RegisterInputComponents();
@@ -173,8 +172,7 @@ protected:
     }
 
     void Load(const SceneSetup& setup) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, FinaleScene(setup), "finale.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        LoadText(FinaleScene(setup), "finale.json");
     }
     // Loads with the runner inside the trigger, starts play and runs frames until the finale has begun.
     void LoadIntoFinale(const SceneSetup& setup) {
@@ -209,21 +207,6 @@ protected:
     float Fill() const { return CanvasController::Instance->CanvasFillScreenEndGame().FillAmount(); }
     std::string BarText() const { return Get<engine::Text>("Canvas/Bar1/Time").Value(); }
     PlayerEndGame& Finale() const { return *PlayerEndGame::Instance; }
-
-    engine::GameObject& Object(std::string_view path) const {
-        engine::GameObject* object = _world.FindByPath(path);
-        EXPECT_NE(object, nullptr) << path;
-        return *object;
-    }
-    template <typename T>
-    T& Get(std::string_view path) const {
-        T* component = Object(path).GetComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
-    }
-
-    test_support::LogCapture _log;  // animators without a controller warn about their triggers
-    engine::World _world;
 };
 
 }  // namespace endgame_test

@@ -22,7 +22,7 @@
 #include "game/save/helper.h"
 #include "game/save/save_components.h"
 #include "game/save/save_manager.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
@@ -82,11 +82,10 @@ public:
 };
 
 // A world with the engine and the game's flow, save and player types, on a fresh in-memory store.
-class FlowWorld : public ::testing::Test {
+class FlowWorld : public test_support::GameWorld {
 protected:
     FlowWorld() {
         engine::SetPreferences(engine::OpenMemoryStore());
-        engine::InstallEngine(_world);
         RegisterSaveComponents();
         RegisterFlowComponents();
         test_support::PlayerStandIn::Register();
@@ -106,10 +105,7 @@ protected:
         return nlohmann::json::parse(*json).at("LastLevel").get<int>();
     }
 
-    void Load(const std::string& scene) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene, "flow.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
-    }
+    void Load(const std::string& scene) { LoadText(scene, "flow.json"); }
     // Loads with `scene` as build index 1 of two scenes, so that a reload can be told from index 0.
     void LoadAsSceneOne(const std::string& scene) {
         _world.SetSceneBuilder(
@@ -121,14 +117,9 @@ protected:
         ASSERT_TRUE(_world.LoadSceneNow(1));
     }
 
-    void Frame() { _world.Frame(1.0f / 60.0f); }
-
     GameManager& Manager() const { return *GameManager::Instance; }
     CanvasController& Canvas() const { return *CanvasController::Instance; }
-    engine::GameObject& Object(std::string_view path) const { return *_world.FindByPath(path); }
 
-    test_support::LogCapture _log;  // animators without a controller warn about their triggers
-    engine::World _world;
     std::vector<int> _builtScenes;
 };
 

@@ -17,7 +17,7 @@
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/runner/runner_components.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
@@ -46,47 +46,23 @@ public:
     AnimTriggers() : TraceCapture({"object", "name"}, false, {"anim_trigger"}) {}
 };
 
-class SceneryWorld : public ::testing::Test {
+class SceneryWorld : public test_support::GameWorld {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     SceneryWorld() {
-        engine::InstallEngine(_world);
         RegisterFlowComponents();
         test_support::PlayerStandIn::Register();
         RegisterRunnerComponents();
     }
 
-    void Load(const std::string& scene) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, scene, "scenery.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
-    }
+    void Load(const std::string& scene) { LoadText(scene, "scenery.json"); }
     // Just these objects, without the managers.
     void LoadObjects(const std::string& objects) { Load("{\"objects\": [" + objects + "]}"); }
-    void Frames(int count, float frame = kFrame) {
-        for (int i = 0; i < count; ++i) _world.Frame(frame);
-    }
     // StartGame, then, for a final state, the outcome.
     static void EnterState(GameState state) {
         if (state == GameState::Null) return;
         GameManager::Instance->StartGame();
         if (state != GameState::Playing) GameManager::Instance->UpdateGameState(state);
     }
-
-    engine::GameObject& Object(std::string_view path) const {
-        engine::GameObject* object = _world.FindByPath(path);
-        EXPECT_NE(object, nullptr) << path;
-        return *object;
-    }
-    template <typename T>
-    T& Get(std::string_view path) const {
-        T* component = Object(path).GetComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
-    }
-
-    test_support::LogCapture _log;  // the player's animator has no controller and warns about triggers
-    engine::World _world;
 };
 
 // Counts physics steps, so that distances can be checked against the steps really taken.

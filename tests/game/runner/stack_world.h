@@ -23,7 +23,7 @@
 #include "game/runner/stack_controller.h"
 #include "game/runner/stack_object.h"
 #include "game/runner/stack_slot.h"
-#include "tests/support/log_capture.h"
+#include "tests/support/game_world.h"
 #include "tests/support/player_stand_in.h"
 #include "tests/support/trace_capture.h"
 
@@ -113,12 +113,9 @@ public:
     TraceLog() : TraceCapture({"object", "name"}, false) {}
 };
 
-class StackWorld : public ::testing::Test {
+class StackWorld : public test_support::GameWorld {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
     StackWorld() {
-        engine::InstallEngine(_world);
         RegisterFlowComponents();
         RegisterInputComponents();
         RegisterRunnerComponents();
@@ -126,12 +123,10 @@ protected:
     }
 
     void Load(const Level& level) {
-        engine::SceneLoadResult loaded = engine::LoadSceneText(_world, LevelScene(level), "stack.json");
-        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        LoadText(LevelScene(level), "stack.json");
         Frame();  // Start: the controller subscribes to the input
     }
 
-    void Frame(float seconds = kFrame) { _world.Frame(seconds); }
     void RunFor(float seconds, float frame = kFrame) {
         for (float t = 0; t < seconds - 1e-4f; t += frame) Frame(frame);
     }
@@ -166,11 +161,6 @@ protected:
     StackController& Controller() const { return *StackController::Instance; }
     StackSlot& Slot(int i) const { return *Controller().StackObjects()[static_cast<std::size_t>(i)]; }
     float SlotX(int i) const { return Slot(i).GetTransform().LocalPosition().x; }
-    engine::GameObject& Object(std::string_view path) const {
-        engine::GameObject* object = _world.FindByPath(path);
-        EXPECT_NE(object, nullptr) << path;
-        return *object;
-    }
     StackObject& BallAt(std::string_view path) const { return *Object(path).GetComponent<StackObject>(); }
     // The ball whose object is a child of slot i, or nullptr.
     StackObject* BallInSlot(int i) const {
@@ -196,15 +186,13 @@ protected:
         return balls;
     }
 
-    test_support::LogCapture _log;  // animators without a controller warn about their triggers
-    engine::World _world;
     engine::Vector2 _pointer;
 };
 
 // A trigger box tagged `tag`, optionally with one more component; placed off the road until a test
 // moves it onto a ball.
-inline engine::GameObject& MakeVolume(engine::World& world, const std::string& name, const std::string& tag, Json extra = nullptr,
-                               Json children = Json::array()) {
+inline engine::GameObject& MakeVolume(engine::World& world, const std::string& name, const std::string& tag,
+                                      Json extra = nullptr, Json children = Json::array()) {
     Json components = Json::array({Json{{"type", "BoxCollider"}, {"_isTrigger", true}, {"_size", Json::array({1, 1, 1})}}});
     if (!extra.is_null()) components.push_back(extra);
     Json scene{{"objects", Json::array({Json{{"name", name},
