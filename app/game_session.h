@@ -14,6 +14,7 @@
 #include "game/flow/daily_level.h"
 #include "game/game_components.h"
 #include "game/game_scene_check.h"
+#include "game/replay/replay_store.h"
 
 class GameSession {
 public:
@@ -30,6 +31,7 @@ public:
             if (daily) DailyLevel::Request(world, *daily);
         };
         _options.checkGameScene = CheckGameScene;
+        _options.replayStore = ReplayStoreFor;
         _options.beforeFrame = [this](engine::World& world) { _recorder.Observe(world); };
         if (_player) _options.autoplay = [this](engine::World& world) { _player->BeforeFrame(world); };
         if (_levels > 0) _options.goalReached = [this] { return _recorder.Wins() >= _levels; };

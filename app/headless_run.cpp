@@ -1,12 +1,14 @@
 #include "app/headless_run.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
+#include "engine/replay/replay.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_loader.h"
 
@@ -23,12 +25,21 @@ bool PlaysItself(const CommandLine& c) {
     return c.autoplay || (!c.headless && c.script.empty() && !c.dumpScene);
 }
 
+bool IsReplayFile(const std::string& path) {
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string start(engine::kReplayTextPrefix.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return in.gcount() == static_cast<std::streamsize>(start.size()) && engine::IsReplayText(start);
+}
+
 }  // namespace
 
 int RunHeadless(const CommandLine& c, HeadlessRunEnd end) {
     const auto finish = [end](int exitCode) { return end ? end(exitCode) : exitCode; };
     const bool autoplay = PlaysItself(c);
-    const int levels = c.levels.value_or(c.autoplay ? 1 : autoplay ? kLevelsOfAPlainRun : 0);
+    // A replay is of one level: the run ends on its win screen.
+    const int levels = c.levels.value_or(c.autoplay || IsReplayFile(c.script) ? 1 : autoplay ? kLevelsOfAPlainRun : 0);
 
     GameSession session(c, autoplay, levels);
     engine::RuntimeOptions& options = session.Options();

@@ -7,6 +7,8 @@
 //   ?seed=N ?skill=S ?autoplay-buys as on the command line
 //   ?script=TEXT     replays an input script (the text itself) as the headless program does: 1/60 s
 //                    frames on a screen of ?screen=WxH (default 1080x1920), the page's touches unheard
+//   ?script=~PACKED  a shared replay (the win screen's Share): the page unpacks it and it plays as above,
+//                    on a store in memory, so the visitor's own progress is untouched
 //   ?trace           records the trace, which hoopstack_trace() hands back as JSONL text
 //   ?max-seconds=T   as on the command line: after T simulated seconds the game quits
 //
@@ -36,7 +38,9 @@
 #include "engine/platform/haptics_backend.h"
 #include "engine/platform/web_audio.h"
 #include "engine/platform/web_haptics.h"
+#include "engine/platform/share.h"
 #include "engine/platform/web_platform.h"
+#include "engine/replay/replays.h"
 #include "engine/render/gl.h"
 #include "engine/render/render.h"
 #include "engine/runtime/runtime.h"
@@ -73,6 +77,15 @@ EM_JS(void, hoopstack_first_frame_drawn, (), {
 EM_JS(void, hoopstack_show_failure, (const char* kind, const char* message), {
     if (typeof window !== "undefined" && typeof window.hoopstackFailed === "function")
         window.hoopstackFailed(UTF8ToString(kind), UTF8ToString(message));
+});
+
+// The win screen's Share: the page makes a link of the replay and copies it (web/index.html), then
+// reports through hoopstack_share_result.
+EM_JS(void, hoopstack_share_replay, (const char* text), {
+    if (typeof window !== "undefined" && typeof window.hoopstackShareReplay === "function")
+        window.hoopstackShareReplay(UTF8ToString(text));
+    else
+        Module._hoopstack_share_result(0);
 });
 
 struct WebApp {
@@ -120,12 +133,19 @@ bool TakeSpeed(std::vector<std::string>& args, int& speed, std::string& error) {
 }
 
 // "--script-text TEXT" is the page's own too: the text goes into the page's file system, and the
-// command line gets "--script FILE".
-bool TakeScriptText(std::vector<std::string>& args, std::string& error) {
+// command line gets "--script FILE". A replay that this build cannot play fails here, with a kind of
+// its own for the page's words ("replay", "replayVersion").
+bool TakeScriptText(std::vector<std::string>& args, std::string& error, const char*& kind) {
     for (auto it = args.begin(); it != args.end(); ++it) {
         if (*it != "--script-text") continue;
         if (it + 1 == args.end()) return error = "--script-text wants the script's text", false;
         const std::string& text = *(it + 1);
+        if (engine::IsReplayText(text)) {
+            engine::Replay replay;
+            if (!engine::ParseReplayText(text, replay, error)) return kind = "replay", false;
+            if (replay.build != engine::BuildStamp())
+                return kind = "replayVersion", error = "the replay was recorded by another version of the game", false;
+        }
         std::FILE* out = std::fopen(kScriptFile, "wb");
         bool written = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
         if (out && std::fclose(out) != 0) written = false;
@@ -265,6 +285,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_status() {
     else
         s["leadX"] = nullptr;
     s["wins"] = a.session->Recorder().Wins();
+    if (const engine::Replays* replays = a.runtime->GetWorld().GetSystem<engine::Replays>())
+        s["replays"] = {{"pending", replays->Pending()}, {"playing", replays->Playing()}, {"finished", replays->Finished()}};
     nlohmann::json levels = nlohmann::json::array();
     for (const LevelReport& report : a.session->Recorder().Ended()) levels.push_back(DescribeLevel(report));
     s["levels"] = levels;
@@ -282,6 +304,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hoopstack_safe_area(double left, double top
     app->platform->SafeArea({clean(left), clean(top), clean(right), clean(bottom)});
 }
 
+// The page's word on the latest Share: whether the link reached the clipboard.
+extern "C" EMSCRIPTEN_KEEPALIVE void hoopstack_share_result(int copied) { engine::ReportShare(copied != 0); }
+
 // The trace recorded so far (with ?trace), as JSONL text; empty without one.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hoopstack_trace() {
     if (!app || app->tracePath.empty()) return "";
@@ -294,7 +319,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     int speed = 1;
     std::string error;
-    if (!TakeSpeed(args, speed, error) || !TakeScriptText(args, error)) return Fail("stopped", error);
+    const char* kind = "stopped";
+    if (!TakeSpeed(args, speed, error) || !TakeScriptText(args, error, kind)) return Fail(kind, error);
     CommandLineResult parsed = ParseCommandLine(args);
     if (!parsed.Ok()) return Fail("stopped", parsed.error);
     const CommandLine& c = parsed.options;
@@ -306,8 +332,8 @@ int main(int argc, char** argv) {
     a.tracePath = c.trace;
     a.platform = engine::WebPlatform::Open({}, error);
     if (!a.platform) return Fail("graphics", error);
-    // The game's surface kinds are registered first; the GPU process compiles the shaders while the scene
-    // loads: the requests are flushed to it now, not left in the command buffer until the renderer waits.
+    // The GPU process compiles the shaders while the scene loads, the game's surface kinds among them: the
+    // requests are flushed to it now, not left in the command buffer until the renderer waits for them.
     RegisterGameModels();
     a.renderer = engine::Renderer::Begin();
     glFlush();
@@ -336,6 +362,7 @@ int main(int argc, char** argv) {
     auto audio = std::make_unique<engine::WebAudioBackend>();
     a.audio = audio.get();
     engine::SetAudioBackend(a.runtime->GetServices(), std::move(audio));
+    engine::SetShareHandler([](std::string_view text) { hoopstack_share_replay(std::string(text).c_str()); });
     if (!a.runtime->Start(error)) return Fail("content", error);
     if (!a.renderer->Finish(error)) return Fail("graphics", error);
 

@@ -9,6 +9,7 @@
 #include "game/input/input_components.h"
 #include "game/levels/levels_components.h"
 #include "game/locker/locker_components.h"
+#include "game/replay/replay_components.h"
 #include "game/runner/runner_components.h"
 #include "game/save/save_components.h"
 #include "game/services/service_components.h"
@@ -27,4 +28,5 @@ void RegisterGameComponents() {
     RegisterBasketComponents();
     RegisterEndgameComponents();
     RegisterHudComponents();
+    RegisterReplayComponents();
 }

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libfreetype-dev libpng-dev fonts-dejavu-core
   xvfb xauth
   sox  # measures the recorded mix (tests/e2e/sound_test.cpp)
+  zlib1g-dev  # measures a shared replay's link (tests/engine/replay)
 )
 for group in "$@"; do
   case "$group" in

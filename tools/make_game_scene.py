@@ -329,6 +329,7 @@ CARD = [0.09, 0.11, 0.22, 0.97]
 BUTTON_ORANGE = [0.78, 0.31, 0.03, 1]
 BUTTON_GREEN = [0.1, 0.5, 0.2, 1]
 BUTTON_RED = [0.75, 0.18, 0.15, 1]
+BUTTON_BLUE = [0.12, 0.32, 0.7, 1]
 GOLD = [1, 0.82, 0.28, 1]
 LOSE_RED = [0.9, 0.3, 0.25, 1]
 SOFT_WHITE = [0.82, 0.86, 1, 1]
@@ -420,6 +421,29 @@ def bar_entry(path):
     return {"FillImage": path + "/Fill", "TargetImage": path + "/Target", "FillBarTimeText": path + "/Time"}
 
 
+def replay_row():
+    """The win screen's replay buttons under "Next level": "Watch" (the level's best run, played again in
+    place) and "Share" (a link to it, where the platform can share); ReplayKeeper shows them."""
+    def button(name, x, handler, label):
+        return obj(name, position=(x, -775, 0),
+                   components=[ui_element(340, 150), {"type": "Image", "_color": BUTTON_BLUE},
+                               {"type": "Button", "_onClick": handler}],
+                   children=[obj("Label", components=[ui_element(340, 150), text(label, 60)])])
+    return [button("WatchButton", -180, "btn_Watch", "Watch"), button("ShareButton", 180, "btn_Share", "Share")]
+
+
+def replay_keeper():
+    return {"type": "ReplayKeeper", "_watchButton": "Canvas/WinPanel/WatchButton",
+            "_shareButton": "Canvas/WinPanel/ShareButton", "_shareLabel": "Canvas/WinPanel/ShareButton/Label",
+            "_replayBadge": "Canvas/ReplayBadge"}
+
+
+def replay_badge():
+    """Says that what plays is a replay, under the top row, while a replay's frames play."""
+    return obj("ReplayBadge", active=False, position=(0, 560, 0), components=[ui_element(300, 100), {"type": "Image", "_color": CHIP}],
+               children=[obj("Label", components=[ui_element(300, 100), text("Replay", 60)])])
+
+
 def canvas():
     shoot_bar = "Canvas/ShootPanel/Bar"
     finale_bar = "Canvas/FinalePanel/Bar"
@@ -432,8 +456,10 @@ def canvas():
          "_canvasFillScreens": [bar_entry(shoot_bar), bar_entry(finale_bar)]},
         hud_view,
         {"type": "SteerHint", "_finger": "Canvas/HintPanel/SteerFinger/Hand", "_hintState": "RunHint"},
+        replay_keeper(),
     ], children=[
         hud_panel,
+        replay_badge(),
         # HudView keeps the bars to the safe right edge; this is where they go on a 540x960 screen.
         panel("ShootPanel", ["FillBar", "FillBarHint"], [fill_bar("Bar", (338, 0, 0))]),
         panel("FinalePanel", ["FillBarEnd", "FillBarEndHint"], [fill_bar("Bar", (338, 0, 0), marker=False, meter=True)]),
@@ -458,7 +484,7 @@ def canvas():
                 components=[ui_element(700, 200), {"type": "Image", "_color": BUTTON_GREEN},
                             {"type": "Button", "_onClick": "btn_Next"}],
                 children=[obj("Label", components=[ui_element(700, 200), text("Next level", 72)])]),
-        ], components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
+        ] + replay_row(), components=[{"type": "WinScreenView", "_sumText": "Canvas/WinPanel/Card/Sum",
                         "_scoreText": "Canvas/WinPanel/Card/Score", "_bestText": "Canvas/WinPanel/Card/Best"}]),
         panel("LosePanel", ["Lose", "Draw"], [
             backdrop(),
@@ -658,23 +684,23 @@ def locker_canvas():
     for i in range(LOCKER_TILES):
         row, col = divmod(i, LOCKER_COLUMNS)
         tiles.append(locker_tile(i, (col - 1) * (tile_w + 20), -row * (tile_h + 14), tile_w, tile_h))
-    tab = lambda name, x, label, handler: obj(name, position=(x, 450, 0), components=[
+    tab = lambda name, x, label, handler: obj(name, position=(x, 440, 0), components=[
         ui_element(420, 140), {"type": "Image", "_color": BUTTON_ORANGE}, {"type": "Button", "_onClick": handler}],
         children=[obj("Label", components=[ui_element(420, 140), text(label, 60)])])
     # Clear of the settings button in the top right corner.
     card_ = obj("Card", position=(0, 20, 0), components=[
         ui_element(994, 1494), {"type": "Image", "_color": GOLD}, {"type": "Button", "_onClick": ""}], children=[
         rect("Face", 0, 0, 980, 1480, CARD),
-        obj("Title", position=(0, 660, 0), components=[ui_element(600, 120), text("Locker", 88)]),
-        obj("Coins", position=(0, 560, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
+        obj("Title", position=(0, 670, 0), components=[ui_element(600, 110), text("Locker", 88)]),
+        obj("Coins", position=(0, 565, 0), components=[ui_element(360, 90), {"type": "Image", "_color": CHIP}], children=[
             rect("Coin", -130, 0, 64, 64, GOLD, "Disc"),
             obj("Count", position=(30, 0, 0), components=[ui_element(260, 90), text("", 60, GOLD)])]),
         tab("BallsTab", -225, "Balls", "btn_LockerBalls"),
         tab("RunnersTab", 225, "Runner", "btn_LockerRunners"),
-        obj("Preview", position=(0, 250, 0), children=[
-            rect("Stage", -250, 0, 300, 280, [0.05, 0.06, 0.12, 1]),
-            flat_ball("Ball", -250, 0, 220),
-            flat_runner("Runner", -250, 0, 250),
+        obj("Preview", position=(0, 235, 0), children=[
+            rect("Stage", -250, 0, 300, 250, [0.05, 0.06, 0.12, 1]),
+            flat_ball("Ball", -250, 0, 210),
+            flat_runner("Runner", -250, 0, 225),
             obj("Name", position=(160, 50, 0), components=[ui_element(580, 100), text("", 68)]),
             obj("State", position=(160, -50, 0), components=[ui_element(580, 80), text("", 44)]),
         ]),

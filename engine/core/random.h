@@ -13,7 +13,19 @@ public:
     explicit Random(std::uint32_t seed = 5489u) : _seed(seed) {}
     void Seed(std::uint32_t seed) {
         _seed = seed;
+        _draws = 0;
         _engine.reset();
+    }
+    // The generator's whole state is its latest seed and the numbers drawn since: enough to come back
+    // to it (a replay starts its scene where the recorded one started).
+    std::uint32_t LatestSeed() const { return _seed; }
+    std::uint64_t Draws() const { return _draws; }
+    void Restore(std::uint32_t seed, std::uint64_t draws) {
+        Seed(seed);
+        if (draws == 0) return;
+        _engine.emplace(_seed);
+        _engine->discard(draws);
+        _draws = draws;
     }
 
     // 0..1, both ends included.
@@ -32,10 +44,12 @@ private:
     // hundreds of owners that seed again when they wake, and many never draw at all.
     std::mt19937::result_type Next() {
         if (!_engine) _engine.emplace(_seed);
+        ++_draws;
         return (*_engine)();
     }
 
     std::uint32_t _seed;
+    std::uint64_t _draws = 0;
     std::optional<std::mt19937> _engine;
 };
 

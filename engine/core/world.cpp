@@ -508,6 +508,12 @@ bool World::LoadSceneNow(int buildIndex) {
     }
     _activeScene = Scene{buildIndex, _sceneNames[static_cast<std::size_t>(buildIndex)]};
     _timeSinceLevelLoad = 0;
+    if (_nextSceneStart) {
+        _random->Restore(_nextSceneStart->seed, _nextSceneStart->draws);
+        _accumulator = _nextSceneStart->accumulator;
+        _nextSceneStart.reset();
+    }
+    _sceneStart = {_random->LatestSeed(), _random->Draws(), _accumulator};
     _destroysPromised = 0;
     const bool built = _sceneBuilder(*this, buildIndex);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i].system->SceneBuilt(*this);
@@ -515,6 +521,8 @@ bool World::LoadSceneNow(int buildIndex) {
 }
 
 void World::LoadScene(int buildIndex) { _requestedScene = buildIndex; }
+
+void World::StartNextSceneFrom(const SceneStart& start) { _nextSceneStart = start; }
 
 void World::ReloadScene(int buildIndex) {
     Scene previous = _activeScene;

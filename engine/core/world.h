@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,16 @@ public:
     // Reloads at the end of this frame.
     void LoadScene(int buildIndex);
     const Scene& ActiveScene() const { return _activeScene; }
+    // What a scene's play follows from besides its frames: the shared generator and the fixed steps'
+    // clock as its load found them. A replay starts its scene from the recorded one's.
+    struct SceneStart {
+        std::uint32_t seed = 0;
+        std::uint64_t draws = 0;
+        double accumulator = 0;
+    };
+    const SceneStart& ActiveSceneStart() const { return _sceneStart; }
+    // The next load starts from `start` instead of from where play has left things.
+    void StartNextSceneFrom(const SceneStart& start);
     int SceneCount() const { return static_cast<int>(_sceneNames.size()); }
     Event<Scene, Scene> activeSceneChanged;
     Event<Scene> sceneUnloaded;
@@ -286,6 +297,8 @@ private:
     std::vector<std::string> _sceneNames;
     Scene _activeScene;
     int _requestedScene = -1;
+    SceneStart _sceneStart;
+    std::optional<SceneStart> _nextSceneStart;
 
     float _deltaTime = 0;
     float _timeScale = 1;

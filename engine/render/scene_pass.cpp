@@ -198,6 +198,7 @@ void DrawMeshRenderer(Renderer::State& s, const MeshRenderer& renderer) {
     const Mat4 model = ShownModel(s.animated, t);
     const Material& material = renderer.GetMaterial();
     const ModelDefinition* definition = ModelOf(renderer.Shape());
+    if (definition && !definition->build) return;  // registered without a builder: nothing to draw
     NoteReceiver(s, model, renderer.Shape(), renderer);
     if (renderer.CastsShadow()) QueueShadow(s, model, definition && definition->standsOnOrigin);
     if (definition && definition->placement == ModelPlacement::Sized) {

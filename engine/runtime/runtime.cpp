@@ -11,7 +11,9 @@
 #include "engine/core/trace.h"
 #include "engine/fx/fx.h"
 #include "engine/graphics/graphics.h"
+#include "engine/core/text_file.h"
 #include "engine/physics/physics.h"
+#include "engine/replay/replays.h"
 #include "engine/routine/routine.h"
 #include "engine/runtime/content_reload.h"
 #include "engine/runtime/content_watcher.h"
@@ -64,6 +66,28 @@ std::int64_t FramesOfSeconds(double seconds) {
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
 }
 
+// As an input script may be.
+constexpr std::size_t kMaxScriptBytes = 16 * kMiB;
+
+// A script file: an input script, or a replay (which must come from this very build).
+bool LoadScript(const std::string& path, InputScript& script, std::optional<Replay>& replay, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, kMaxScriptBytes, text, error)) return false;
+    if (!IsReplayText(text)) return ParseInputScript(text, path, script, error);
+    Replay read;
+    if (!ParseReplayText(text, read, error)) return error = path + ": " + error, false;
+    if (read.build != BuildStamp())
+        return error = path + ": this replay was recorded by another version of the game, whose play differs", false;
+    replay = std::move(read);
+    return true;
+}
+
+std::unique_ptr<PreferencesStore> CopyInMemory(const PreferencesStore& from) {
+    std::unique_ptr<PreferencesStore> copy = OpenMemoryStore();
+    for (const std::string& key : from.Keys()) copy->SetString(key, from.GetString(key));
+    return copy;
+}
+
 }  // namespace
 
 bool Runtime::Start(std::string& error) {
@@ -73,10 +97,11 @@ bool Runtime::Start(std::string& error) {
     _finished = true;
 
     // Input first: a bad script is a usage error and should not leave a trace file behind.
+    std::optional<Replay> startReplay;
     if (!_options.platform) {
         InputScript script;
         if (!_options.scriptPath.empty()) {
-            if (!LoadInputScript(_options.scriptPath, script, error)) return false;
+            if (!LoadScript(_options.scriptPath, script, startReplay, error)) return false;
             if (!CheckInputScriptFits(script, _options.scriptPath, _options.screenSize, error)) return false;
         }
         _headless = std::make_unique<HeadlessPlatform>(_options.screenSize, std::move(script), _options.touch);
@@ -117,6 +142,10 @@ bool Runtime::Start(std::string& error) {
     Preferences(*_services).SetFlushListener([&trace](std::string_view key) { trace.Event("store_write").Field("key", key); });
 
     _world->Random().Seed(_options.seed);
+    auto replays = std::make_unique<Replays>();
+    _replays = replays.get();
+    _world->AddSystem(SystemPhase::Effects, std::move(replays));
+    _world->activeSceneChanged.Add([this](Scene, Scene) { SwapStoreForScene(); });
     _world->Input().screenSize = _options.screenSize;
     _world->Input().safeInsets = _options.safeInsets;
     _world->Input().pixelsPerPoint = _options.pixelsPerPoint;
@@ -124,8 +153,20 @@ bool Runtime::Start(std::string& error) {
     InstallEngine(*_world);
     if (_options.registerGame) _options.registerGame(*_world);
     InstallSceneBuilder(*_world, scenes.scenes, contentDir, _options.checkGameScene);
-    if (!_world->LoadSceneNow(_options.firstScene)) {
-        const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(_options.firstScene)];
+    int firstScene = _options.firstScene;
+    if (startReplay) {
+        if (startReplay->scene >= static_cast<int>(scenes.scenes.size()))
+            return error = _options.scriptPath + ": the replay's scene " + std::to_string(startReplay->scene) + " is not in the scene list", false;
+        firstScene = startReplay->scene;
+        _startedWithReplay = true;
+        // The screen the run was played on, from the load on: what lays out at creation lays out as then.
+        if (!startReplay->frames.empty()) _world->Input() = startReplay->frames.front().input;
+        EnterReplayStore(*startReplay);
+        _world->StartNextSceneFrom(startReplay->start);
+        _replays->StartWith(std::move(*startReplay));
+    }
+    if (!_world->LoadSceneNow(firstScene)) {
+        const SceneEntry& entry = scenes.scenes[static_cast<std::size_t>(firstScene)];
         return error = "scene " + std::to_string(entry.index) + " (" + entry.file + ") did not load", false;
     }
     if (_options.watchContent) {
@@ -158,11 +199,22 @@ bool Runtime::Step() {
     if (platform.Paused()) return true;
     // Read every frame: a game left open over midnight sees the new day.
     _world->Today(_options.today.value_or(platform.Today()));
+    // A replay's frames stand in for the platform's input and clock; live input is put on whole points.
+    ReplayFrame replayed;
+    const bool replaying = _replays->NextFrame(replayed);
+    if (replaying) _world->Input() = replayed.input;
+    else if (_options.platform) _liveInput.Apply(_world->Input());
     if (_options.beforeFrame) _options.beforeFrame(*_world);
-    if (_options.autoplay) _options.autoplay(*_world);
+    if (_options.autoplay && !replaying) _options.autoplay(*_world);
     // The platform's clock runs on with fixed frames too, so that letting go of them is one ordinary step.
     const float measured = platform.FrameTime();
-    _world->Frame(_options.fixedFrameTime ? kFixedFrameTime : measured);
+    // Live frame times go on a grid so that a recording of them is short (a headless clock is exact).
+    const float frameTime = replaying                ? replayed.frameTime
+                            : _options.fixedFrameTime ? kFixedFrameTime
+                            : _options.platform       ? _frameGrid.Next(measured)
+                                                      : measured;
+    _replays->Record(_world->Input(), frameTime);
+    _world->Frame(frameTime);
     _lastFrameTime = _world->DeltaTime();
     PollContent();
     platform.EndFrame(*_world);
@@ -173,6 +225,20 @@ bool Runtime::Step() {
     else if (_frameLimit > 0 && _summary.frames >= _frameLimit) Finish(true);
     else CheckGoal();
     return !_finished;
+}
+
+void Runtime::EnterReplayStore(const Replay& replay) {
+    if (!_playerStore) _playerStore = TakePreferences(*_services);
+    SetPreferences(*_services, _options.replayStore ? _options.replayStore(replay, *_playerStore) : CopyInMemory(*_playerStore));
+}
+
+void Runtime::SwapStoreForScene() {
+    if (const Replay* replay = _replays->PendingReplay()) {
+        EnterReplayStore(*replay);
+        _world->StartNextSceneFrom(replay->start);
+    } else if (_playerStore) {
+        SetPreferences(*_services, std::move(_playerStore));
+    }
 }
 
 void Runtime::CheckGoal() {

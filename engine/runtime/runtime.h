@@ -26,6 +26,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/platform.h"
+#include "engine/replay/replay.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/preferences_store.h"
 
@@ -33,6 +34,7 @@ namespace engine {
 
 class ContentReloader;
 class ContentWatcher;
+class Replays;
 class Services;
 
 struct RuntimeOptions {
@@ -77,6 +79,9 @@ struct RuntimeOptions {
     bool watchContent = false;
     // After each content reload: the problem that kept the scene as it was, or empty when it restarts.
     std::function<void(std::string_view problem)> contentReloaded;
+    // The store a replay plays on, made from the one in use (which it must leave as it is); empty: a
+    // copy of it in memory.
+    std::function<std::unique_ptr<PreferencesStore>(const Replay&, const PreferencesStore& current)> replayStore;
 };
 
 struct RunSummary {
@@ -127,10 +132,15 @@ public:
     bool Autoplaying() const { return static_cast<bool>(_options.autoplay); }
     // Seconds the last frame advanced the game (after the world's cap).
     float LastFrameTime() const { return _lastFrameTime; }
+    // Whether the run started with a replay (a replay file or link as its script).
+    bool StartedWithReplay() const { return _startedWithReplay; }
 
 private:
     void Finish(bool quitApplication);
     void CheckGoal();
+    // Between the old scene's end and the new one's build: a replay's store in, or the player's back.
+    void SwapStoreForScene();
+    void EnterReplayStore(const Replay& replay);
     std::string ReloadContent(const std::vector<std::string>& changed);
 
     RuntimeOptions _options;
@@ -144,6 +154,12 @@ private:
     std::int64_t _frameLimit = 0;
     int _framesSinceGoal = -1;  // -1 until the goal holds
     float _lastFrameTime = 0;
+    FrameTimeGrid _frameGrid;
+    LiveInputFilter _liveInput;
+    // The player's own store, set aside while a replay plays on one of its own.
+    std::unique_ptr<PreferencesStore> _playerStore;
+    Replays* _replays = nullptr;  // a system of the world
+    bool _startedWithReplay = false;
     bool _started = false;
     bool _finished = false;
     RunSummary _summary;

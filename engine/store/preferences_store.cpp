@@ -101,6 +101,12 @@ void SetPreferences(Services& services, std::unique_ptr<PreferencesStore> store)
     services.Of<InstalledStore>().store = store ? std::move(store) : OpenMemoryStore();
 }
 
+std::unique_ptr<PreferencesStore> TakePreferences(Services& services) {
+    std::unique_ptr<PreferencesStore> taken = std::move(services.Of<InstalledStore>().store);
+    services.Of<InstalledStore>().store = OpenMemoryStore();
+    return taken;
+}
+
 PreferencesStore& Preferences() { return Preferences(Services::Current()); }
 
 void SetPreferences(std::unique_ptr<PreferencesStore> store) { SetPreferences(Services::Current(), std::move(store)); }

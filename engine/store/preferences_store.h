@@ -104,6 +104,8 @@ void SetPreferences(std::unique_ptr<PreferencesStore> store);
 // The same on given services (a runtime's, before its world exists).
 PreferencesStore& Preferences(Services& services);
 void SetPreferences(Services& services, std::unique_ptr<PreferencesStore> store);
+// Takes the store out (to put back later), leaving a fresh in-memory one in its place.
+std::unique_ptr<PreferencesStore> TakePreferences(Services& services);
 
 // The data directory: cliDir if given, else $HOOPSTACK_DATA_DIR, else $XDG_DATA_HOME/hoopstack, else
 // $HOME/.local/share/hoopstack. Empty values are skipped, and so is a relative $XDG_DATA_HOME.

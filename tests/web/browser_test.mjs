@@ -431,8 +431,9 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   const next = buttonCentre(won, "btn_Next");
   await page.touchscreen.tap(next.x, next.y);
   await waitForStatus(page, "(s) => s.state === 'Null' && s.wins === 1");
-  // A won level also keeps its score as the layout's best and the coins it paid, under keys of their own.
-  assert.deepEqual(await storedKeys(page), [...saveKeys, "ScoreSave", "CoinSave"].sort());
+  // A won level also keeps its score as the layout's best, the coins it paid and its run as the level's best,
+  // under keys of their own.
+  assert.deepEqual(await storedKeys(page), [...saveKeys, "CoinSave", "ReplaySave", "ScoreSave"].sort());
   const stored = await page.evaluate((p) => localStorage.getItem(p + "GameSave"), prefix);
   const game = JSON.parse(decryptWithOpenssl(stored, keyHex()));
   assert.equal(game.LastLevel, 2);
@@ -441,6 +442,58 @@ test("the computer wins a level, the win screen shows, and the progress is saved
   await checkCodec(page);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The trace's level_end lines, without their clock.
+function levelEnds(trace) {
+  return trace.split("\n").filter((line) => line.includes('"event":"level_end"')).map((line) => {
+    const { frame, time, ...outcome } = JSON.parse(line);
+    return outcome;
+  });
+}
+
+test("a shared replay's link, opened in a fresh browser, plays the run to the same level_end; another build's says so", async () => {
+  const { context, page, log, errors } = await openPage("?autoplay&speed=16&levels=1&trace");
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: siteUrl });
+  await waitForStatus(page, "(s) => s.wins >= 1 && !s.autoplay && s.state === 'Won'", 90000);
+  const won = await status(page);
+  const played = levelEnds(await page.evaluate(() => window.hoopstack.trace()));
+  assert.equal(played.length, 1);
+  const seconds = Number(/ in ([0-9.]+) s$/.exec(won.levels[0])[1]);
+  const share = buttonCentre(won, "btn_Share");
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => typeof window.hoopstackSharedLink === "string", null, { timeout: 10000 });
+  const link = await page.evaluate(() => window.hoopstackSharedLink);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link, "the link did not reach the clipboard");
+  assert.deepEqual(log.filter((line) => /not copied/.test(line)), []);
+  const packed = new URL(link).searchParams.get("script");
+  assert.ok(packed.startsWith("~"), link);
+  console.log(`# a shared replay of a ${seconds.toFixed(1)}-s level: ${packed.length} characters in a ${link.length}-character link ` +
+              `(${Math.round((packed.length * 60) / seconds)} a minute at this rate)`);
+  assert.ok(packed.length <= 2048, `the replay takes ${packed.length} characters of the link`);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // A browser that has never seen the game: the replay plays on its own, and keeps nothing of the visitor's.
+  const fresh = await openPage(new URL(link).search + "&trace&speed=16");
+  await waitForStatus(fresh.page, "(s) => s.replays && s.replays.finished === 1 && s.state === 'Won'", 120000);
+  assert.deepEqual(levelEnds(await fresh.page.evaluate(() => window.hoopstack.trace())), played);
+  assert.deepEqual(await storedKeys(fresh.page), [], "the replay saved into the visitor's storage");
+  assert.deepEqual(fresh.errors, []);
+  await fresh.context.close();
+
+  // The same run stamped by another build (the build's hash follows the magic and version): a plain screen.
+  const zlib = await import("node:zlib");
+  const bytes = zlib.inflateRawSync(Buffer.from(packed.slice(1), "base64url"));
+  bytes[3] ^= 1;
+  const other = await browser.newContext(phone);
+  const otherPage = await other.newPage();
+  await otherPage.goto(siteUrl + "?script=~" + zlib.deflateRawSync(bytes).toString("base64url"));
+  await otherPage.waitForFunction(() => window.hoopstackLoad.state === "failed", null, { timeout: 30000 });
+  assert.equal(await otherPage.evaluate(() => window.hoopstackLoad.reason), "replayVersion");
+  assert.match(await otherPage.locator("#failure h1").textContent(), /another version/);
+  assert.equal(await otherPage.locator("#retry").textContent(), "Play Hoopstack");
+  await other.close();
 });
 
 test("with vibration off in the saved settings the page never vibrates, and the pulses are still traced", async () => {
