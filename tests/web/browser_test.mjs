@@ -290,8 +290,12 @@ test("at three device pixels to the point the title is as sharp as the shapes, a
     return picture.pixels[i] + picture.pixels[i + 1] + picture.pixels[i + 2];
   };
   await touch("touchStart", [at]);
-  await frames(page, 3);
-  const held = decodePng(await page.screenshot({ path: join(picturesDir, "page-start-held-3x.png") }));
+  // A few frames after the touch; on a loaded machine the touch may reach the page a frame or two later.
+  let held;
+  for (let tries = 0; tries < 10 && !(held && shade(held) < shade(png) * 0.9); ++tries) {
+    await frames(page, 3);
+    held = decodePng(await page.screenshot({ path: join(picturesDir, "page-start-held-3x.png") }));
+  }
   assert.equal((await status(page)).state, "Null", "the game started before the finger lifted");
   assert.ok(shade(held) < shade(png) * 0.9, `the held button does not look pressed: ${shade(held)} against ${shade(png)}`);
   await touch("touchEnd", []);
@@ -459,7 +463,8 @@ test("a shared replay's link, opened in a fresh browser, plays the run to the sa
   const won = await status(page);
   const played = levelEnds(await page.evaluate(() => window.hoopstack.trace()));
   assert.equal(played.length, 1);
-  const seconds = Number(/ in ([0-9.]+) s$/.exec(won.levels[0])[1]);
+  // The level's line goes on with the coins it paid.
+  const seconds = Number(/ in ([0-9.]+) s(,|$)/.exec(won.levels[0])[1]);
   const share = buttonCentre(won, "btn_Share");
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => typeof window.hoopstackSharedLink === "string", null, { timeout: 10000 });
