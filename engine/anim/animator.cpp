@@ -309,12 +309,13 @@ Transform* Animator::BindingTarget(std::size_t index) {
     return found;
 }
 
-void Animator::BindTargets(const World& world) {
-    if (_boundState == _state && _boundVersion == world.HierarchyVersion()) return;
+// Targets are found by paths below this object, so only a change in its own subtree can move them.
+void Animator::BindTargets(const World& /*world*/) {
+    if (_boundState == _state && _boundVersion == GetTransform().SubtreeChangedAt()) return;
     for (const int target : _data->links[static_cast<std::size_t>(_state)].curveTargets) BindingTarget(static_cast<std::size_t>(target));
     // Each target is now bound or known missing; the version is read after, as a lookup changes nothing.
     _boundState = _state;
-    _boundVersion = world.HierarchyVersion();
+    _boundVersion = GetTransform().SubtreeChangedAt();
 }
 
 void Animator::SampleShown() const {

@@ -73,7 +73,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     AttachTo(parent);
     MarkChanged();
-    ++_owner->GetWorld()._hierarchyVersion;
+    _owner->GetWorld().HierarchyChangedAt(this);
     if (worldPositionStays) {
         Position(position);
         Rotation(rotation);
@@ -89,8 +89,8 @@ void Transform::DetachFromParent() {
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     if (_watchedBelow != 0)
         for (Transform* t = _parent; t; t = t->_parent) t->_watchedBelow -= _watchedBelow;
+    _owner->GetWorld().HierarchyChangedAt(_parent);
     _parent = nullptr;
-    ++_owner->GetWorld()._hierarchyVersion;
     MarkChanged();
 }
 

@@ -96,6 +96,10 @@ public:
     // watched under it reads as moved already.
     static void NotePlaced(std::uint64_t stamp) { s_lastPlaced = std::max(s_lastPlaced, stamp); }
 
+    // The world's hierarchy version at the latest change to this subtree: a child or a component gained
+    // or lost here or anywhere below. What is worked out from a subtree alone keeps while it stays.
+    std::uint64_t SubtreeChangedAt() const { return _subtreeChangedAt; }
+
 private:
     friend class World;
     friend class GameObject;
@@ -131,6 +135,7 @@ private:
     std::uint64_t _pushedAt = 0;     // this transform's last push down
     std::uint32_t _watches = 0;      // on this transform itself
     std::uint32_t _watchedBelow = 0; // on this transform and its descendants
+    std::uint64_t _subtreeChangedAt = 0;
 };
 
 }  // namespace engine

@@ -127,20 +127,25 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     object._creationSerial = NextObjectSerial();
     InsertBySerial(_objects, std::move(owned), object._creationSerial,
                    [](const std::unique_ptr<GameObject>& o) { return o->_creationSerial; });
-    ++_hierarchyVersion;
     if (parent) {
         object._transform._parent = parent;
         object._transform.MarkChanged();
         parent->_children.push_back(&object._transform);
         object._activeInHierarchy = parent->GetGameObject()._activeInHierarchy;
     }
+    HierarchyChangedAt(&object._transform);
     return object;
+}
+
+void World::HierarchyChangedAt(Transform* at) {
+    ++_hierarchyVersion;
+    for (Transform* t = at; t; t = t->_parent) t->_subtreeChangedAt = _hierarchyVersion;
 }
 
 void World::ComponentAdded(Component& component) {
     component._creationSerial = NextComponentSerial();
     InsertBySerial(_components, &component, component._creationSerial, [](const Component* c) { return c->_creationSerial; });
-    ++_hierarchyVersion;
+    HierarchyChangedAt(&component._gameObject->_transform);
     // The walk lists never hold more than all components: grown with that list, they allocate only when it does.
     for (Walk& walk : _walks)
         if (walk.items.capacity() < _components.capacity()) walk.items.reserve(_components.capacity());
@@ -481,7 +486,7 @@ void World::DestroyNow(Component& component) {
     if (component._awoken) component.OnDestroy();
     component._removed = true;
     _anyRemoved = true;
-    ++_hierarchyVersion;
+    HierarchyChangedAt(&component._gameObject->_transform);
 }
 
 void World::RemoveDestroyed() {

@@ -217,6 +217,8 @@ private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
+    // Grows the hierarchy version and stamps it on `at` and every transform above it (Transform::SubtreeChangedAt).
+    void HierarchyChangedAt(Transform* at);
 
     // The phases' walks go over short lists instead of every component: the live components that have
     // not started, and for each per-frame hook the live ones that may have it (a component leaves once

@@ -40,11 +40,13 @@ void PreferencesStore::DeleteKey(std::string_view key) {
     if (auto it = _values.find(key); it != _values.end()) _values.erase(it);
     // A key set and deleted before a Save is never written, so it is never reported.
     if (auto it = _pendingKeys.find(key); it != _pendingKeys.end()) _pendingKeys.erase(it);
+    if (auto it = _heldKeys.find(key); it != _heldKeys.end()) _heldKeys.erase(it);
 }
 
 void PreferencesStore::DeleteAll() {
     _values.clear();
     _pendingKeys.clear();
+    _heldKeys.clear();
 }
 
 bool PreferencesStore::Save() {
@@ -52,6 +54,17 @@ bool PreferencesStore::Save() {
         _saveError = _memoryOnly;
         return false;
     }
+    if (_batchDepth == 0) return Flush();
+    _batchAsked = true;
+    auto handed = std::exchange(_pendingKeys, {});
+    for (const std::string& key : handed) {
+        if (_flushListener) _flushListener(key);
+        _heldKeys.insert(key);
+    }
+    return true;
+}
+
+bool PreferencesStore::Flush() {
     if (std::optional<Values> onDisk = _backend->ChangedBehindUs()) {
         // Someone else wrote the file since this store last read or wrote it: their entries are kept,
         // and whoever owns the values decides how theirs and ours come together.
@@ -60,15 +73,26 @@ bool PreferencesStore::Save() {
     }
     if (std::string error; !_backend->Write(_values, error)) {
         _saveError = error.empty() ? std::string("the preferences could not be saved") : std::move(error);
+        // What a batch handed over is not on disk: it goes out (and is reported) with the next Save.
+        _pendingKeys.merge(_heldKeys);
+        _heldKeys.clear();
         return false;
     }
     _saveError.clear();
+    _heldKeys.clear();
     // Taken out first so that a listener that sets keys again starts the next batch.
     auto written = std::exchange(_pendingKeys, {});
     if (_flushListener) {
         for (const std::string& key : written) _flushListener(key);
     }
     return true;
+}
+
+PreferencesStore::WriteBatch::WriteBatch(PreferencesStore& store) : _store(store) { ++_store._batchDepth; }
+
+PreferencesStore::WriteBatch::~WriteBatch() {
+    if (--_store._batchDepth > 0 || !std::exchange(_store._batchAsked, false)) return;
+    if (_store._memoryOnly.empty()) _store.Flush();
 }
 
 void PreferencesStore::KeepInMemory(std::string reason) {

@@ -54,10 +54,28 @@ public:
     void SetMergeHandler(std::function<void(const Values& onDisk)> handler);
 
     // Called once per key written by a Save (keys set since the previous successful Save, in key
-    // order), after the write has succeeded.
+    // order), after the write has succeeded; inside a WriteBatch, at the Save that hands it over.
     void SetFlushListener(std::function<void(std::string_view key)> listener);
 
+    // While one lives, a Save hands its keys over and writes nothing; when the outermost batch ends,
+    // everything goes out in one write if any Save asked for one. The records one moment changes then
+    // land together, in one replace of the file, instead of one after another. A write that fails there
+    // logs and sets SaveError as any Save's would, and its keys stay pending for the next Save.
+    class [[nodiscard]] WriteBatch {
+    public:
+        explicit WriteBatch(PreferencesStore& store);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        PreferencesStore& _store;
+    };
+
 private:
+    bool Flush();
+
+
     std::unique_ptr<detail::PreferencesBackend> _backend;
     Values _values;
     std::set<std::string, std::less<>> _pendingKeys;
@@ -65,6 +83,10 @@ private:
     std::function<void(const Values& onDisk)> _mergeHandler;
     std::string _saveError;
     std::string _memoryOnly;
+    int _batchDepth = 0;
+    bool _batchAsked = false;
+    // Keys a Save inside a batch handed over, not yet on disk.
+    std::set<std::string, std::less<>> _heldKeys;
 };
 
 // Opens DIR/preferences.json to play on it, creating DIR if missing, and holds DIR's lock (one writing

@@ -40,9 +40,10 @@ void UiSystem::Step(World& world, float /*deltaTime*/) {
 }
 
 // Panels change only with the hierarchy below the canvas, its animator only with the components on it:
-// both are looked for again only after the world's hierarchy changed.
+// both are looked for again only after a change in the canvas's own subtree, not at every ball made or
+// destroyed elsewhere in the world.
 std::size_t UiSystem::KeptIndexOf(Canvas& canvas) {
-    const std::uint64_t version = canvas.GetWorld().HierarchyVersion();
+    const std::uint64_t version = canvas.GetTransform().SubtreeChangedAt();
     std::size_t index = _kept.size();
     for (std::size_t k = 0; k < _kept.size(); ++k)
         if (_kept[k].canvas == &canvas) index = k;
@@ -57,11 +58,12 @@ std::size_t UiSystem::KeptIndexOf(Canvas& canvas) {
     }
     KeptPanels& kept = _kept[index];
     if (kept.version != version) {
-        kept.version = version;
         kept.animator = canvas.StateAnimator();
         _found.clear();
         // Without an animator the panels are left as they are: no need to know them.
         if (kept.animator) CollectPanels(canvas.GetTransform(), _found);
+        // After the walk: children a scene file left to build are made by it.
+        kept.version = canvas.GetTransform().SubtreeChangedAt();
         kept.panels.resize(_found.size());
         for (std::size_t i = 0; i < _found.size(); ++i) kept.panels[i] = {_found[i]};
     }

@@ -38,9 +38,9 @@ private:
         std::uint32_t statesEdits = 0;    // the panel's, when `shows` was worked out
         bool known = false;               // `shows` is worked out for KeptPanels::state
     };
-    // A canvas's animator and panels as found at a hierarchy version of the world (a component added
-    // or destroyed, an object made, destroyed or moved, all change it), and which panels show in the
-    // state last seen.
+    // A canvas's animator and panels as found at a change stamp of the canvas's subtree (a component
+    // added or destroyed, an object made, destroyed or moved there, all change it), and which panels
+    // show in the state last seen.
     struct KeptPanels {
         const Canvas* canvas = nullptr;
         std::uint64_t version = 0;

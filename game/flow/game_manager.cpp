@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
+#include "engine/store/preferences_store.h"
 #include "game/flow/canvas_controller.h"
 #include "game/flow/daily_level.h"
 #include "game/flow/finale_view.h"
@@ -127,6 +128,8 @@ void GameManager::UpdateGameState(::GameState value) {
     ChangeState(value);
     if (const FinaleLanding* area = Registered<FinaleLanding>::Get()) _tally.slot = area->LandingSlotIndex();
     TraceLevelEnd();
+    // The coins, the progress and the best a level end changes reach the disk in one write.
+    const engine::PreferencesStore::WriteBatch batch(engine::Preferences());
     PayCoins();
     DoEndGame();
 }

@@ -128,9 +128,17 @@ void SaveManager::SaveMusicSettings() {
     engine::Preferences().Save();
 }
 
-void SaveManager::Write(const std::string& key, const std::string& json) const {
+void SaveManager::Write(const std::string& key, const std::string& json) {
+    auto last = std::find_if(_written.begin(), _written.end(), [&](const WrittenText& w) { return w.key == key; });
+    if (last != _written.end() && last->json == json) {
+        engine::Preferences().SetString(key, last->text);
+        return;
+    }
     if (std::optional<std::string> text = Helper::Encrypt(json)) {
         engine::Preferences().SetString(key, *text);
+        if (last == _written.end()) last = _written.insert(_written.end(), WrittenText{key, {}, {}});
+        last->json = json;
+        last->text = std::move(*text);
     } else {
         // The old text stays: better an older record than none.
         engine::LogError("save entry \"" + key + "\" could not be encrypted; it keeps its previous value");

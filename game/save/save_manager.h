@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -97,7 +98,9 @@ private:
                      bool keepOurs);
     void ReportRestoreProblems(const std::array<std::optional<UnreadableEntry>, kRecordCount>& unreadable,
                                const std::array<std::string, kRecordCount>& foundUnder) const;
-    void Write(const std::string& key, const std::string& json) const;
+    // Encrypts `json` and sets it under `key`; a record whose plain text is the one last written under
+    // its key gets that cipher text again (the cipher is the same for the same text) without the work.
+    void Write(const std::string& key, const std::string& json);
     // A restored LastLevel outside 1..kMaxLastLevel (only a damaged or edited save holds one) is
     // brought within it, with a warning.
     void ClampProgress();
@@ -113,6 +116,14 @@ private:
     std::string _coinSave;
     std::string _dailySave;
     std::string _lookSave;
+
+    // The plain and cipher text last set under each key by Write.
+    struct WrittenText {
+        std::string key;
+        std::string json;
+        std::string text;
+    };
+    std::vector<WrittenText> _written;
 
     bool _subscribed = false;
     engine::Event<engine::Scene, engine::Scene>::Token _sceneChangeToken = 0;

@@ -459,7 +459,7 @@ test("a shared replay's link, opened in a fresh browser, plays the run to the sa
   const won = await status(page);
   const played = levelEnds(await page.evaluate(() => window.hoopstack.trace()));
   assert.equal(played.length, 1);
-  const seconds = Number(/ in ([0-9.]+) s(?:,|$)/.exec(won.levels[0])[1]);
+  const seconds = Number(/ in ([0-9.]+) s\b/.exec(won.levels[0])[1]);
   const share = buttonCentre(won, "btn_Share");
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => typeof window.hoopstackSharedLink === "string", null, { timeout: 10000 });
@@ -480,6 +480,9 @@ test("a shared replay's link, opened in a fresh browser, plays the run to the sa
   assert.deepEqual(levelEnds(await fresh.page.evaluate(() => window.hoopstack.trace())), played);
   assert.deepEqual(await storedKeys(fresh.page), [], "the replay saved into the visitor's storage");
   assert.deepEqual(fresh.errors, []);
+  // Over, a tap starts the game itself.
+  await fresh.page.touchscreen.tap(195, 420);
+  await fresh.page.waitForURL((url) => !url.search.includes("script"), { timeout: 10000 });
   await fresh.context.close();
 
   // The same run stamped by another build (the build's hash follows the magic and version): a plain screen.

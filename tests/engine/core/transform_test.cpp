@@ -1,3 +1,7 @@
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -52,6 +56,55 @@ TEST(TransformDeathTest, RefusesToBecomeItsOwnDescendant) {
     EXPECT_EQ(a.Parent(), nullptr);
     EXPECT_EQ(b.Parent(), &a);
     EXPECT_TRUE(b.IsChildOf(a));
+}
+
+struct Mark final : Component {};
+
+// Every change of children or components stamps its transform and everything above it, and nothing
+// beside it: a canvas or an animator keeps what it found below itself while its own subtree stays.
+TEST(Transform, HierarchyChangesStampTheirChainOnly) {
+    struct Change {
+        const char* name;
+        std::function<void(World&, Transform& inside, Transform& outside)> make;
+    };
+    const std::vector<Change> changes = {
+        {"child made", [](World& w, Transform& in, Transform&) { w.CreateGameObject("New", &in); }},
+        {"component added", [](World&, Transform& in, Transform&) { in.GetGameObject().AddComponent<Mark>(); }},
+        {"component destroyed",
+         [](World& w, Transform& in, Transform&) {
+             w.Destroy(*in.Find("Kept")->GetGameObject().GetComponent<Mark>());
+             w.Frame(1.0f / 60.0f);
+         }},
+        {"object destroyed",
+         [](World& w, Transform& in, Transform&) {
+             w.Destroy(in.Find("Kept")->GetGameObject());
+             w.Frame(1.0f / 60.0f);
+         }},
+        {"moved in", [](World&, Transform& in, Transform& out) { out.Find("Loose")->SetParent(&in); }},
+        {"moved out", [](World&, Transform& in, Transform& out) { in.Find("Kept")->SetParent(&out); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        World world;
+        Transform& root = world.CreateGameObject("Root").GetTransform();
+        Transform& canvas = world.CreateGameObject("Canvas", &root).GetTransform();
+        Transform& inside = world.CreateGameObject("Group", &canvas).GetTransform();
+        world.CreateGameObject("Kept", &inside).AddComponent<Mark>();
+        Transform& sibling = world.CreateGameObject("Sibling", &canvas).GetTransform();
+        Transform& outside = world.CreateGameObject("Outside", &root).GetTransform();
+        world.CreateGameObject("Loose", &outside);
+        world.Frame(1.0f / 60.0f);
+        const std::uint64_t canvasBefore = canvas.SubtreeChangedAt();
+        const std::uint64_t siblingBefore = sibling.SubtreeChangedAt();
+        const std::uint64_t versionBefore = world.HierarchyVersion();
+
+        change.make(world, inside, outside);
+        EXPECT_GT(world.HierarchyVersion(), versionBefore);
+        EXPECT_EQ(inside.SubtreeChangedAt(), canvas.SubtreeChangedAt());
+        EXPECT_GT(canvas.SubtreeChangedAt(), canvasBefore);
+        EXPECT_GE(root.SubtreeChangedAt(), canvas.SubtreeChangedAt());
+        EXPECT_EQ(sibling.SubtreeChangedAt(), siblingBefore);
+    }
 }
 
 TEST(Transform, ChildrenKeepOrderAndPathsResolve) {

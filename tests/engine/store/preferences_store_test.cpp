@@ -109,6 +109,65 @@ TEST_F(FileStore, MissingFolderIsCreated) {
     EXPECT_EQ(OpenFileStore(nested)->GetString("k"), "v");
 }
 
+// Saves inside a batch (nested too) hand their keys to the listener at once and reach the file in one
+// write when the outermost batch ends; a batch in which nobody saved writes nothing.
+TEST_F(FileStore, SavesInsideABatchLandInOneWriteAtItsEnd) {
+    auto store = OpenFileStore(_dir.Path());
+    std::vector<std::string> heard;
+    store->SetFlushListener([&](std::string_view key) { heard.emplace_back(key); });
+    int renames = 0;
+    detail::SetBeforeRenameHook([&](const fs::path&) { return ++renames, true; });
+    {
+        const PreferencesStore::WriteBatch outer(*store);
+        store->SetString("coins", "24");
+        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(heard, std::vector<std::string>{"coins"});
+        {
+            const PreferencesStore::WriteBatch inner(*store);
+            store->SetString("level", "3");
+            store->SetString("best", "48");
+            EXPECT_TRUE(store->Save());
+        }
+        EXPECT_EQ(renames, 0);
+        EXPECT_FALSE(fs::exists(File()));
+        store->SetString("late", "x");  // set after the last Save: written, heard at the end
+    }
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"coins", "best", "level", "late"}));
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(File())),
+              (nlohmann::json{{"coins", "24"}, {"level", "3"}, {"best", "48"}, {"late", "x"}}));
+    {
+        const PreferencesStore::WriteBatch idle(*store);
+        store->SetString("unsaved", "y");
+    }
+    EXPECT_EQ(renames, 1);
+    EXPECT_FALSE(nlohmann::json::parse(ReadAll(File())).contains("unsaved"));
+    EXPECT_TRUE(_log.lines.empty()) << _log.lines.front();
+}
+
+// A batch whose write fails says so, and what it held goes out (and is heard again) with the next Save.
+TEST_F(FileStore, ABatchWhoseWriteFailsKeepsItsKeysForTheNextSave) {
+    auto store = OpenFileStore(_dir.Path());
+    store->SetString("level", "2");
+    ASSERT_TRUE(store->Save());
+    std::vector<std::string> heard;
+    store->SetFlushListener([&](std::string_view key) { heard.emplace_back(key); });
+    detail::SetBeforeRenameHook([](const fs::path&) { return false; });
+    {
+        const PreferencesStore::WriteBatch batch(*store);
+        store->SetString("level", "3");
+        store->SetString("coins", "24");
+        store->Save();
+    }
+    EXPECT_FALSE(store->SaveError().empty());
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(File())), (nlohmann::json{{"level", "2"}}));
+    detail::SetBeforeRenameHook(nullptr);
+    heard.clear();
+    ASSERT_TRUE(store->Save()) << store->SaveError();
+    EXPECT_EQ(heard, (std::vector<std::string>{"coins", "level"}));
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(File())), (nlohmann::json{{"level", "3"}, {"coins", "24"}}));
+}
+
 TEST_F(FileStore, CrashBeforeRenameKeepsTheOldFileIntact) {
     auto store = OpenFileStore(_dir.Path());
     store->SetString("level", "old");

@@ -409,6 +409,48 @@ TEST(UIPanel, KeptAnswersFollowAnAnimatorAddedOrDestroyedAndEditedStates) {
     EXPECT_TRUE(menu.ActiveSelf()) << "without the animator the panel is left as it is";
 }
 
+// A panel that comes into the canvas at any depth (made there, moved in inside a plain group, given to
+// an object already there) is shown by the canvas's state from the next frame; one moved out is left
+// alone, and panels are found anew only when the canvas's own subtree changes.
+TEST(UIPanel, PanelsComingAndGoingBelowTheCanvasAreFoundAgain) {
+    LogCapture log;
+    World world;
+    GameObject& root = world.CreateGameObject("Canvas");
+    root.AddComponent<Canvas>();
+    root.AddComponent<Animator>().Controller("sample.json");
+    GameObject& holder = world.CreateGameObject("Holder", &root.GetTransform());  // no UI component
+    GameObject& elsewhere = world.CreateGameObject("Elsewhere");
+    GameObject& group = world.CreateGameObject("Group", &elsewhere.GetTransform());
+    GameObject& moved = world.CreateGameObject("Moved", &group.GetTransform());
+    moved.AddComponent<UIPanel>().States({"Shoot"});
+    world.Frame(kFrame);
+    EXPECT_TRUE(moved.ActiveSelf()) << "outside the canvas: left alone";
+
+    group.GetTransform().SetParent(&holder.GetTransform());
+    world.Frame(kFrame);
+    EXPECT_FALSE(moved.ActiveSelf()) << "moved in two levels down: shown by Idle";
+
+    GameObject& made = world.CreateGameObject("Made", &moved.GetTransform());
+    made.AddComponent<UIPanel>().States({"Shoot"});
+    holder.AddComponent<UIPanel>().States({"Idle"});
+    // Changes elsewhere in the world between frames.
+    for (int i = 0; i < 3; ++i) world.CreateGameObject("Ball", &elsewhere.GetTransform());
+    world.Frame(kFrame);
+    EXPECT_FALSE(made.ActiveSelf());
+    EXPECT_TRUE(holder.ActiveSelf());
+
+    group.GetTransform().SetParent(&elsewhere.GetTransform());
+    world.Frame(kFrame);
+    moved.SetActive(true);
+    world.Frame(kFrame);
+    EXPECT_TRUE(moved.ActiveSelf()) << "moved out: left alone again";
+
+    world.Destroy(holder);
+    world.Frame(kFrame);
+    world.Frame(kFrame);  // the destroyed panel is no longer driven
+    EXPECT_TRUE(moved.ActiveSelf());
+}
+
 // ---------------------------------------------------------------- registration
 
 TEST(UiComponents, RegisteredForScenesAndCopiedWithTheirFields) {

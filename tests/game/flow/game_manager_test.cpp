@@ -1,13 +1,16 @@
 #include "game/flow/game_manager.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/store/backend.h"
 #include "flow_scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -195,6 +198,38 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Draw", &GameManager::DrawGame, GameState::Draw,
                     {"game_state Draw", "haptic Failure", "ui_trigger OUT", "ui_trigger DRAW"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a level end changes (the coins and, for a win, the progress) replaces the store file once, and a
+// restart finds all of it.
+class LevelEndWrite : public flow_test::FlowWorld, public ::testing::WithParamInterface<GameState> {};
+
+TEST_P(LevelEndWrite, ReachesTheFileInOneWrite) {
+    const GameState end = GetParam();
+    test_support::TempDir dir;
+    engine::SetPreferences(engine::OpenFileStore(dir.Path()));
+    StoreLastLevel(2);
+    Load(FlowScene(5, 0));
+    Frame();
+    Manager().StartGame();
+    int renames = 0;
+    engine::detail::SetBeforeRenameHook([&](const std::filesystem::path&) { return ++renames, true; });
+    Manager().UpdateGameState(end);
+    engine::detail::SetBeforeRenameHook(nullptr);
+    EXPECT_EQ(renames, 1);
+
+    std::string error;
+    auto reread = engine::OpenFileStoreReadOnly(dir.Path(), error);
+    ASSERT_TRUE(reread) << error;
+    const auto record = [&](const char* key) {
+        return nlohmann::json::parse(Helper::Decrypt(reread->GetString(key)).value_or("null"));
+    };
+    EXPECT_EQ(record("GameSave").at("LastLevel"), end == GameState::Won ? 3 : 2);
+    EXPECT_GT(SaveManager::Instance->Coins.Total(), 0);
+    EXPECT_EQ(record("CoinSave").at("Earned"), SaveManager::Instance->Coins.Total());
+}
+
+INSTANTIATE_TEST_SUITE_P(WonAndFailed, LevelEndWrite, ::testing::Values(GameState::Won, GameState::Failed),
+                         [](const auto& info) { return info.param == GameState::Won ? "Won" : "Failed"; });
 
 TEST_F(FlowWorld, AnEndStateThatIsNoOutcomeOnlyChangesTheState) {
     Load(FlowScene(3, 0));

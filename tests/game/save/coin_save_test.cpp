@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
 #include "save_test_support.h"
+#include "tests/support/trace_capture.h"
 
 namespace {
 
@@ -14,9 +14,6 @@ using save_test::SaveFixture;
 
 class Coins : public SaveFixture {
 protected:
-    Coins() { engine::Trace::OpenInMemory(&_trace); }
-    ~Coins() override { engine::Trace::Close(); }
-
     // The coins a restarted game reads back from the folder, and what it said while reading.
     std::int32_t TotalAfterRestart(std::vector<std::string>* said = nullptr) {
         engine::SetPreferences(engine::OpenFileStore(_dir.Path()));
@@ -27,7 +24,8 @@ protected:
         return total;
     }
 
-    std::string _trace;
+    test_support::TraceCapture _capture;
+    std::string& _trace = _capture.text;
 };
 
 TEST_F(Coins, EarningAndSpendingAreSavedAtOnceAndTraced) {
