@@ -20,6 +20,29 @@ bool Fail(std::string& problem, std::string text) {
     return false;
 }
 
+// A list member whose elements are objects: each is read into an element by `readOne` (given the
+// element and its name for messages, "Items[2]"). A missing member leaves `out` as it was; any fault
+// leaves it too, and names the member.
+template <typename Element, typename ReadOne>
+bool ReadObjectList(const Json& json, const char* member, std::vector<Element>& out, std::string& problem,
+                    ReadOne readOne) {
+    auto found = json.find(member);
+    if (found == json.end()) return true;
+    if (!found->is_array()) return Fail(problem, std::string("member \"") + member + "\" is not an array");
+    std::vector<Element> list;
+    list.reserve(found->size());
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        const Json& entry = (*found)[i];
+        const std::string where = member + ("[" + std::to_string(i) + "]");
+        if (!entry.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
+        Element element{};  // a member left out keeps the element's default
+        if (!readOne(entry, where, element)) return false;
+        list.push_back(element);
+    }
+    out = std::move(list);
+    return true;
+}
+
 // Member readers: a value of the wrong type is an error naming the member, never quoting the value.
 bool ReadInt(const Json& value, const std::string& name, std::int32_t& out, std::string& problem) {
     if (!value.is_number_integer()) return Fail(problem, "member \"" + name + "\" is not an integer");
@@ -239,24 +262,16 @@ bool Helper::FromJson(const Json& json, MusicSaveState& record, std::string& pro
 }
 
 bool Helper::FromJson(const Json& json, StoreItemState& record, std::string& problem) {
-    auto found = json.find("Items");
-    if (found == json.end()) return true;
-    if (!found->is_array()) return Fail(problem, "member \"Items\" is not an array");
-    std::vector<StoreItemState::Item> items;
-    items.reserve(found->size());
-    for (std::size_t i = 0; i < found->size(); ++i) {
-        const Json& pair = (*found)[i];
-        const std::string where = "Items[" + std::to_string(i) + "]";
-        if (!pair.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
-        StoreItemState::Item item{};  // a member left out keeps the pair's default, 0
-        for (const auto& [name, value] : pair.items()) {
-            std::int32_t* field = name == "Item1" ? &item.first : name == "Item2" ? &item.second : nullptr;
-            if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
-        }
-        items.push_back(item);
-    }
-    record.items = std::move(items);
-    return true;
+    return ReadObjectList(json, "Items", record.items, problem,
+                          [&](const Json& pair, const std::string& where, StoreItemState::Item& item) {
+                              for (const auto& [name, value] : pair.items()) {
+                                  std::int32_t* field = name == "Item1"   ? &item.first
+                                                        : name == "Item2" ? &item.second
+                                                                          : nullptr;
+                                  if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
+                              }
+                              return true;
+                          });
 }
 
 bool Helper::FromJson(const Json& json, DataSaveState& record, std::string& problem) {
@@ -269,29 +284,19 @@ bool Helper::FromJson(const Json& json, DataSaveState& record, std::string& prob
 }
 
 bool Helper::FromJson(const Json& json, BestScoreState& record, std::string& problem) {
-    auto found = json.find("Scores");
-    if (found == json.end()) return true;
-    if (!found->is_array()) return Fail(problem, "member \"Scores\" is not an array");
-    std::vector<BestScoreState::Entry> scores;
-    scores.reserve(found->size());
-    for (std::size_t i = 0; i < found->size(); ++i) {
-        const Json& pair = (*found)[i];
-        const std::string where = "Scores[" + std::to_string(i) + "]";
-        if (!pair.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
-        BestScoreState::Entry entry{};
-        for (const auto& [name, value] : pair.items()) {
-            std::int32_t* field = name == "Level"   ? &entry.level
-                                  : name == "Score" ? &entry.score
-                                  : name == "Stars" ? &entry.stars
-                                                    : nullptr;
-            if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
-        }
-        // Stars beyond those a level gives come only from a damaged text: held to 0..3.
-        entry.stars = entry.stars < 0 ? 0 : entry.stars > kMostStars ? kMostStars : entry.stars;
-        scores.push_back(entry);
-    }
-    record.scores = std::move(scores);
-    return true;
+    return ReadObjectList(json, "Scores", record.scores, problem,
+                          [&](const Json& pair, const std::string& where, BestScoreState::Entry& entry) {
+                              for (const auto& [name, value] : pair.items()) {
+                                  std::int32_t* field = name == "Level"   ? &entry.level
+                                                        : name == "Score" ? &entry.score
+                                                        : name == "Stars" ? &entry.stars
+                                                                          : nullptr;
+                                  if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
+                              }
+                              // Stars beyond those a level gives come only from a damaged text: held to 0..3.
+                              entry.stars = std::clamp(entry.stars, 0, kMostStars);
+                              return true;
+                          });
 }
 
 // Counts beyond the 32-bit range are held at its ends, for the save manager to clamp with a warning:
@@ -321,30 +326,21 @@ bool Helper::FromJson(const Json& json, CoinSaveState& record, std::string& prob
 bool Helper::FromJson(const Json& json, DailySaveState& record, std::string& problem) {
     if (auto last = json.find("LastTry"); last != json.end() && !ReadInt(*last, "LastTry", record.lastTry, problem))
         return false;
-    auto found = json.find("Days");
-    if (found == json.end()) return true;
-    if (!found->is_array()) return Fail(problem, "member \"Days\" is not an array");
-    std::vector<DailySaveState::Day> days;
-    days.reserve(found->size());
-    for (std::size_t i = 0; i < found->size(); ++i) {
-        const Json& entry = (*found)[i];
-        const std::string where = "Days[" + std::to_string(i) + "]";
-        if (!entry.is_object()) return Fail(problem, "member \"" + where + "\" is not an object");
-        DailySaveState::Day day;
-        for (const auto& [name, value] : entry.items()) {
-            std::int32_t* field = name == "Date"    ? &day.date
-                                  : name == "Score" ? &day.score
-                                  : name == "Stars" ? &day.stars
-                                                    : nullptr;
-            if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
-            if (name == "Won" && !ReadBool(value, where + ".Won", day.won, problem)) return false;
-        }
-        day.stars = std::clamp(day.stars, 0, kMostStars);
-        days.push_back(day);
-    }
-    record.days = std::move(days);
-    record.SortDays();
-    return true;
+    const bool read = ReadObjectList(
+        json, "Days", record.days, problem, [&](const Json& entry, const std::string& where, DailySaveState::Day& day) {
+            for (const auto& [name, value] : entry.items()) {
+                std::int32_t* field = name == "Date"    ? &day.date
+                                      : name == "Score" ? &day.score
+                                      : name == "Stars" ? &day.stars
+                                                        : nullptr;
+                if (field && !ReadInt(value, where + "." + name, *field, problem)) return false;
+                if (name == "Won" && !ReadBool(value, where + ".Won", day.won, problem)) return false;
+            }
+            day.stars = std::clamp(day.stars, 0, kMostStars);
+            return true;
+        });
+    if (read) record.SortDays();
+    return read;
 }
 
 template std::string Helper::Serialize(const GameSaveState&);
